@@ -1,0 +1,17 @@
+# Native build (Linux g++): the core, the fakes and the unit tests over them.
+if(NOT CALVERIN_TESTS)
+  return()
+endif()
+
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+file(GLOB CALVERIN_FAKES_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/fakes/*.cpp)
+add_library(calverin_fakes STATIC ${CALVERIN_FAKES_SOURCES})
+target_include_directories(calverin_fakes PUBLIC ${PROJECT_SOURCE_DIR}/tests)
+target_link_libraries(calverin_fakes PUBLIC calverin_core)
+
+file(GLOB CALVERIN_UNIT_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/unit/*.cpp)
+add_executable(calverin_unit ${CALVERIN_UNIT_SOURCES})
+target_link_libraries(calverin_unit PRIVATE calverin_fakes GTest::gtest GTest::gmock GTest::gtest_main)
+gtest_discover_tests(calverin_unit DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 60)

@@ -1,0 +1,66 @@
+# Tests under Wine (x86_64 build only).
+#
+#  - calverin_wine_tests: GoogleTest over the real adapters (profile files,
+#    registry, files, processes...), cross-built and run by ctest through
+#    tests/wine/wine-run.sh, one Wine process per test case.
+#  - stand-ins: small Windows programs of ours (tests/wine/standins/*.cpp)
+#    that play the programs the wizard only starts or watches.
+#  - scenarios: tests/wine/scenarios/*.sh drive Calverin.exe in a fresh Wine
+#    prefix as a user would.
+#
+# A fixture prepares one template prefix per build (wine-setup) and stops its
+# wineserver at the end (wine-cleanup).
+
+set(CALVERIN_WINE_DIR ${CMAKE_BINARY_DIR}/wine)
+set(CALVERIN_WINE_RUN ${PROJECT_SOURCE_DIR}/tests/wine/wine-run.sh)
+
+# GoogleTest, cross-built from Debian's sources (needs the -posix compilers).
+set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+foreach(t gtest gtest_main gmock)
+  target_compile_options(${t} PRIVATE -w)
+endforeach()
+
+include(GoogleTest)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CALVERIN_WINE_RUN})
+
+add_test(NAME wine-setup COMMAND ${PROJECT_SOURCE_DIR}/tests/wine/wine-setup.sh ${CALVERIN_WINE_DIR})
+set_tests_properties(wine-setup PROPERTIES FIXTURES_SETUP wine TIMEOUT 300
+  ENVIRONMENT "CALVERIN_WINE_DIR=${CALVERIN_WINE_DIR}")
+add_test(NAME wine-cleanup COMMAND ${PROJECT_SOURCE_DIR}/tests/wine/wine-cleanup.sh ${CALVERIN_WINE_DIR})
+set_tests_properties(wine-cleanup PROPERTIES FIXTURES_CLEANUP wine TIMEOUT 60
+  ENVIRONMENT "CALVERIN_WINE_DIR=${CALVERIN_WINE_DIR}")
+
+file(GLOB CALVERIN_WINE_TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/wine/*_test.cpp)
+if(CALVERIN_WINE_TEST_SOURCES)
+  add_executable(calverin_wine_tests ${CALVERIN_WINE_TEST_SOURCES})
+  target_include_directories(calverin_wine_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(calverin_wine_tests PRIVATE calverin_win32 gtest gmock gtest_main)
+  target_link_options(calverin_wine_tests PRIVATE ${CALVERIN_STATIC_LINK})
+  # Discovery happens when the tests run, after the fixture has made the prefix.
+  gtest_discover_tests(calverin_wine_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+    PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 120
+    ENVIRONMENT "CALVERIN_WINE_DIR=${CALVERIN_WINE_DIR}")
+endif()
+
+# Stand-in programs: one executable per source file.
+file(GLOB CALVERIN_STANDIN_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/wine/standins/*.cpp)
+set(CALVERIN_STANDINS "")
+foreach(src ${CALVERIN_STANDIN_SOURCES})
+  get_filename_component(name ${src} NAME_WE)
+  add_executable(${name} WIN32 ${src})
+  target_link_libraries(${name} PRIVATE ${CALVERIN_SYSTEM_LIBS})
+  target_link_options(${name} PRIVATE ${CALVERIN_STATIC_LINK})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/standins)
+  list(APPEND CALVERIN_STANDINS ${name})
+endforeach()
+
+# Scenarios: each script drives Calverin.exe in a prefix of its own.
+file(GLOB CALVERIN_SCENARIOS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/wine/scenarios/*.sh)
+foreach(script ${CALVERIN_SCENARIOS})
+  get_filename_component(name ${script} NAME_WE)
+  add_test(NAME wine.${name} COMMAND ${script})
+  set_tests_properties(wine.${name} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300 RUN_SERIAL TRUE
+    ENVIRONMENT "CALVERIN_WINE_DIR=${CALVERIN_WINE_DIR};CALVERIN_EXE=$<TARGET_FILE:Calverin>;CALVERIN_STANDINS_DIR=${CMAKE_BINARY_DIR}/standins;CALVERIN_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endforeach()

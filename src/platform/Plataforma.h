@@ -1,0 +1,26 @@
+// The ports that the program's layers use, gathered in one place. The program
+// (or a test) installs one set at its start; the layers reach it through
+// Sistema().
+#pragma once
+#include "platform/Perfil.h"
+#include "platform/Programa.h"
+#include "platform/Registro.h"
+#include "platform/Texto.h"
+#include "platform/Ventana.h"
+
+namespace calverin::platform {
+
+struct Plataforma {
+  PaginaCodigos* paginaCodigos = nullptr;
+  Perfil* perfil = nullptr;
+  Registro* registro = nullptr;
+  Programa* programa = nullptr;
+  Ventana* ventana = nullptr;
+};
+
+// The installed set. Using a port that was never installed is a programming
+// error and ends the program.
+Plataforma& Sistema();
+void InstalaPlataforma(const Plataforma& p);
+
+}  // namespace calverin::platform

@@ -1,0 +1,3 @@
+// The module Rutinas: the general routines on which the wizard's steps stand.
+#pragma once
+#include "system/RutinasIni.h"

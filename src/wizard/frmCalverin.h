@@ -1,0 +1,61 @@
+// The wizard's one window: its state, its start-up and its step runners.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "platform/Plataforma.h"
+
+namespace calverin {
+
+// Settings file keys and texts the window relies on.
+inline constexpr const wchar_t* kClaveArranque = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
+inline constexpr const wchar_t* kValorArranque = L"Calverin";
+inline constexpr const wchar_t* kClaveDesinstalar = L"software\\microsoft\\windows\\currentversion\\uninstall\\";
+inline constexpr const wchar_t* kServidorViejo = L"mysql servers and clients 4.0.16";
+inline constexpr const wchar_t* kDriverViejo = L"mysql connector/odbc 3.51";
+
+class frmCalverin : public platform::EventosVentana {
+ public:
+  frmCalverin() = default;
+
+  // --- The window's notifications ---------------------------------------
+  void AlCargar() override;
+  void AlActivar() override;
+  void AlDescargar() override;
+  void AlPulsarPaso(std::int16_t indice) override { ResaltaPaso(indice); }
+  void AlPulsarIniciar() override { Proceder(); }
+  void AlCumplirTimer2() override { VigilaVentana(); }
+
+  // --- Progress through the ten steps ------------------------------------
+  void MarcaPasoActual();
+  void MarcaPasosHechos();
+  void ResaltaPaso(std::int16_t indice);
+
+  // --- The step runners ---------------------------------------------------
+  void Proceder();
+
+  // --- The installer watch -------------------------------------------------
+  void InstalaYEspera(const std::wstring& paquete, const std::wstring& titulo1,
+                      const std::wstring& titulo2);
+  void VigilaVentana();
+
+  // --- Wizard state, for the program's whole life ---------------------------
+  std::wstring RutaBin;
+  std::wstring ArchivoIni;
+  bool VentanaEncontrada = false;
+  std::wstring TituloVentana;
+  bool Automatico = false;
+  float Segundos = 0.0f;
+  std::uint8_t Paso = 0;
+  bool PrimeraVez = false;
+  bool EsServidor = false;
+  std::int16_t ArchivoRespaldo = 0;
+  bool HayAlertas = false;
+  std::int32_t Lineas = 0;
+
+ private:
+  void EsperaVentana();
+  void EsperaCierre();
+};
+
+}  // namespace calverin
