@@ -73,6 +73,10 @@ class Ventana {
                               const std::wstring& titulo) = 0;
   // Handles the window's pending events, then returns.
   virtual void CedeEventos() = 0;
+  // Waits until at least one event comes (while Timer2 runs, one comes every
+  // 500 ms), then handles the pending events: a yield for loops that wait for
+  // something without burning the processor.
+  virtual void EsperaEventos() { CedeEventos(); }
   // The hourglass cursor on (true) or the normal cursor (false).
   virtual void PonCursorEspera(bool espera) = 0;
   // Moves the keyboard focus to the window.
