@@ -1,3 +1,4 @@
 // The module Rutinas: the general routines on which the wizard's steps stand.
 #pragma once
 #include "system/RutinasIni.h"
+#include "system/Cadenas.h"

@@ -14,6 +14,10 @@ inline constexpr const wchar_t* kClaveDesinstalar = L"software\\microsoft\\windo
 inline constexpr const wchar_t* kServidorViejo = L"mysql servers and clients 4.0.16";
 inline constexpr const wchar_t* kDriverViejo = L"mysql connector/odbc 3.51";
 
+// The step number that a "Proceso actual" text stands for: the number at its
+// start, rounded half to even; 0 for anything outside 0 to 10.
+std::uint8_t PasoDeTexto(const std::wstring& texto);
+
 class frmCalverin : public platform::EventosVentana {
  public:
   frmCalverin() = default;

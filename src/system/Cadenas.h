@@ -1,0 +1,17 @@
+// Small text helpers shared by the layers, with the run-time's rules.
+#pragma once
+#include <string>
+
+namespace calverin {
+
+// Removes the leading and trailing spaces (spaces only, not tabs).
+std::wstring RecortaEspacios(const std::wstring& texto);
+// Upper case, letter by letter (accented letters of the ANSI code page too).
+std::wstring Mayusculas(const std::wstring& texto);
+// The decimal number at the start of the text: optional blanks, a sign,
+// digits, a decimal point and digits, an exponent; 0 when there is none.
+double NumeroAlInicio(const std::wstring& texto);
+// A file of the program's folder: the folder, one backslash and the name.
+std::wstring EnCarpetaPrograma(const std::wstring& nombre);
+
+}  // namespace calverin

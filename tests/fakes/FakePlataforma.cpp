@@ -1,0 +1,17 @@
+#include "fakes/FakePlataforma.h"
+
+namespace calverin::fakes {
+
+FakePlataforma::FakePlataforma() : anterior_(platform::Sistema()) {
+  platform::Plataforma p;
+  p.paginaCodigos = &paginaCodigos;
+  p.perfil = &perfil;
+  p.registro = &registro;
+  p.programa = &programa;
+  p.ventana = &ventana;
+  platform::InstalaPlataforma(p);
+}
+
+FakePlataforma::~FakePlataforma() { platform::InstalaPlataforma(anterior_); }
+
+}  // namespace calverin::fakes

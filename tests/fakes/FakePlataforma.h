@@ -1,0 +1,30 @@
+// A whole Windows in memory: every fake, installed as the program's ports for
+// the life of this object.
+#pragma once
+#include "fakes/FakePaginaCodigos.h"
+#include "fakes/FakePerfil.h"
+#include "fakes/FakePrograma.h"
+#include "fakes/FakeRegistro.h"
+#include "fakes/FakeVentana.h"
+#include "platform/Plataforma.h"
+
+namespace calverin::fakes {
+
+class FakePlataforma {
+ public:
+  FakePlataforma();
+  ~FakePlataforma();
+  FakePlataforma(const FakePlataforma&) = delete;
+  FakePlataforma& operator=(const FakePlataforma&) = delete;
+
+  FakePaginaCodigos paginaCodigos;
+  FakePerfil perfil;
+  FakeRegistro registro;
+  FakePrograma programa;
+  FakeVentana ventana;
+
+ private:
+  platform::Plataforma anterior_;
+};
+
+}  // namespace calverin::fakes
