@@ -5,6 +5,7 @@
 #include "platform/Perfil.h"
 #include "platform/Programa.h"
 #include "platform/Registro.h"
+#include "platform/Reinicio.h"
 #include "platform/Texto.h"
 #include "platform/Ventana.h"
 
@@ -16,6 +17,7 @@ struct Plataforma {
   Registro* registro = nullptr;
   Programa* programa = nullptr;
   Ventana* ventana = nullptr;
+  Reinicio* reinicio = nullptr;
 };
 
 // The installed set. Using a port that was never installed is a programming

@@ -2,3 +2,4 @@
 #pragma once
 #include "system/RutinasIni.h"
 #include "system/Cadenas.h"
+#include "system/RutinasReinicio.h"

@@ -9,6 +9,7 @@ FakePlataforma::FakePlataforma() : anterior_(platform::Sistema()) {
   p.registro = &registro;
   p.programa = &programa;
   p.ventana = &ventana;
+  p.reinicio = &reinicio;
   platform::InstalaPlataforma(p);
 }
 

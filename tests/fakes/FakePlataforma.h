@@ -5,6 +5,7 @@
 #include "fakes/FakePerfil.h"
 #include "fakes/FakePrograma.h"
 #include "fakes/FakeRegistro.h"
+#include "fakes/FakeReinicio.h"
 #include "fakes/FakeVentana.h"
 #include "platform/Plataforma.h"
 
@@ -22,6 +23,7 @@ class FakePlataforma {
   FakeRegistro registro;
   FakePrograma programa;
   FakeVentana ventana;
+  FakeReinicio reinicio;
 
  private:
   platform::Plataforma anterior_;

@@ -1,0 +1,45 @@
+#include "system/RutinasReinicio.h"
+
+#include <cstring>
+
+#include "platform/Plataforma.h"
+
+namespace calverin {
+
+using namespace platform;
+
+namespace {
+Reinicio& Win() { return *Sistema().reinicio; }
+}  // namespace
+
+void ReiniciaWindows(bool forzado) {
+  const std::uint32_t opciones = forzado ? (kEWX_REBOOT | kEWX_FORCE) : kEWX_REBOOT;
+  if (EsWindowsNT()) HabilitaApagado();
+  Win().ExitWindowsEx(opciones, 0);
+}
+
+bool EsWindowsNT() {
+  OSVERSIONINFOA_ info;
+  std::memset(&info, 0, sizeof info);
+  info.dwOSVersionInfoSize = sizeof info;
+  Win().GetVersionExA(info);
+  return info.dwPlatformId == kVER_PLATFORM_WIN32_NT;
+}
+
+void HabilitaApagado() {
+  Manejador token = 0;
+  const bool abierto = Win().OpenProcessToken(Win().GetCurrentProcess(), kTOKEN_ADJUST_PRIVILEGES | kTOKEN_QUERY, token);
+  LUID_ luid{0, 0};
+  Win().LookupPrivilegeValueA("", "SeShutdownPrivilege", luid);
+  TOKEN_PRIVILEGES_1 nuevo{};
+  nuevo.PrivilegeCount = 1;
+  nuevo.Privileges[0].Luid = luid;
+  nuevo.Privileges[0].Attributes = kSE_PRIVILEGE_ENABLED;
+  TOKEN_PRIVILEGES_1 anterior{};
+  std::uint32_t devuelta = 0;
+  Win().AdjustTokenPrivileges(token, false, nuevo, 4 + 12 * nuevo.PrivilegeCount, &anterior, &devuelta);
+  // The token is ours to close; the restart follows at once.
+  if (abierto) Win().CloseHandle(token);
+}
+
+}  // namespace calverin
