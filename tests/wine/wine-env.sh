@@ -4,6 +4,9 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 export LANG=C.UTF-8
 export LC_ALL=C.UTF-8
 : "${CALVERIN_WINE_DIR:=${PWD}/wine}"
-# The template prefix of this build; scenarios copy it to prefixes of their own.
+# $CALVERIN_WINE_DIR/template: the pristine prefix that wine-setup.sh makes
+# once; scenarios copy it to prefixes of their own.
+# $CALVERIN_WINE_DIR/prefix: a fresh copy of it per test run, for the
+# GoogleTest programs (wine-run.sh).
 : "${WINEPREFIX:=${CALVERIN_WINE_DIR}/prefix}"
 export CALVERIN_WINE_DIR WINEPREFIX

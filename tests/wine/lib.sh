@@ -1,0 +1,446 @@
+# Library of the Wine scenarios: sourced by tests/wine/scenarios/*.sh.
+#
+# A scenario drives the real Calverin.exe as a user would: it gets a display
+# of its own (Xvfb), a Wine prefix of its own (a copy of the build's template
+# prefix, with its own wineserver), installs the program into a folder of the
+# prefix, prepares the settings file and the registry, starts the program,
+# clicks and types into its window, closes it and looks at what it left.
+#
+#   . "$CALVERIN_SOURCE_DIR/tests/wine/lib.sh"
+#   cv_begin                         # display, prefix, clean-up at exit
+#   cv_install                       # C:\Calverin\Calverin.exe
+#   cv_start; cv_wait_window
+#   cv_expect_eq "caption" "Actualizar a MySQL 5.0" "$(cv_window_name)"
+#   cv_close; cv_wait_exit
+#   cv_expect_ini <<'EOF' ... EOF    # the whole settings file, as text
+#   cv_end                           # (also run at exit) verdict and exit code
+#
+# Environment (set by ctest, see cmake/WineTests.cmake):
+#   CALVERIN_WINE_DIR     this build's Wine folder: template prefix, outputs
+#   CALVERIN_EXE          the Calverin.exe under test
+#   CALVERIN_STANDINS_DIR the stand-in programs (leecontroles.exe, ...)
+#   CALVERIN_KEEP_PREFIX  1 keeps the scenario's prefix after the run
+#
+# Outputs, kept after the run:
+#   $CALVERIN_WINE_DIR/scenarios/<name>/   logs: program.log, xvfb.log, controls-*.txt, ...
+#   $CALVERIN_WINE_DIR/screenshots/        PNG screenshots (<name>-*.png; <name>-failed.png on failure)
+#
+# Facts this relies on (Wine 8 under Xvfb, no window manager):
+#   - Windows have no frame: an X window is the client area of a Windows
+#     window, so twips/15 of a control's position are X window coordinates.
+#   - Closing: `xdotool windowclose` destroys the X window (XDestroyWindow)
+#     and leaves the Windows program running with a window it no longer sees;
+#     it sends no WM_CLOSE. Alt+F4 on the focused window does what the close
+#     button does (DefWindowProc: WM_SYSCOMMAND SC_CLOSE, then WM_CLOSE), so
+#     cv_close presses Alt+F4.
+#   - The background services of a prefix inherit the output of the process
+#     that started the wineserver. The scenario's server is started with its
+#     output on /dev/null so that ctest's pipe is never held open.
+#   - `wine reg query` prints in the OEM code page; `wine reg export` writes
+#     UTF-16, which reads back exactly: cv_reg_get uses export.
+
+set -eEuo pipefail
+
+CV_LIB_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+. "$CV_LIB_DIR/wine-env.sh"
+
+CV_CAPTION='Actualizar a MySQL 5.0'
+CV_NAME=${CV_NAME:-$(basename "$0" .sh)}
+CV_FAILS=0
+CV_CHECKS=0
+CV_WIN=""
+CV_PID=""
+CV_XVFB_PID=""
+CV_PREFIX=""
+CV_DIR_WIN=""
+CV_ENDED=0
+
+cv_log() { printf '%s\n' "$*"; }
+
+# --- verdicts ---------------------------------------------------------------
+
+cv_fail() {
+  CV_FAILS=$((CV_FAILS + 1))
+  printf 'FAIL: %s\n' "$1"
+  shift
+  local line
+  for line in "$@"; do printf '%s\n' "$line" | sed 's/^/    /'; done
+}
+
+cv_pass() { printf 'ok:   %s\n' "$1"; }
+
+# Ends the scenario at once: something it needs did not happen.
+cv_die() {
+  cv_fail "$@"
+  exit 1
+}
+
+# A text as it reads with its line ends visible: CR as \r, tab as \t.
+cv_visible() { printf '%s' "$1" | sed -e 's/\r/\\r/g' -e 's/\t/\\t/g'; }
+
+cv_expect_eq() { # what expected found
+  CV_CHECKS=$((CV_CHECKS + 1))
+  if [ "$2" == "$3" ]; then
+    cv_pass "$1"
+  else
+    cv_fail "$1" "expected: [$(cv_visible "$2")]" "found:    [$(cv_visible "$3")]"
+  fi
+}
+
+cv_expect_true() { # what command...
+  local what=$1; shift
+  CV_CHECKS=$((CV_CHECKS + 1))
+  if "$@"; then cv_pass "$what"; else cv_fail "$what" "command failed: $*"; fi
+}
+
+# --- display ---------------------------------------------------------------
+
+# Starts Xvfb on a display nobody uses (the server picks it: -displayfd).
+cv_start_xvfb() {
+  local dfile="$CV_OUT/xvfb.display" fd i
+  : >"$dfile"
+  exec {fd}>"$dfile"
+  Xvfb -displayfd "$fd" -screen 0 1024x768x24 -nolisten tcp -noreset \
+    </dev/null >"$CV_OUT/xvfb.log" 2>&1 &
+  CV_XVFB_PID=$!
+  exec {fd}>&-
+  echo "$CV_XVFB_PID" >"$CV_OUT/xvfb.pid"
+  for i in $(seq 100); do
+    [ -s "$dfile" ] && break
+    kill -0 "$CV_XVFB_PID" 2>/dev/null || cv_die "Xvfb did not start" "$(cat "$CV_OUT/xvfb.log")"
+    sleep 0.1
+  done
+  [ -s "$dfile" ] || cv_die "Xvfb gave no display number within 10 s"
+  export DISPLAY=":$(head -n1 "$dfile")"
+  cv_log "display $DISPLAY (Xvfb pid $CV_XVFB_PID)"
+}
+
+cv_stop_xvfb() {
+  if [ -n "$CV_XVFB_PID" ]; then
+    kill "$CV_XVFB_PID" 2>/dev/null || true
+    wait "$CV_XVFB_PID" 2>/dev/null || true
+    CV_XVFB_PID=""
+    rm -f "$CV_OUT/xvfb.pid"
+  fi
+}
+
+# --- prefix ----------------------------------------------------------------
+
+# Copies the template prefix that wine-setup.sh made into a folder of this
+# scenario and starts the copy's own wineserver.
+cv_make_prefix() {
+  local template="$CALVERIN_WINE_DIR/template"
+  [ -f "$template/system.reg" ] ||
+    cv_die "no template prefix at $template" "run the wine-setup test first (ctest runs it as a fixture)"
+  mkdir -p "$CALVERIN_WINE_DIR/run"
+  CV_PREFIX=$(mktemp -d "$CALVERIN_WINE_DIR/run/$CV_NAME.XXXXXX")
+  cp -a "$template/." "$CV_PREFIX/"
+  export WINEPREFIX="$CV_PREFIX"
+  # The server and the services it starts get no pipe of ours.
+  wineserver -p </dev/null >/dev/null 2>&1
+  timeout 60 wine cmd /c exit </dev/null >>"$CV_OUT/wine.log" 2>&1 ||
+    cv_die "the scenario's prefix does not start" "$(tail -n 20 "$CV_OUT/wine.log")"
+}
+
+cv_stop_prefix() {
+  [ -n "$CV_PREFIX" ] || return 0
+  WINEPREFIX="$CV_PREFIX" timeout 30 wineserver -k </dev/null >/dev/null 2>&1 || true
+  WINEPREFIX="$CV_PREFIX" timeout 30 wineserver -w </dev/null >/dev/null 2>&1 || true
+  if [ "${CALVERIN_KEEP_PREFIX:-0}" = 1 ]; then
+    cv_log "prefix kept: $CV_PREFIX"
+  else
+    rm -rf "$CV_PREFIX"
+  fi
+  CV_PREFIX=""
+}
+
+# Unix path of a Windows path on drive C: of the scenario's prefix.
+cv_unix_path() {
+  local p=$1
+  case $p in
+    [Cc]:) p="" ;;
+    [Cc]:\\*) p=${p:3} ;;
+    *) cv_die "cv_unix_path: not a path on C: [$p]" ;;
+  esac
+  p=${p//\\//}
+  printf '%s\n' "$WINEPREFIX/drive_c${p:+/$p}"
+}
+
+# Runs a Windows program of the prefix, waiting for it (at most 60 s).
+cv_wine() { timeout 60 wine "$@" </dev/null; }
+
+# --- the program -----------------------------------------------------------
+
+# Installs Calverin.exe into a folder of the prefix (default C:\Calverin).
+cv_install() {
+  CV_DIR_WIN=${1:-'C:\Calverin'}
+  CV_DIR_WIN=${CV_DIR_WIN%\\}
+  CV_DIR=$(cv_unix_path "$CV_DIR_WIN")
+  mkdir -p "$CV_DIR"
+  cp "$CALVERIN_EXE" "$CV_DIR/Calverin.exe"
+  CV_EXE_WIN="$CV_DIR_WIN\\Calverin.exe"
+  CV_INI="$CV_DIR/Calverin.ini"
+}
+
+# Converts text (UTF-8, LF) on stdin to what the program's files hold: CP1252
+# with CR LF.
+cv_to_ansi() { sed -e 's/\r$//' -e 's/$/\r/' | iconv -f UTF-8 -t CP1252; }
+
+# Writes the settings file from the text on stdin.
+cv_write_ini() { cv_to_ansi >"$CV_INI"; }
+
+# The settings file as text (UTF-8, line ends as stored).
+cv_read_ini() { iconv -f CP1252 -t UTF-8 <"$CV_INI"; }
+
+# Checks the whole settings file, byte for byte, against the text on stdin.
+cv_expect_ini() {
+  local want
+  want=$(mktemp)
+  cv_to_ansi >"$want"
+  cv_expect_file "Calverin.ini ($CV_DIR_WIN)" "$want" "$CV_INI"
+  rm -f "$want"
+}
+
+# A CP1252 file as UTF-8 text with its CRs shown, each line between | marks.
+cv_show_file() { iconv -f CP1252 -t UTF-8 <"$1" | sed -e 's/\r/\\r/g' -e 's/^/|/' -e 's/$/|/' || true; }
+
+cv_expect_file() { # what expected-file found-file (both CP1252)
+  CV_CHECKS=$((CV_CHECKS + 1))
+  if [ ! -e "$3" ]; then
+    cv_fail "$1" "file missing: $3"
+  elif cmp -s "$2" "$3"; then
+    cv_pass "$1"
+  else
+    cv_fail "$1" "expected (CR shown as \\r):" "$(cv_show_file "$2")" \
+      "found:" "$(cv_show_file "$3")"
+  fi
+}
+
+# Starts the program in the background, from C:\ (not its own folder: it has
+# to make its folder the working folder itself). Extra arguments go to it.
+cv_start() {
+  [ -n "$CV_DIR_WIN" ] || cv_die "cv_start before cv_install"
+  (cd "$WINEPREFIX/drive_c" && exec wine "$CV_EXE_WIN" "$@" </dev/null >>"$CV_OUT/program.log" 2>&1) &
+  CV_PID=$!
+  cv_log "started $CV_EXE_WIN (pid $CV_PID)"
+}
+
+cv_alive() { [ -n "$CV_PID" ] && kill -0 "$CV_PID" 2>/dev/null; }
+
+# Waits for the program's window (default 20 s); sets CV_WIN.
+cv_wait_window() {
+  local t=${1:-20} i ids
+  for i in $(seq $((t * 4))); do
+    ids=$(xdotool search --onlyvisible --name "^${CV_CAPTION//./\\.}\$" 2>/dev/null || true)
+    if [ -n "$ids" ]; then
+      CV_WIN=$(printf '%s\n' "$ids" | head -n1)
+      cv_log "window $CV_WIN"
+      return 0
+    fi
+    cv_alive || cv_die "the program ended before showing its window" \
+      "program.log: $(tail -n 20 "$CV_OUT/program.log")"
+    sleep 0.25
+  done
+  cv_die "no window \"$CV_CAPTION\" within $t s"
+}
+
+# The window's caption as X sees it (Wine sets the name from the caption).
+cv_window_name() { xdotool getwindowname "$CV_WIN"; }
+
+# Window size in pixels: "WIDTHxHEIGHT".
+cv_window_size() {
+  xdotool getwindowgeometry "$CV_WIN" | sed -n 's/^ *Geometry: //p'
+}
+
+# Clicks the middle of a control given by its place in twips from the client
+# area's top left corner (left top width height), 15 twips a pixel.
+cv_click_twips() {
+  local x=$(( ($1 + $3 / 2) / 15 )) y=$(( ($2 + $4 / 2) / 15 ))
+  xdotool mousemove --window "$CV_WIN" "$x" "$y" click 1
+  sleep 0.3
+}
+
+# Gives the window the keyboard focus and presses a key (default Return).
+cv_key() {
+  timeout 10 xdotool windowfocus --sync "$CV_WIN"
+  xdotool key "${1:-Return}"
+  sleep 0.3
+}
+
+cv_press_enter() { cv_key Return; }
+
+# Closes the window as the close button does (see the note at the top).
+cv_close() { cv_key alt+F4; }
+
+# Waits for the program to end (default 15 s); returns its exit code in
+# CV_EXIT. Fails the scenario when it does not end.
+cv_wait_exit() {
+  local t=${1:-15} i
+  for i in $(seq $((t * 4))); do
+    cv_alive || break
+    sleep 0.25
+  done
+  if cv_alive; then
+    cv_fail "the program did not end within $t s"
+    return 1
+  fi
+  CV_EXIT=0
+  wait "$CV_PID" || CV_EXIT=$?
+  CV_PID=""
+  CV_WIN=""
+  cv_log "the program ended (exit code $CV_EXIT)"
+}
+
+# Saves a PNG of the window: $CALVERIN_WINE_DIR/screenshots/<name>-<what>.png
+cv_screenshot() {
+  local f="$CV_SHOTS/$CV_NAME-$1.png"
+  import -window "$CV_WIN" "$f"
+  cv_log "screenshot $f"
+}
+
+# --- registry --------------------------------------------------------------
+
+# Where 32-bit installers put their uninstall entries on a 64-bit Windows.
+CV_UNINSTALL32='HKLM\Software\Wow6432Node\Microsoft\Windows\CurrentVersion\Uninstall'
+CV_RUN='HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Run'
+
+# Adds a value: cv_reg_add KEY NAME TYPE DATA [/reg:32|/reg:64]
+cv_reg_add() {
+  cv_wine reg add "$1" /v "$2" /t "$3" /d "$4" ${5:+"$5"} /f >>"$CV_OUT/wine.log" 2>&1 ||
+    cv_die "reg add $1 /v $2 failed"
+}
+
+# Imports a .reg file (REGEDIT4 or version 5) given on stdin as UTF-8 text.
+cv_reg_import() {
+  local f="$CV_OUT/import-$RANDOM.reg"
+  cv_to_ansi >"$f"
+  cv_wine regedit /S "Z:${f//\//\\}" >>"$CV_OUT/wine.log" 2>&1 || cv_die "regedit /S $f failed"
+}
+
+# An old product's uninstall entry, where its 32-bit installer puts it.
+cv_add_uninstall_entry() { # name uninstall-command
+  cv_reg_add "$CV_UNINSTALL32\\$1" UninstallString REG_SZ "$2"
+}
+
+# Prints a value's data (REG_SZ/REG_EXPAND_SZ as text, REG_DWORD in decimal,
+# other types as in a .reg file); returns 1 when the key or value is missing.
+# cv_reg_get KEY NAME [/reg:32|/reg:64]   (default /reg:32)
+cv_reg_get() {
+  local f="$CV_OUT/export-$RANDOM.reg" name line
+  rm -f "$f"
+  if ! cv_wine reg export "$1" "Z:${f//\//\\}" "${3:-/reg:32}" /y >>"$CV_OUT/wine.log" 2>&1; then
+    return 1
+  fi
+  name=${2//\\/\\\\}
+  name=${name//\"/\\\"}
+  # Joins continued lines, then finds "name"=...
+  line=$(iconv -f UTF-16 -t UTF-8 "$f" | tr -d '\r' | sed -e ':a' -e '/\\$/N; s/\\\n *//; ta' |
+    grep -F -m1 "\"$name\"=" || true)
+  rm -f "$f"
+  [ -n "$line" ] || return 1
+  line=${line#"\"$name\"="}
+  case $line in
+    \"*\")
+      line=${line:1:${#line}-2}
+      line=$(printf '%s' "$line" | sed -e 's/\\\\/\x01/g' -e 's/\\"/"/g' -e 's/\x01/\\/g')
+      printf '%s\n' "$line" ;;
+    dword:*) printf '%d\n' "0x${line#dword:}" ;;
+    *) printf '%s\n' "$line" ;;
+  esac
+}
+
+# cv_expect_reg WHAT KEY NAME EXPECTED [view]
+cv_expect_reg() {
+  local found
+  CV_CHECKS=$((CV_CHECKS + 1))
+  if found=$(cv_reg_get "$2" "$3" "${5:-/reg:32}"); then
+    if [ "$found" == "$4" ]; then cv_pass "$1"; else
+      cv_fail "$1" "$2 \\ $3 (${5:-/reg:32})" "expected: [$4]" "found:    [$found]"
+    fi
+  else
+    cv_fail "$1" "$2 \\ $3 (${5:-/reg:32})" "expected: [$4]" "found:    no such value"
+  fi
+}
+
+# cv_expect_no_reg WHAT KEY NAME [view]
+cv_expect_no_reg() {
+  local found
+  CV_CHECKS=$((CV_CHECKS + 1))
+  if found=$(cv_reg_get "$2" "$3" "${4:-/reg:32}"); then
+    cv_fail "$1" "$2 \\ $3 (${4:-/reg:32})" "expected: no such value" "found:    [$found]"
+  else
+    cv_pass "$1"
+  fi
+}
+
+# --- the window's controls -------------------------------------------------
+
+# Lists the window's controls with the stand-in leecontroles.exe into
+# $CV_OUT/controls-<what>.txt (UTF-8) and sets CV_CONTROLS to that file.
+cv_read_controls() {
+  local exe="$CALVERIN_STANDINS_DIR/leecontroles.exe" raw
+  [ -f "$exe" ] || cv_die "stand-in missing: $exe"
+  raw="$CV_OUT/controls-${1:-now}.raw"
+  CV_CONTROLS="$CV_OUT/controls-${1:-now}.txt"
+  cv_wine "$exe" "$CV_CAPTION" >"$raw" 2>>"$CV_OUT/wine.log" ||
+    cv_die "leecontroles.exe failed" "$(tail -n 5 "$CV_OUT/wine.log")"
+  iconv -f CP1252 -t UTF-8 <"$raw" >"$CV_CONTROLS"
+}
+
+# --- start and end ---------------------------------------------------------
+
+cv__on_err() {
+  printf 'ERROR: command failed (status %s) at %s line %s: %s\n' "$1" "$CV_NAME" "$2" "$3"
+}
+
+cv_begin() {
+  : "${CALVERIN_EXE:?CALVERIN_EXE: the Calverin.exe under test}"
+  [ -f "$CALVERIN_EXE" ] || { echo "FAIL: no program at $CALVERIN_EXE"; exit 1; }
+  CV_OUT="$CALVERIN_WINE_DIR/scenarios/$CV_NAME"
+  CV_SHOTS="$CALVERIN_WINE_DIR/screenshots"
+  # An earlier run of this scenario that was killed may have left its display.
+  if [ -f "$CV_OUT/xvfb.pid" ] && [ "$(cat /proc/"$(cat "$CV_OUT/xvfb.pid")"/comm 2>/dev/null)" = Xvfb ]; then
+    kill "$(cat "$CV_OUT/xvfb.pid")" 2>/dev/null || true
+  fi
+  rm -rf "$CV_OUT"
+  mkdir -p "$CV_OUT" "$CV_SHOTS"
+  rm -f "$CV_SHOTS/$CV_NAME"-*.png
+  trap 'cv__on_err $? $LINENO "$BASH_COMMAND"' ERR
+  trap 'cv_end' EXIT
+  CV_T0=$SECONDS
+  cv_log "scenario $CV_NAME: logs in $CV_OUT"
+  cv_start_xvfb
+  cv_make_prefix
+}
+
+# Stops everything the scenario started and gives the verdict. Runs at exit.
+cv_end() {
+  local status=$?
+  [ "$CV_ENDED" = 1 ] && return
+  CV_ENDED=1
+  trap - ERR
+  set +e
+  if [ "$CV_FAILS" -gt 0 ] || [ "$status" -ne 0 ]; then
+    if [ -n "$CV_WIN" ] && cv_alive; then
+      import -window "$CV_WIN" "$CV_SHOTS/$CV_NAME-failed.png" 2>/dev/null &&
+        cv_log "screenshot at failure: $CV_SHOTS/$CV_NAME-failed.png"
+    fi
+    if [ -s "$CV_OUT/program.log" ]; then
+      cv_log "program.log (last lines):"
+      tail -n 20 "$CV_OUT/program.log" | sed 's/^/    /'
+    fi
+  fi
+  cv_stop_prefix
+  cv_stop_xvfb
+  if [ "$CV_FAILS" -eq 0 ] && [ "$status" -eq 0 ]; then
+    cv_log "PASS $CV_NAME: $CV_CHECKS checks in $((SECONDS - CV_T0)) s"
+    exit 0
+  fi
+  if [ "$status" -ne 0 ]; then
+    cv_log "FAILED $CV_NAME: stopped early (status $status); $CV_FAILS of $CV_CHECKS checks failed before; $((SECONDS - CV_T0)) s"
+  else
+    cv_log "FAILED $CV_NAME: $CV_FAILS of $CV_CHECKS checks failed; $((SECONDS - CV_T0)) s"
+  fi
+  cv_log "logs: $CV_OUT"
+  exit 1
+}
