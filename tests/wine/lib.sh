@@ -127,13 +127,23 @@ cv_stop_xvfb() {
 # --- prefix ----------------------------------------------------------------
 
 # Copies the template prefix that wine-setup.sh made into a folder of this
-# scenario and starts the copy's own wineserver.
+# scenario (or into DIR) and starts the copy's own wineserver.
 cv_make_prefix() {
   local template="$CALVERIN_WINE_DIR/template"
-  [ -f "$template/system.reg" ] ||
+  [ -f "$template/.calverin-ready" ] ||
     cv_die "no template prefix at $template" "run the wine-setup test first (ctest runs it as a fixture)"
-  mkdir -p "$CALVERIN_WINE_DIR/run"
-  CV_PREFIX=$(mktemp -d "$CALVERIN_WINE_DIR/run/$CV_NAME.XXXXXX")
+  if [ $# -ge 1 ]; then
+    CV_PREFIX=$1
+    if [ -f "$CV_PREFIX/system.reg" ]; then
+      WINEPREFIX="$CV_PREFIX" timeout 30 wineserver -k </dev/null >/dev/null 2>&1 || true
+      WINEPREFIX="$CV_PREFIX" timeout 30 wineserver -w </dev/null >/dev/null 2>&1 || true
+    fi
+    rm -rf "$CV_PREFIX"
+    mkdir -p "$CV_PREFIX"
+  else
+    mkdir -p "$CALVERIN_WINE_DIR/run"
+    CV_PREFIX=$(mktemp -d "$CALVERIN_WINE_DIR/run/$CV_NAME.XXXXXX")
+  fi
   cp -a "$template/." "$CV_PREFIX/"
   export WINEPREFIX="$CV_PREFIX"
   # The server and the services it starts get no pipe of ours.

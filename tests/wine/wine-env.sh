@@ -8,5 +8,6 @@ export LC_ALL=C.UTF-8
 # once; scenarios copy it to prefixes of their own.
 # $CALVERIN_WINE_DIR/prefix: a fresh copy of it per test run, for the
 # GoogleTest programs (wine-run.sh).
-: "${WINEPREFIX:=${CALVERIN_WINE_DIR}/prefix}"
+# Always this build's own: never a prefix that the caller's shell names.
+WINEPREFIX=${CALVERIN_WINE_DIR}/prefix
 export CALVERIN_WINE_DIR WINEPREFIX

@@ -13,14 +13,7 @@ mkdir -p "$CALVERIN_WINE_DIR"
 "$here/wine-cleanup.sh" "$CALVERIN_WINE_DIR"
 
 template=$CALVERIN_WINE_DIR/template
-if [ ! -f "$template/.calverin-ready" ]; then
-  rm -rf "$template"
-  echo "making the template prefix $template"
-  # All output to a file: the prefix's services must hold no pipe of ours.
-  WINEPREFIX=$template timeout 240 wine wineboot -i </dev/null >"$CALVERIN_WINE_DIR/wineboot.log" 2>&1
-  WINEPREFIX=$template timeout 120 wineserver -w </dev/null >/dev/null 2>&1
-  touch "$template/.calverin-ready"
-fi
+"$here/make-template.sh" "$template"
 rm -rf "$WINEPREFIX"
 cp -a "$template" "$WINEPREFIX"
 
