@@ -2,7 +2,9 @@
 // (or a test) installs one set at its start; the layers reach it through
 // Sistema().
 #pragma once
+#include "platform/Archivos.h"
 #include "platform/Perfil.h"
+#include "platform/Procesos.h"
 #include "platform/Programa.h"
 #include "platform/Registro.h"
 #include "platform/Reinicio.h"
@@ -18,6 +20,8 @@ struct Plataforma {
   Programa* programa = nullptr;
   Ventana* ventana = nullptr;
   Reinicio* reinicio = nullptr;
+  Archivos* archivos = nullptr;
+  Procesos* procesos = nullptr;
 };
 
 // The installed set. Using a port that was never installed is a programming
