@@ -3,3 +3,5 @@
 #include "system/RutinasIni.h"
 #include "system/Cadenas.h"
 #include "system/RutinasReinicio.h"
+#include "system/RutinasArchivos.h"
+#include "system/RutinasProcesos.h"

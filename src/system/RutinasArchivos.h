@@ -1,0 +1,27 @@
+// Rutinas: files and folders.
+//
+// The two tests list the path through the platform's listing by pattern, so a
+// path may hold wildcards, and each test ends any listing in progress.
+#pragma once
+#include <string>
+
+namespace calverin {
+
+// True when an ordinary file (not a folder, not hidden, not system) matches
+// the path. False for the empty text and on any error.
+bool ExisteArchivo(const std::wstring& ruta);
+// True when a folder matches the path; a path that ends in "\" is true when
+// that folder exists. False on any error.
+bool ExisteCarpeta(const std::wstring& ruta);
+// Creates the folder and every missing level above it, ignoring every failure
+// on the way; true when the folder exists at the end. A path of blanks only
+// shows an error message and gives false.
+bool CreaRuta(std::wstring ruta);
+// Copies the source's bytes to the destination, 30000 bytes at a time,
+// yielding to the window's events before each chunk. The new bytes go to a
+// file beside the destination, which takes the destination's place only when
+// it holds all of them: a copy that fails leaves the destination as it was.
+// Errors are shown in message boxes; nothing is returned.
+void CopiaArchivo(const std::wstring& origen, const std::wstring& destino);
+
+}  // namespace calverin
