@@ -1,0 +1,126 @@
+#include "fakes/FakeProcesos.h"
+
+#include <algorithm>
+
+#include "fakes/MayusculasAnsi.h"
+
+namespace calverin::fakes {
+
+namespace {
+
+// The program of a command line: the text in double quotes when it starts
+// with one, else up to the first blank.
+std::string PrimeraPalabra(const std::string& linea) {
+  if (!linea.empty() && linea[0] == '"') {
+    const auto cierre = linea.find('"', 1);
+    return linea.substr(1, cierre == std::string::npos ? std::string::npos : cierre - 1);
+  }
+  return linea.substr(0, linea.find(' '));
+}
+
+}  // namespace
+
+void FakeProcesos::AgregaPrograma(const std::string& ruta, std::int64_t duracion) {
+  programas_.push_back({ruta, duracion});
+}
+
+void FakeProcesos::AgregaVentana(const std::string& titulo, std::int64_t desde, std::int64_t hasta) {
+  ventanas_.push_back({titulo, desde, hasta});
+}
+
+void FakeProcesos::Termina(std::size_t i) {
+  if (i < procesos.size() && procesos[i].fin > reloj_.Ahora()) procesos[i].fin = reloj_.Ahora();
+}
+
+platform::Manejador FakeProcesos::CreateProcessA(const std::string& lineaComandos, int mostrar) {
+  sucesos.push_back("CreateProcessA");
+  const std::string programa = MayusculasAnsi(PrimeraPalabra(lineaComandos));
+  auto conocido = std::find_if(programas_.begin(), programas_.end(), [&](const ProgramaConocido& p) {
+    const std::string ruta = MayusculasAnsi(p.ruta);
+    return !programa.empty() && (ruta == programa || ruta == programa + ".EXE");
+  });
+  if (conocido == programas_.end()) {
+    fallidos.push_back(lineaComandos);
+    return 0;
+  }
+  Proceso p;
+  p.lineaComandos = lineaComandos;
+  p.mostrar = mostrar;
+  p.inicio = reloj_.Ahora();
+  p.fin = conocido->duracion == kNunca ? kNunca : p.inicio + conocido->duracion;
+  p.manejador = 0x100 + 4 * procesos.size();
+  procesos.push_back(p);
+  return p.manejador;
+}
+
+FakeProcesos::Proceso* FakeProcesos::Busca(platform::Manejador objeto) {
+  for (auto& p : procesos) {
+    if (p.manejador == objeto && !p.cerrado) return &p;
+  }
+  return nullptr;
+}
+
+std::uint32_t FakeProcesos::WaitForSingleObject(platform::Manejador objeto, std::uint32_t milisegundos) {
+  sucesos.push_back("WaitForSingleObject");
+  const std::int64_t desde = reloj_.Ahora();
+  auto termina = [&](std::uint32_t resultado) {
+    esperas.push_back({objeto, milisegundos, resultado, desde, reloj_.Ahora()});
+    return resultado;
+  };
+  if (fallaProximaEspera) {
+    fallaProximaEspera = false;
+    return termina(platform::kWAIT_FAILED);
+  }
+  if (alEsperar) alEsperar(objeto);
+  const Proceso* p = Busca(objeto);
+  if (!p) return termina(platform::kWAIT_FAILED);
+  const std::int64_t ahora = reloj_.Ahora();
+  if (p->fin <= ahora) return termina(platform::kWAIT_OBJECT_0);
+  if (milisegundos == platform::kINFINITE) {
+    if (p->fin == kNunca) throw EsperaInterminable{};
+    reloj_.AvanzaBloqueado(p->fin - ahora);
+    return termina(platform::kWAIT_OBJECT_0);
+  }
+  if (p->fin <= ahora + static_cast<std::int64_t>(milisegundos)) {
+    reloj_.AvanzaBloqueado(p->fin - ahora);
+    return termina(platform::kWAIT_OBJECT_0);
+  }
+  reloj_.AvanzaBloqueado(milisegundos);
+  return termina(platform::kWAIT_TIMEOUT);
+}
+
+bool FakeProcesos::CloseHandle(platform::Manejador objeto) {
+  sucesos.push_back("CloseHandle");
+  Proceso* p = Busca(objeto);
+  if (!p) return false;
+  p->cerrado = true;
+  return true;
+}
+
+platform::VentanaSO FakeProcesos::FindWindowA(const std::string& titulo) {
+  sucesos.push_back("FindWindowA");
+  ++busquedas;
+  const std::string buscado = MayusculasAnsi(titulo);
+  const std::int64_t ahora = reloj_.Ahora();
+  for (std::size_t i = 0; i < ventanas_.size(); ++i) {
+    const auto& v = ventanas_[i];
+    if (v.desde <= ahora && ahora < v.hasta && MayusculasAnsi(v.titulo) == buscado) {
+      return 0x20000 + 4 * i;
+    }
+  }
+  return 0;
+}
+
+std::intptr_t FakeProcesos::ShellExecuteA(platform::VentanaSO propietaria, const std::string& archivo,
+                                          const std::string& carpeta, int mostrar) {
+  sucesos.push_back("ShellExecuteA");
+  aperturas.push_back({propietaria, archivo, carpeta, mostrar});
+  return resultadoShellExecute;
+}
+
+int FakeProcesos::ManejadoresAbiertos() const {
+  return static_cast<int>(std::count_if(procesos.begin(), procesos.end(),
+                                        [](const Proceso& p) { return !p.cerrado; }));
+}
+
+}  // namespace calverin::fakes

@@ -1,0 +1,99 @@
+// Processes, top-level windows and the shell, in memory, on the fake clock.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "fakes/FakeReloj.h"
+#include "platform/Procesos.h"
+
+namespace calverin::fakes {
+
+// Thrown by WaitForSingleObject when it would wait for ever: an INFINITE wait
+// on a process that nothing will end. Tests catch it where the real program
+// would hang.
+struct EsperaInterminable {};
+
+class FakeProcesos : public platform::Procesos {
+ public:
+  static constexpr std::int64_t kNunca = std::numeric_limits<std::int64_t>::max();
+
+  explicit FakeProcesos(FakeReloj& reloj) : reloj_(reloj) {}
+
+  // --- The world ------------------------------------------------------------
+  // A program that can be started: its path (compared without regard to case;
+  // ".exe" may be left out of the command line), and how long its process runs
+  // (kNunca: until the test ends it with Termina).
+  void AgregaPrograma(const std::string& ruta, std::int64_t duracion = 0);
+  // A top-level window with that caption exists from desde (included) to
+  // hasta (excluded), in the clock's milliseconds.
+  void AgregaVentana(const std::string& titulo, std::int64_t desde, std::int64_t hasta = kNunca);
+  // Ends the i-th started process now.
+  void Termina(std::size_t i);
+
+  // Called at the start of every WaitForSingleObject, before it looks at the
+  // process: what happens in the world while the program waits.
+  std::function<void(platform::Manejador)> alEsperar;
+  // The next wait fails (WAIT_FAILED) without waiting.
+  bool fallaProximaEspera = false;
+  // What ShellExecuteA returns.
+  std::intptr_t resultadoShellExecute = 42;
+
+  // --- The port ---------------------------------------------------------------
+  platform::Manejador CreateProcessA(const std::string& lineaComandos, int mostrar) override;
+  std::uint32_t WaitForSingleObject(platform::Manejador objeto, std::uint32_t milisegundos) override;
+  bool CloseHandle(platform::Manejador objeto) override;
+  platform::VentanaSO FindWindowA(const std::string& titulo) override;
+  std::intptr_t ShellExecuteA(platform::VentanaSO propietaria, const std::string& archivo,
+                              const std::string& carpeta, int mostrar) override;
+
+  // --- What happened ----------------------------------------------------------
+  struct Proceso {
+    std::string lineaComandos;
+    int mostrar = 0;
+    std::int64_t inicio = 0;
+    std::int64_t fin = kNunca;   // when it ends (or ended)
+    platform::Manejador manejador = 0;
+    bool cerrado = false;        // its handle was closed
+  };
+  struct Espera {
+    platform::Manejador objeto;
+    std::uint32_t milisegundos;
+    std::uint32_t resultado;
+    std::int64_t desde, hasta;   // the clock before and after
+  };
+  struct Apertura {
+    platform::VentanaSO propietaria;
+    std::string archivo, carpeta;
+    int mostrar;
+  };
+  std::vector<Proceso> procesos;       // every process started
+  std::vector<std::string> fallidos;   // command lines that started nothing
+  std::vector<Espera> esperas;
+  std::vector<Apertura> aperturas;     // every ShellExecuteA
+  int busquedas = 0;                   // FindWindowA calls
+  // Every call of the port, in order ("CreateProcessA", "WaitForSingleObject",
+  // "CloseHandle", "FindWindowA", "ShellExecuteA"); tests may add their own.
+  std::vector<std::string> sucesos;
+
+  int ManejadoresAbiertos() const;
+
+ private:
+  struct ProgramaConocido {
+    std::string ruta;
+    std::int64_t duracion;
+  };
+  struct VentanaConocida {
+    std::string titulo;
+    std::int64_t desde, hasta;
+  };
+  Proceso* Busca(platform::Manejador objeto);
+
+  FakeReloj& reloj_;
+  std::vector<ProgramaConocido> programas_;
+  std::vector<VentanaConocida> ventanas_;
+};
+
+}  // namespace calverin::fakes

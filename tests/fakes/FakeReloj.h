@@ -1,0 +1,56 @@
+// A clock for the tests, in milliseconds from 0, that drives the window's
+// Timer2 and the passing of time at every yield. Processes and windows of
+// FakeProcesos live on it.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "fakes/FakeVentana.h"
+#include "platform/Ventana.h"
+
+namespace calverin::fakes {
+
+class FakeReloj {
+ public:
+  static constexpr std::int64_t kIntervaloTimer2 = 500;
+
+  std::int64_t Ahora() const { return ahora_; }
+
+  // The time one yield to the window's events takes.
+  std::int64_t paso = 100;
+
+  // Moves the clock on. While the timer runs, its ticks fall due every 500 ms
+  // from the moment it was switched on, and each runs at its own time on the
+  // way. A timer switched on runs its first tick 500 ms later.
+  void Avanza(std::int64_t milisegundos);
+  // A yield: the clock moves on by one step.
+  void Cede() { Avanza(paso); }
+  // Moves the clock while the window's thread is blocked (a wait on a
+  // process): no tick runs meanwhile; ticks missed come as one tick at the
+  // next yield, as Windows sends one timer message for any number missed.
+  void AvanzaBloqueado(std::int64_t milisegundos);
+
+  // The timer: whether it is switched on, and what a tick runs.
+  std::function<bool()> timerActivo;
+  std::function<void()> alCumplirTimer;
+
+  // Hooks the clock into the fake window: each yield of the window moves the
+  // clock one step, the timer is the window's Timer2, and its ticks call the
+  // handler's AlCumplirTimer2.
+  void Conecta(FakeVentana& ventana, platform::EventosVentana& eventos);
+
+  // The times at which ticks ran.
+  std::vector<std::int64_t> ticks;
+
+ private:
+  void MiraTimer();
+  void Tick();
+
+  std::int64_t ahora_ = 0;
+  bool corriendo_ = false;   // the timer was seen on
+  bool pendiente_ = false;   // a tick was missed while the thread was blocked
+  std::int64_t proximo_ = 0; // when the next tick falls due
+};
+
+}  // namespace calverin::fakes
