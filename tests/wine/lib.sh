@@ -55,7 +55,12 @@ CV_PREFIX=""
 CV_DIR_WIN=""
 CV_ENDED=0
 
-cv_log() { printf '%s\n' "$*"; }
+CV_T0=${EPOCHREALTIME/[.,]/}
+# A line of the scenario's log, after the seconds since it began.
+cv_log() {
+  local us=$(( ${EPOCHREALTIME/[.,]/} - CV_T0 ))
+  printf '[%3d.%d s] %s\n' $((us / 1000000)) $((us / 100000 % 10)) "$*"
+}
 
 # --- verdicts ---------------------------------------------------------------
 
@@ -146,10 +151,12 @@ cv_make_prefix() {
   fi
   cp -a "$template/." "$CV_PREFIX/"
   export WINEPREFIX="$CV_PREFIX"
+  cv_log "prefix $CV_PREFIX"
   # The server and the services it starts get no pipe of ours.
   wineserver -p </dev/null >/dev/null 2>&1
   timeout 60 wine cmd /c exit </dev/null >>"$CV_OUT/wine.log" 2>&1 ||
     cv_die "the scenario's prefix does not start" "$(tail -n 20 "$CV_OUT/wine.log")"
+  cv_log "wineserver up"
 }
 
 cv_stop_prefix() {
@@ -201,6 +208,20 @@ cv_write_ini() { cv_to_ansi >"$CV_INI"; }
 
 # The settings file as text (UTF-8, line ends as stored).
 cv_read_ini() { iconv -f CP1252 -t UTF-8 <"$CV_INI"; }
+
+# A value of the settings file: cv_ini_get SECTION KEY (section and key
+# compared without case, as Windows does); prints nothing when missing.
+cv_ini_get() {
+  [ -f "$CV_INI" ] || return 0
+  cv_read_ini | tr -d '\r' | awk -v sec="$1" -v key="$2" '
+    BEGIN { sec = tolower(sec); key = tolower(key) }
+    /^[ \t]*\[/ { s = $0; sub(/^[ \t]*\[/, "", s); sub(/\].*$/, "", s); insec = (tolower(s) == sec); next }
+    insec {
+      i = index($0, "="); if (i == 0) next
+      k = substr($0, 1, i - 1); gsub(/^[ \t]+|[ \t]+$/, "", k)
+      if (tolower(k) == key) { print substr($0, i + 1); exit }
+    }'
+}
 
 # Checks the whole settings file, byte for byte, against the text on stdin.
 cv_expect_ini() {
@@ -278,6 +299,21 @@ cv_key() {
 }
 
 cv_press_enter() { cv_key Return; }
+
+# The step rows: caption label lblUnistal(i) at x 960, check box chkUnistal(i)
+# at x 4920, both at y 1800 + 480 i; the box is 195 x 195 twips.
+cv_click_step_box() { cv_click_twips 4920 $((1800 + 480 * $1)) 195 195; }
+
+# Runs a command until it succeeds, at most SECONDS: cv_wait_until SECONDS cmd...
+cv_wait_until() {
+  local t=$1 i
+  shift
+  for i in $(seq $((t * 4))); do
+    "$@" && return 0
+    sleep 0.25
+  done
+  "$@"
+}
 
 # Closes the window as the close button does (see the note at the top).
 cv_close() { cv_key alt+F4; }
@@ -384,17 +420,91 @@ cv_expect_no_reg() {
 }
 
 # --- the window's controls -------------------------------------------------
+#
+# leecontroles.exe (tests/wine/standins) prints the window and its controls,
+# one line each, tab-separated name=value fields with the caption last:
+#   control id=N clase=... visible= habilitado= foco= marca= defecto= borde=
+#           alinea= negrita= puntos= alto= rect=X,Y,W,H texto=...
+# Control ids: Label1 1, Label2 2, Label3 3, cmdProceder 4, lblUnistal(i)
+# 100+i, chkUnistal(i) 200+i; the window itself is id 0.
 
-# Lists the window's controls with the stand-in leecontroles.exe into
-# $CV_OUT/controls-<what>.txt (UTF-8) and sets CV_CONTROLS to that file.
+CV_LABEL1=1 CV_LABEL2=2 CV_LABEL3=3 CV_PROCEDER=4
+cv_lbl() { echo $((100 + $1)); }
+cv_chk() { echo $((200 + $1)); }
+
+# Reads the window's controls into $CV_OUT/controls-<what>.txt (UTF-8) and
+# makes it the file that cv_ctl and cv_ctl_text read.
 cv_read_controls() {
-  local exe="$CALVERIN_STANDINS_DIR/leecontroles.exe" raw
+  local exe="$CALVERIN_STANDINS_DIR/leecontroles.exe"
   [ -f "$exe" ] || cv_die "stand-in missing: $exe"
-  raw="$CV_OUT/controls-${1:-now}.raw"
   CV_CONTROLS="$CV_OUT/controls-${1:-now}.txt"
-  cv_wine "$exe" "$CV_CAPTION" >"$raw" 2>>"$CV_OUT/wine.log" ||
-    cv_die "leecontroles.exe failed" "$(tail -n 5 "$CV_OUT/wine.log")"
-  iconv -f CP1252 -t UTF-8 <"$raw" >"$CV_CONTROLS"
+  cv_wine "$exe" --utf8 --espera 5 >"$CV_CONTROLS" 2>>"$CV_OUT/wine.log" ||
+    cv_die "leecontroles.exe could not read the window" "$(tail -n 5 "$CV_OUT/wine.log")"
+}
+
+# A field of a control as read last: cv_ctl ID FIELD (texto comes escaped).
+cv_ctl() {
+  awk -F '\t' -v id="id=$1" -v f="$2=" '
+    $2 == id { for (i = 3; i <= NF; i++) if (index($i, f) == 1) { print substr($i, length(f) + 1); exit } }
+  ' "$CV_CONTROLS"
+}
+
+# The caption of a control as read last, unescaped (CR, LF, tab, backslash).
+cv_ctl_text() {
+  local s
+  s=$(cv_ctl "$1" texto; echo .)
+  s=${s%.}
+  s=${s%$'\n'}
+  s=${s//\\\\/$'\x01'}
+  s=${s//\\r/$'\r'}
+  s=${s//\\n/$'\n'}
+  s=${s//\\t/$'\t'}
+  s=${s//$'\x01'/\\}
+  printf '%s' "$s"
+}
+
+# The ten step rows as read last, as fields of one line:
+#   ticked=  X where chkUnistal(i) is ticked         (e.g. XXXXX.....)
+#   bold=    X where lblUnistal(i) is bold
+#   boxes=   X where chkUnistal(i) is enabled
+#   labels=  X where lblUnistal(i) is enabled
+#   points=  the font sizes of lblUnistal(0..9)       (e.g. 8,8,10,8,...)
+cv_steps() {
+  local i t="" b="" e="" l="" p=""
+  for i in 0 1 2 3 4 5 6 7 8 9; do
+    [ "$(cv_ctl "$(cv_chk $i)" marca)" = 1 ] && t+=X || t+=.
+    [ "$(cv_ctl "$(cv_lbl $i)" negrita)" = 1 ] && b+=X || b+=.
+    [ "$(cv_ctl "$(cv_chk $i)" habilitado)" = 1 ] && e+=X || e+=.
+    [ "$(cv_ctl "$(cv_lbl $i)" habilitado)" = 1 ] && l+=X || l+=.
+    p+="${p:+,}$(cv_ctl "$(cv_lbl $i)" puntos)"
+  done
+  echo "ticked=$t bold=$b boxes=$e labels=$l points=$p"
+}
+
+# Checks the fields given (any of those of cv_steps) against the rows as
+# read last: cv_expect_steps WHAT ticked=XX........ bold=..X....... ...
+cv_expect_steps() {
+  local what=$1 all want="" f name
+  shift
+  all=$(cv_steps)
+  local found=""
+  for f in "$@"; do
+    name=${f%%=*}
+    want+="${want:+ }$f"
+    found+="${found:+ }$(tr ' ' '\n' <<<"$all" | grep "^$name=")"
+  done
+  cv_expect_eq "$what" "$want" "$found"
+}
+
+# Waits until the first activation has filled Label3 (at most 10 s).
+cv_wait_first_activation() {
+  local i
+  for i in $(seq 20); do
+    cv_read_controls activation
+    [ -n "$(cv_ctl "$CV_LABEL3" texto)" ] && return 0
+    sleep 0.5
+  done
+  cv_fail "Label3 still empty 10 s after the window was shown"
 }
 
 # --- start and end ---------------------------------------------------------
@@ -417,7 +527,6 @@ cv_begin() {
   rm -f "$CV_SHOTS/$CV_NAME"-*.png
   trap 'cv__on_err $? $LINENO "$BASH_COMMAND"' ERR
   trap 'cv_end' EXIT
-  CV_T0=$SECONDS
   cv_log "scenario $CV_NAME: logs in $CV_OUT"
   cv_start_xvfb
   cv_make_prefix
@@ -443,13 +552,13 @@ cv_end() {
   cv_stop_prefix
   cv_stop_xvfb
   if [ "$CV_FAILS" -eq 0 ] && [ "$status" -eq 0 ]; then
-    cv_log "PASS $CV_NAME: $CV_CHECKS checks in $((SECONDS - CV_T0)) s"
+    cv_log "PASS $CV_NAME: $CV_CHECKS checks in $(( (${EPOCHREALTIME/[.,]/} - CV_T0) / 1000000 )) s"
     exit 0
   fi
   if [ "$status" -ne 0 ]; then
-    cv_log "FAILED $CV_NAME: stopped early (status $status); $CV_FAILS of $CV_CHECKS checks failed before; $((SECONDS - CV_T0)) s"
+    cv_log "FAILED $CV_NAME: stopped early (status $status); $CV_FAILS of $CV_CHECKS checks failed before; $(( (${EPOCHREALTIME/[.,]/} - CV_T0) / 1000000 )) s"
   else
-    cv_log "FAILED $CV_NAME: $CV_FAILS of $CV_CHECKS checks failed; $((SECONDS - CV_T0)) s"
+    cv_log "FAILED $CV_NAME: $CV_FAILS of $CV_CHECKS checks failed; $(( (${EPOCHREALTIME/[.,]/} - CV_T0) / 1000000 )) s"
   fi
   cv_log "logs: $CV_OUT"
   exit 1
