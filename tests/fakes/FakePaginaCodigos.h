@@ -1,0 +1,19 @@
+// The ANSI code page of a Western Windows (1252), both ways, in memory.
+#pragma once
+#include <string>
+
+#include "platform/Texto.h"
+
+namespace calverin::fakes {
+
+class FakePaginaCodigos : public platform::PaginaCodigos {
+ public:
+  // Characters that code page 1252 lacks become '?'. NULs are kept.
+  std::string AAnsi(const std::wstring& texto) const override;
+  // Every byte has a character: 0x80-0x9F are the code page's own (the euro
+  // sign, curly quotes, ...), and its five unassigned bytes are the control
+  // characters of the same number, as Windows maps them.
+  std::wstring DeAnsi(const std::string& bytes) const override;
+};
+
+}  // namespace calverin::fakes
