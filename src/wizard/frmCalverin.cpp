@@ -130,8 +130,4 @@ void frmCalverin::MarcaPasosHechos() {
   }
 }
 
-// The steps are run from the start button; the runners come with the steps
-// they run.
-void frmCalverin::Proceder() {}
-
 }  // namespace calverin

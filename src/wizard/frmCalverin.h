@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "migration/Migracion.h"
 #include "platform/Plataforma.h"
 
 namespace calverin {
@@ -27,7 +28,7 @@ class frmCalverin : public platform::EventosVentana {
   void AlActivar() override;
   void AlDescargar() override;
   void AlPulsarPaso(std::int16_t indice) override { ResaltaPaso(indice); }
-  void AlPulsarIniciar() override { Proceder(); }
+  void AlPulsarIniciar() override;
   void AlCumplirTimer2() override { VigilaVentana(); }
 
   // --- Progress through the ten steps ------------------------------------
@@ -37,6 +38,10 @@ class frmCalverin : public platform::EventosVentana {
 
   // --- The step runners ---------------------------------------------------
   void Proceder();
+  void EjecutaManual();
+
+  // The actions of the steps (the program's own unless a test hangs others).
+  AccionesMigracion* acciones = &MigracionDelPrograma();
 
   // --- The installer watch -------------------------------------------------
   void InstalaYEspera(const std::wstring& paquete, const std::wstring& titulo1,
@@ -58,6 +63,8 @@ class frmCalverin : public platform::EventosVentana {
   std::int32_t Lineas = 0;
 
  private:
+  void GrabaPaso();
+  bool enMarcha_ = false;  // a press of "&Iniciar" is being handled
   void EsperaVentana();
   void EsperaCierre();
 };

@@ -10,6 +10,8 @@ FakePlataforma::FakePlataforma() : anterior_(platform::Sistema()) {
   p.programa = &programa;
   p.ventana = &ventana;
   p.reinicio = &reinicio;
+  p.archivos = &archivos;
+  p.procesos = &procesos;
   platform::InstalaPlataforma(p);
 }
 

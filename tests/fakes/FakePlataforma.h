@@ -1,11 +1,14 @@
 // A whole Windows in memory: every fake, installed as the program's ports for
 // the life of this object.
 #pragma once
+#include "fakes/FakeArchivos.h"
 #include "fakes/FakePaginaCodigos.h"
 #include "fakes/FakePerfil.h"
+#include "fakes/FakeProcesos.h"
 #include "fakes/FakePrograma.h"
 #include "fakes/FakeRegistro.h"
 #include "fakes/FakeReinicio.h"
+#include "fakes/FakeReloj.h"
 #include "fakes/FakeVentana.h"
 #include "platform/Plataforma.h"
 
@@ -24,6 +27,9 @@ class FakePlataforma {
   FakePrograma programa;
   FakeVentana ventana;
   FakeReinicio reinicio;
+  FakeReloj reloj;
+  FakeArchivos archivos;
+  FakeProcesos procesos{reloj};
 
  private:
   platform::Plataforma anterior_;

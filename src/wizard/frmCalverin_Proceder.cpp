@@ -1,0 +1,231 @@
+// The step runners: the automatic chain of passes and the manual pass.
+#include <string>
+
+#include "system/Rutinas.h"
+#include "wizard/frmCalverin.h"
+
+namespace calverin {
+
+using platform::chkUnistal;
+using platform::Control;
+using platform::kHKEY_LOCAL_MACHINE;
+
+namespace {
+
+platform::Ventana& Vent() { return *platform::Sistema().ventana; }
+
+constexpr std::uint32_t kINFINITE = 0xFFFFFFFFu;
+
+std::wstring EntreComillas(const std::wstring& t) { return L"\"" + t + L"\""; }
+
+std::wstring ComandoDesinstalar(const wchar_t* producto) {
+  return LeeRegistro(std::wstring(kClaveDesinstalar) + producto, L"UninstallString", kHKEY_LOCAL_MACHINE);
+}
+
+void BorraArranque() { BorraRegistro(kClaveArranque, kValorArranque, kHKEY_LOCAL_MACHINE); }
+
+void MensajeFaltaMysqldump(const std::wstring& rutaBin, const std::wstring& archivoIni) {
+  Vent().MuestraMensaje(L"El programa 'MySQLDUMP.exe' no se encuentra en la ruta '" + rutaBin +
+                            L"'. Deberá definirla en el archivo " + archivoIni,
+                        platform::kMB_ICONERROR, L"Atención");
+}
+
+void MensajeVerificacion(bool cancelado) {
+  Vent().MuestraMensaje(L"Hay inconsistencias en el respaldo. Puede revisarlas en el archivo\r\n" +
+                            EnCarpetaPrograma(L"Errores del respaldo.txt") + L"\r\n" +
+                            (cancelado ? L"Proceso cancelado" : L"Atención"),
+                        cancelado ? platform::kMB_ICONERROR : platform::kMB_ICONINFORMATION,
+                        cancelado ? L"Errores detectados" : L"Alertas detectadas");
+}
+
+// Shows the command line in the status label, runs it and waits for it.
+// Returns once the process has ended.
+void MuestraYEjecuta(const std::wstring& linea) {
+  Vent().PonVisible(Control::Label1, true);
+  Vent().PonTexto(Control::Label1, linea);
+  Vent().CedeEventos();
+  EjecutaYEspera(linea, kINFINITE);
+}
+
+void TerminaPaso() {
+  Vent().EnfocaVentana();
+  Vent().PonVisible(Control::Label1, false);
+}
+
+}  // namespace
+
+// A press of "&Iniciar". A press that comes while a run is going on (the run
+// yields to the window while it waits for installers and checks the dump) is
+// ignored: two runs would share one step and one installer watch.
+void frmCalverin::AlPulsarIniciar() {
+  if (enMarcha_) return;
+  struct EnMarcha {
+    bool& b;
+    explicit EnMarcha(bool& x) : b(x) { b = true; }
+    ~EnMarcha() { b = false; }
+  } enMarcha(enMarcha_);
+  Proceder();
+}
+
+void frmCalverin::GrabaPaso() { GrabaIni(L"Programa", L"Proceso actual", std::to_wstring(Paso), ArchivoIni); }
+
+void frmCalverin::Proceder() {
+  if (!Automatico) {
+    EjecutaManual();
+    return;
+  }
+
+  // A terminal runs only the driver's steps, 2 and 7.
+  if (!EsServidor) {
+    if (Paso == 0) {
+      Paso = 2;
+    } else if (Paso == 3) {
+      Paso = 7;
+    } else if (Paso == 8) {
+      Paso = 10;
+      GrabaPaso();
+    }
+  }
+
+  MarcaPasoActual();
+  std::wstring linea;
+
+  switch (Paso) {
+    case 0:
+      if (!ExisteArchivo(RutaBin + L"mysqldump.exe")) {
+        MensajeFaltaMysqldump(RutaBin, ArchivoIni);
+        return;
+      }
+      acciones->CreaRespalda(RutaBin);
+      linea = EntreComillas(EnCarpetaPrograma(L"respalda.bat"));
+      break;
+    case 1: {
+      const bool ok = acciones->VerificaRespaldo(*this);
+      if (!ok || HayAlertas) MensajeVerificacion(!ok);
+      if (!ok) return;
+      break;
+    }
+    case 2:
+      linea = ComandoDesinstalar(kDriverViejo);
+      break;
+    case 3:
+      linea = ComandoDesinstalar(kServidorViejo);
+      break;
+    case 4:
+      if (Mayusculas(platform::Sistema().programa->LineaComandos()).find(L"XEVO") == std::wstring::npos) {
+        Vent().PonMarca(chkUnistal(4), 1);
+        Paso = 5;
+        GrabaPaso();
+        ReiniciaWindows(true);
+        return;
+      }
+      break;
+    case 5:
+      AbreDocumento(L"Instalacion.htm", Vent().Handle());
+      Vent().EnfocaVentana();
+      InstalaYEspera(L"mysql-essential-5.1.48-win32.msi", L"MySQL Server 5.1 - Setup Wizard",
+                     L"MySQL Server Instance Configuration Wizard");
+      break;
+    case 6:
+      InstalaYEspera(L"mysql-administrator-1.1.9-win.msi", L"MySQL Administrator 1.1 - Setup Wizard", L"");
+      break;
+    case 7:
+      InstalaYEspera(L"mysql-connector-odbc-3.51.27-win32.msi", L"MySQL Connector/ODBC 3.51 - Setup Wizard", L"");
+      acciones->ConfiguraDSN();
+      break;
+    case 8:
+      acciones->CreaRestaura();
+      linea = EntreComillas(EnCarpetaPrograma(L"restaura.bat"));
+      break;
+    case 9:
+      acciones->RestauraCarpetas(*this);
+      break;
+    default:
+      break;
+  }
+
+  if (Paso > 4) BorraArranque();
+
+  if (!linea.empty()) {
+    MuestraYEjecuta(linea);
+    if (Paso == 8) acciones->HabilitaRootRemoto();
+    TerminaPaso();
+  }
+
+  if (Paso <= 9) Vent().PonMarca(chkUnistal(Paso), 1);
+  Paso = static_cast<std::uint8_t>(Paso + 1);
+
+  if (Paso <= 9) {
+    GrabaPaso();
+    Proceder();
+    return;
+  }
+  Vent().MuestraMensaje(L"Proceso terminado", platform::kMB_ICONEXCLAMATION, L"Fin");
+  Vent().Descarga();
+}
+
+// The manual pass: every ticked (and enabled) step, in order, once. It moves
+// nothing on: no tick, no highlight, no step saved, whatever the role.
+void frmCalverin::EjecutaManual() {
+  for (std::uint8_t i = 0; i <= 9; ++i) {
+    std::wstring linea;
+    const bool marcado = Vent().Marca(chkUnistal(i)) == 1 && Vent().Habilitado(chkUnistal(i));
+    if (marcado) {
+      switch (i) {
+        case 0:
+          if (!ExisteArchivo(RutaBin + L"mysqldump.exe")) {
+            MensajeFaltaMysqldump(RutaBin, ArchivoIni);
+            return;
+          }
+          acciones->CreaRespalda(RutaBin);
+          linea = EntreComillas(EnCarpetaPrograma(L"respalda.bat"));
+          break;
+        case 1:
+          if (!acciones->VerificaRespaldo(*this) || HayAlertas) {
+            MensajeVerificacion(true);
+            return;
+          }
+          break;
+        case 2:
+          linea = ComandoDesinstalar(kDriverViejo);
+          break;
+        case 3:
+          linea = ComandoDesinstalar(kServidorViejo);
+          break;
+        case 4:
+          ReiniciaWindows(true);
+          break;
+        case 5:
+          AbreDocumento(L"Instalacion.htm", Vent().Handle());
+          Vent().EnfocaVentana();
+          InstalaYEspera(L"mysql-essential-5.1.48-win32.msi", L"MySQL Server 5.1 - Setup Wizard",
+                         L"MySQL Server Instance Configuration Wizard");
+          break;
+        case 6:
+          InstalaYEspera(L"mysql-administrator-1.1.9-win.msi", L"MySQL Administrator 1.1 - Setup Wizard", L"");
+          break;
+        case 7:
+          InstalaYEspera(L"mysql-connector-odbc-3.51.27-win32.msi", L"MySQL Connector/ODBC 3.51 - Setup Wizard",
+                         L"");
+          acciones->ConfiguraDSN();
+          break;
+        case 8:
+          acciones->CreaRestaura();
+          linea = EntreComillas(EnCarpetaPrograma(L"restaura.bat"));
+          break;
+        case 9:
+          acciones->RestauraCarpetas(*this);
+          break;
+      }
+    }
+    if (!linea.empty()) {
+      MuestraYEjecuta(linea);
+      if (i == 8) acciones->HabilitaRootRemoto();
+      TerminaPaso();
+    }
+    if (i > 4) BorraArranque();
+  }
+  Vent().MuestraMensaje(L"Proceso terminado", platform::kMB_ICONEXCLAMATION, L"Fin");
+}
+
+}  // namespace calverin
