@@ -1,0 +1,112 @@
+#include "win32/ProgramaWin32.h"
+
+#include <windows.h>
+
+#include <cwctype>
+#include <vector>
+
+#include "platform/Error.h"
+
+namespace calverin::win32 {
+
+namespace {
+
+std::wstring DeAnsi(const std::string& bytes) {
+  if (bytes.empty()) return std::wstring();
+  const int n = MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+  std::wstring texto(static_cast<size_t>(n), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), texto.data(), n);
+  return texto;
+}
+
+std::string AAnsi(const std::wstring& texto) {
+  if (texto.empty()) return std::string();
+  const int n = WideCharToMultiByte(CP_ACP, 0, texto.data(), static_cast<int>(texto.size()), nullptr, 0,
+                                    nullptr, nullptr);
+  std::string bytes(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(CP_ACP, 0, texto.data(), static_cast<int>(texto.size()), bytes.data(), n, nullptr,
+                      nullptr);
+  return bytes;
+}
+
+// The full path of the executable, whatever its length.
+std::string RutaEjecutable() {
+  std::vector<char> buffer(MAX_PATH);
+  for (;;) {
+    const DWORD n = GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (n == 0) return std::string();
+    if (n < buffer.size()) return std::string(buffer.data(), n);
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+std::string::size_type UltimaBarra(const std::string& ruta) { return ruta.find_last_of("\\/"); }
+
+}  // namespace
+
+std::wstring ProgramaWin32::Carpeta() const {
+  const std::string ruta = RutaEjecutable();
+  const auto barra = UltimaBarra(ruta);
+  if (barra == std::string::npos) return std::wstring();
+  std::string carpeta = ruta.substr(0, barra);
+  // A drive root keeps its backslash: "C:\".
+  if (carpeta.size() == 2 && carpeta[1] == ':') carpeta += '\\';
+  return DeAnsi(carpeta);
+}
+
+std::wstring ProgramaWin32::NombreEjecutable() const {
+  const std::string ruta = RutaEjecutable();
+  const auto barra = UltimaBarra(ruta);
+  std::string nombre = barra == std::string::npos ? ruta : ruta.substr(barra + 1);
+  const auto punto = nombre.find_last_of('.');
+  if (punto != std::string::npos) nombre.erase(punto);
+  return DeAnsi(nombre);
+}
+
+std::wstring ProgramaWin32::LineaComandos() const {
+  const char* linea = GetCommandLineA();
+  if (linea == nullptr) return std::wstring();
+  const char* p = linea;
+  while (*p == ' ' || *p == '\t') ++p;
+  if (*p == '"') {
+    ++p;
+    while (*p != '\0' && *p != '"') ++p;
+    if (*p == '"') ++p;
+  } else {
+    while (*p != '\0' && *p != ' ' && *p != '\t') ++p;
+  }
+  while (*p == ' ' || *p == '\t') ++p;
+  return DeAnsi(p);
+}
+
+void ProgramaWin32::CambiaCarpeta(const std::wstring& carpeta) {
+  if (!SetCurrentDirectoryA(AAnsi(carpeta).c_str())) LanzaError(76);
+  // As the C run-time does, remember the folder as its drive's current one
+  // ("=C:"), so that changing back to the drive later returns to it.
+  const std::wstring actual = CarpetaActual();
+  if (actual.size() >= 2 && actual[1] == L':') {
+    const char variable[4] = {'=', static_cast<char>(towupper(actual[0])), ':', '\0'};
+    SetEnvironmentVariableA(variable, AAnsi(actual).c_str());
+  }
+}
+
+void ProgramaWin32::CambiaUnidad(const std::wstring& unidad) {
+  if (unidad.empty()) return;
+  const wchar_t letra = unidad[0];
+  const bool esLetra = (letra >= L'A' && letra <= L'Z') || (letra >= L'a' && letra <= L'z');
+  if (!esLetra) LanzaError(68);
+  // "X:" alone makes the folder last used on that drive the working folder.
+  const char unidadAnsi[3] = {static_cast<char>(letra), ':', '\0'};
+  if (!SetCurrentDirectoryA(unidadAnsi)) LanzaError(68);
+}
+
+std::wstring ProgramaWin32::CarpetaActual() const {
+  const DWORD n = GetCurrentDirectoryA(0, nullptr);
+  if (n == 0) return std::wstring();
+  std::vector<char> buffer(n + 1);
+  const DWORD escritos = GetCurrentDirectoryA(static_cast<DWORD>(buffer.size()), buffer.data());
+  if (escritos == 0 || escritos >= buffer.size()) return std::wstring();
+  return DeAnsi(std::string(buffer.data(), escritos));
+}
+
+}  // namespace calverin::win32
