@@ -13,6 +13,8 @@ FakePlataforma::FakePlataforma() : anterior_(platform::Sistema()) {
   p.archivos = &archivos;
   p.procesos = &procesos;
   platform::InstalaPlataforma(p);
+  // One working folder for the whole process, as in Windows.
+  programa.alCambiarCarpeta = [this](const std::wstring& c) { archivos.carpetaActual = paginaCodigos.AAnsi(c); };
 }
 
 FakePlataforma::~FakePlataforma() { platform::InstalaPlataforma(anterior_); }

@@ -24,6 +24,7 @@ void FakePrograma::CambiaCarpeta(const std::wstring& c) {
   if (!existe) LanzaError(76);
   actual_ = c;
   if (c.size() >= 2 && c[1] == L':') carpetaPorUnidad_[std::towupper(c[0]) - L'A'] = c;
+  if (alCambiarCarpeta) alCambiarCarpeta(actual_);
 }
 
 // As the run-time's change of drive: the first letter names the drive; the
@@ -36,6 +37,7 @@ void FakePrograma::CambiaUnidad(const std::wstring& u) {
   if (actual_.size() >= 2 && static_cast<wchar_t>(std::towupper(actual_[0])) == letra && actual_[1] == L':') return;
   const std::wstring& recordada = carpetaPorUnidad_[letra - L'A'];
   actual_ = recordada.empty() ? std::wstring(1, letra) + L":\\" : recordada;
+  if (alCambiarCarpeta) alCambiarCarpeta(actual_);
 }
 
 std::wstring FakePrograma::CarpetaActual() const { return actual_; }

@@ -1,5 +1,6 @@
 // The running program as the run-time reports it, and its working folder.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,10 @@ class FakePrograma : public platform::Programa {
   void CambiaCarpeta(const std::wstring& c) override;
   void CambiaUnidad(const std::wstring& u) override;
   std::wstring CarpetaActual() const override;
+
+  // Called with the new working folder after every change: the other fakes
+  // that resolve relative paths follow it.
+  std::function<void(const std::wstring&)> alCambiarCarpeta;
 
   // Every change asked for, in order, as "dir:<folder>" and "drive:<text>".
   std::vector<std::wstring> cambios;

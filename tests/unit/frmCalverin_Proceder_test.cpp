@@ -1,0 +1,398 @@
+// The step runners: what one press of "&Iniciar" does, in order, on each kind
+// of machine and from each step.
+#include <gtest/gtest.h>
+
+#include "fakes/FakePlataforma.h"
+#include "system/Rutinas.h"
+#include "wizard/frmCalverin.h"
+
+namespace calverin {
+namespace {
+
+using fakes::ProgramaTerminado;
+using platform::chkUnistal;
+using platform::Control;
+using platform::kHKEY_LOCAL_MACHINE;
+using Diario = std::vector<std::string>;
+
+std::string Ascii(const std::wstring& t) {
+  std::string r;
+  for (wchar_t c : t) r += c < 128 ? static_cast<char>(c) : '?';
+  return r;
+}
+
+// Every platform call that matters to the runner goes into one diary, in
+// the order in which it happens.
+class PerfilAnotado : public fakes::FakePerfil {
+ public:
+  explicit PerfilAnotado(Diario& d) : d_(d) {}
+  bool WritePrivateProfileStringA(const std::string& s, const std::string& k, const std::string& v,
+                                  const std::string& f) override {
+    if (k == "Proceso actual") d_.push_back("save " + v);
+    if (k.rfind("Proceso autom", 0) == 0) d_.push_back("mode " + v);
+    return FakePerfil::WritePrivateProfileStringA(s, k, v, f);
+  }
+
+ private:
+  Diario& d_;
+};
+
+class RegistroAnotado : public fakes::FakeRegistro {
+ public:
+  explicit RegistroAnotado(Diario& d) : d_(d) {}
+  long RegDeleteValueA(platform::ClaveRegistro c, const std::string& n) override {
+    if (n == "Calverin") d_.push_back("del autostart");
+    return FakeRegistro::RegDeleteValueA(c, n);
+  }
+
+ private:
+  Diario& d_;
+};
+
+class ProcesosAnotados : public fakes::FakeProcesos {
+ public:
+  ProcesosAnotados(fakes::FakeReloj& r, Diario& d) : FakeProcesos(r), d_(d) {}
+  platform::Manejador CreateProcessA(const std::string& l, int m) override {
+    d_.push_back("run " + l);
+    return FakeProcesos::CreateProcessA(l, m);
+  }
+  std::intptr_t ShellExecuteA(platform::VentanaSO p, const std::string& a, const std::string& c, int m) override {
+    d_.push_back("open " + a);
+    return FakeProcesos::ShellExecuteA(p, a, c, m);
+  }
+
+ private:
+  Diario& d_;
+};
+
+class ReinicioAnotado : public fakes::FakeReinicio {
+ public:
+  explicit ReinicioAnotado(Diario& d) : d_(d) {}
+  bool ExitWindowsEx(std::uint32_t o, std::uint32_t r) override {
+    d_.push_back("restart " + std::to_string(o));
+    return FakeReinicio::ExitWindowsEx(o, r);
+  }
+
+ private:
+  Diario& d_;
+};
+
+class AccionesAnotadas : public AccionesMigracion {
+ public:
+  explicit AccionesAnotadas(Diario& d) : d_(d) {}
+  bool verificacionOk = true;
+  bool alertas = false;
+
+  void CreaRespalda(const std::wstring& rutaBin) override { d_.push_back("CreaRespalda " + Ascii(rutaBin)); }
+  void CreaRestaura() override { d_.push_back("CreaRestaura"); }
+  bool VerificaRespaldo(frmCalverin& f) override {
+    d_.push_back("VerificaRespaldo");
+    f.HayAlertas = alertas;
+    if (!verificacionOk) {  // what a failed verification leaves in the settings
+      GrabaIni(L"Programa", L"Proceso automático", L"N", f.ArchivoIni);
+      GrabaIni(L"Programa", L"Proceso actual", L"0", f.ArchivoIni);
+    }
+    return verificacionOk;
+  }
+  void HabilitaRootRemoto() override { d_.push_back("HabilitaRootRemoto"); }
+  void RestauraCarpetas(frmCalverin&) override { d_.push_back("RestauraCarpetas"); }
+  void ConfiguraDSN() override { d_.push_back("ConfiguraDSN"); }
+
+ private:
+  Diario& d_;
+};
+
+const std::wstring kRun = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
+const std::wstring kDesinstalar = L"software\\microsoft\\windows\\currentversion\\uninstall\\";
+
+struct Maquina {
+  bool servidor = true;
+  std::wstring paso = L"0";
+  std::wstring comandos = L"";
+  bool conMysqldump = true;
+  bool conDesinstaladores = true;
+  bool automatico = true;
+};
+Maquina Servidor(const wchar_t* paso = L"0", const wchar_t* comandos = L"") { return {true, paso, comandos}; }
+Maquina Terminal(const wchar_t* paso = L"0") { return {false, paso}; }
+Maquina SinMysqldump() {
+  Maquina m;
+  m.conMysqldump = false;
+  return m;
+}
+Maquina SinDesinstaladores(const wchar_t* paso) {
+  Maquina m = Servidor(paso);
+  m.conDesinstaladores = false;
+  return m;
+}
+
+// A machine with its settings file, registry and files, and the window
+// started on it.
+class Corrida {
+ public:
+  explicit Corrida(const Maquina& m)
+      : perfil(diario), registro(diario), procesos(w.reloj, diario), reinicio(diario), acciones(diario) {
+    platform::Plataforma p = platform::Sistema();
+    p.perfil = &perfil;
+    p.registro = &registro;
+    p.procesos = &procesos;
+    p.reinicio = &reinicio;
+    platform::InstalaPlataforma(p);
+    w.ventana.eventos = &form;
+    w.reloj.Conecta(w.ventana, form);
+    w.ventana.alMostrarMensaje = [this](const fakes::MensajeMostrado& m) { diario.push_back("box " + Ascii(m.titulo)); };
+    form.acciones = &acciones;
+    w.programa.lineaComandos = m.comandos;
+
+    w.archivos.PonCarpeta("C:\\Calverin");
+    if (m.conMysqldump) w.archivos.PonArchivo("c:\\mysql\\bin\\mysqldump.exe", "MZ");
+    procesos.AgregaPrograma("C:\\Calverin\\respalda.bat", 2000);
+    procesos.AgregaPrograma("C:\\Calverin\\restaura.bat", 2000);
+    procesos.AgregaPrograma("C:\\WINDOWS\\unins-odbc.exe", 1000);
+    procesos.AgregaPrograma("C:\\mysql\\unins-mysql.exe", 1000);
+    if (m.conDesinstaladores) {
+      GrabaRegistro(kDesinstalar + L"mysql connector/odbc 3.51", L"UninstallString", L"C:\\WINDOWS\\unins-odbc.exe",
+                    kHKEY_LOCAL_MACHINE);
+      GrabaRegistro(kDesinstalar + L"mysql servers and clients 4.0.16", L"UninstallString",
+                    L"C:\\mysql\\unins-mysql.exe", kHKEY_LOCAL_MACHINE);
+    }
+    std::wstring ini = L"C:\\Calverin\\Calverin.ini";
+    GrabaIni(L"Programa", L"Es servidor", m.servidor ? L"S" : L"N", ini);
+    GrabaIni(L"Programa", L"Proceso actual", m.paso, ini);
+    GrabaIni(L"Programa", L"Proceso automático", m.automatico ? L"S" : L"N", ini);
+    form.AlCargar();
+    form.AlActivar();
+    diario.clear();
+  }
+
+  // A press of "&Iniciar"; "end" in the diary when the program ended.
+  void Pulsa() {
+    try {
+      form.AlPulsarIniciar();
+    } catch (const ProgramaTerminado&) {
+      diario.push_back("end");
+    }
+  }
+
+  std::wstring Ini(const wchar_t* clave) {
+    std::wstring ini = L"C:\\Calverin\\Calverin.ini";
+    return LeeIni(L"Programa", clave, ini);
+  }
+  bool Arranque() { return !LeeRegistro(kRun, L"Calverin", kHKEY_LOCAL_MACHINE).empty(); }
+  std::string Marcas() {
+    std::string r;
+    for (int i = 0; i < 10; ++i) r += static_cast<char>('0' + w.ventana.Marca(chkUnistal(i)));
+    return r;
+  }
+
+  Diario diario;
+  fakes::FakePlataforma w;
+  PerfilAnotado perfil;
+  RegistroAnotado registro;
+  ProcesosAnotados procesos;
+  ReinicioAnotado reinicio;
+  AccionesAnotadas acciones;
+  frmCalverin form;
+};
+
+const char* const kRespalda = "run \"C:\\Calverin\\respalda.bat\"";
+const char* const kRestaura = "run \"C:\\Calverin\\restaura.bat\"";
+const char* const kUninsOdbc = "run C:\\WINDOWS\\unins-odbc.exe";
+const char* const kUninsMysql = "run C:\\mysql\\unins-mysql.exe";
+
+TEST(Proceder, CorridasAutomaticas) {
+  struct Caso {
+    const char* nombre;
+    Maquina maquina;
+    bool verificacionOk, alertas;
+    Diario diario;
+    std::wstring pasoGuardado;
+    std::string marcas;
+    bool arranque;
+  };
+  const Caso casos[] = {
+      {"server from 0 restarts after step 4",
+       Servidor(),
+       true, false,
+       {"CreaRespalda c:\\mysql\\bin\\", kRespalda, "save 1", "VerificaRespaldo", "save 2", kUninsOdbc, "save 3",
+        kUninsMysql, "save 4", "save 5", "restart 6"},
+       L"5", "1111100000", true},
+      {"server from 0 with the token goes through every step",
+       Servidor(L"0", L"/x xevo"),
+       true, false,
+       {"CreaRespalda c:\\mysql\\bin\\", kRespalda, "save 1", "VerificaRespaldo", "save 2", kUninsOdbc, "save 3",
+        kUninsMysql, "save 4", "save 5", "open Instalacion.htm", "del autostart", "save 6", "del autostart",
+        "save 7", "ConfiguraDSN", "del autostart", "save 8", "CreaRestaura", "del autostart", kRestaura,
+        "HabilitaRootRemoto", "save 9", "RestauraCarpetas", "del autostart", "box Fin", "del autostart", "end"},
+       L"9", "1111111111", false},
+      {"token inside a longer argument", Servidor(L"4", L"-NOXEVOS"), true, false,
+       {"save 5", "open Instalacion.htm", "del autostart", "save 6", "del autostart", "save 7", "ConfiguraDSN",
+        "del autostart", "save 8", "CreaRestaura", "del autostart", kRestaura, "HabilitaRootRemoto", "save 9",
+        "RestauraCarpetas", "del autostart", "box Fin", "del autostart", "end"},
+       L"9", "1111111111", false},
+      {"three letters of the token are not the token", Servidor(L"4", L"XEV"), true, false,
+       {"save 5", "restart 6"}, L"5", "1111100000", true},
+      {"terminal from 0 runs steps 2 and 7",
+       Terminal(),
+       true, false,
+       {kUninsOdbc, "save 3", "ConfiguraDSN", "del autostart", "save 8", "save 10", "del autostart", "box Fin",
+        "del autostart", "end"},
+       L"10", "0010000100", false},
+      {"terminal from 8", Terminal(L"8"), true, false,
+       {"save 10", "del autostart", "box Fin", "del autostart", "end"}, L"10", "1111111100", false},
+      {"terminal from 10", Terminal(L"10"), true, false, {"del autostart", "box Fin", "del autostart", "end"}, L"10",
+       "1111111111", false},
+      {"server from 10", Servidor(L"10"), true, false, {"del autostart", "box Fin", "del autostart", "end"}, L"10",
+       "1111111111", false},
+      {"server from 9 runs step 9 again", Servidor(L"9"), true, false,
+       {"RestauraCarpetas", "del autostart", "box Fin", "del autostart", "end"}, L"9", "1111111111", false},
+      {"dump program missing stops at once", SinMysqldump(), true, false, {"box Atenci?n"}, L"0",
+       "0000000000", true},
+      {"verification errors stop the run", Servidor(L"1"), false, false,
+       {"VerificaRespaldo", "mode N", "save 0", "box Errores detectados"}, L"0", "1000000000", true},
+      {"verification alerts only: the run goes on", Servidor(L"1"), true, true,
+       {"VerificaRespaldo", "box Alertas detectadas", "save 2", kUninsOdbc, "save 3", kUninsMysql, "save 4", "save 5",
+        "restart 6"},
+       L"5", "1111100000", true},
+      {"no uninstall entries: nothing runs, the steps are done", SinDesinstaladores(L"2"), true, false,
+       {"save 3", "save 4", "save 5", "restart 6"}, L"5", "1111100000", true},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    Corrida r(c.maquina);
+    r.acciones.verificacionOk = c.verificacionOk;
+    r.acciones.alertas = c.alertas;
+    r.Pulsa();
+    EXPECT_EQ(r.diario, c.diario);
+    EXPECT_EQ(r.Ini(L"Proceso actual"), c.pasoGuardado);
+    EXPECT_EQ(r.Marcas(), c.marcas);
+    EXPECT_EQ(r.Arranque(), c.arranque);
+    EXPECT_FALSE(r.w.ventana.Visible(Control::Label1));
+    EXPECT_EQ(r.procesos.ManejadoresAbiertos(), 0);
+  }
+}
+
+TEST(Proceder, MensajesDeLosPasosQueDetienenLaCorrida) {
+  struct Caso {
+    const char* nombre;
+    std::wstring paso;
+    bool conMysqldump, ok, alertas;
+    std::wstring texto;
+    int icono;
+    std::wstring titulo;
+  };
+  const Caso casos[] = {
+      {"dump program missing", L"0", false, true, false,
+       L"El programa 'MySQLDUMP.exe' no se encuentra en la ruta 'c:\\mysql\\bin\\'. Deberá definirla en el archivo "
+       L"C:\\Calverin\\Calverin.ini",
+       platform::kMB_ICONERROR, L"Atención"},
+      {"errors", L"1", true, false, false,
+       L"Hay inconsistencias en el respaldo. Puede revisarlas en el archivo\r\nC:\\Calverin\\Errores del "
+       L"respaldo.txt\r\nProceso cancelado",
+       platform::kMB_ICONERROR, L"Errores detectados"},
+      {"alerts", L"1", true, true, true,
+       L"Hay inconsistencias en el respaldo. Puede revisarlas en el archivo\r\nC:\\Calverin\\Errores del "
+       L"respaldo.txt\r\nAtención",
+       platform::kMB_ICONINFORMATION, L"Alertas detectadas"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    Maquina m;
+    m.paso = c.paso;
+    m.conMysqldump = c.conMysqldump;
+    Corrida r(m);
+    r.acciones.verificacionOk = c.ok;
+    r.acciones.alertas = c.alertas;
+    r.Pulsa();
+    ASSERT_FALSE(r.w.ventana.mensajes.empty());
+    EXPECT_EQ(r.w.ventana.mensajes[0].texto, c.texto);
+    EXPECT_EQ(r.w.ventana.mensajes[0].estilo, c.icono);
+    EXPECT_EQ(r.w.ventana.mensajes[0].titulo, c.titulo);
+  }
+}
+
+TEST(Proceder, LaLineaDeComandosSeMuestraMientrasCorre) {
+  Maquina m;
+  m.paso = L"2";
+  m.comandos = L"XEVO";
+  Corrida r(m);
+  std::vector<std::wstring> vistos;
+  r.procesos.alEsperar = [&](platform::Manejador) {
+    if (r.w.ventana.Visible(Control::Label1)) vistos.push_back(r.w.ventana.Texto(Control::Label1));
+  };
+  r.Pulsa();
+  ASSERT_GE(vistos.size(), 3u);
+  EXPECT_EQ(vistos[0], L"C:\\WINDOWS\\unins-odbc.exe");
+  EXPECT_EQ(vistos[1], L"C:\\mysql\\unins-mysql.exe");
+  EXPECT_EQ(vistos[2], L"\"C:\\Calverin\\restaura.bat\"");
+}
+
+TEST(Proceder, UnaPulsacionDuranteUnaCorridaSeIgnora) {
+  Maquina m;
+  m.paso = L"1";
+  Corrida r(m);
+  int verificaciones = 0;
+  // The verification yields to the window; the user presses the button again.
+  struct Reentrante : AccionesAnotadas {
+    using AccionesAnotadas::AccionesAnotadas;
+    int* cuenta = nullptr;
+    bool VerificaRespaldo(frmCalverin& f) override {
+      ++*cuenta;
+      f.AlPulsarIniciar();
+      return false;
+    }
+  } reentrante(r.diario);
+  reentrante.cuenta = &verificaciones;
+  r.form.acciones = &reentrante;
+  r.Pulsa();
+  EXPECT_EQ(verificaciones, 1);
+  r.Pulsa();  // after the run, a press works again
+  EXPECT_EQ(verificaciones, 2);
+}
+
+TEST(EjecutaManual, PasosMarcados) {
+  struct Caso {
+    const char* nombre;
+    std::vector<int> marcados;
+    bool ok, alertas;
+    Diario diario;
+  };
+  const Caso casos[] = {
+      {"nothing ticked", {}, true, false,
+       {"del autostart", "del autostart", "del autostart", "del autostart", "del autostart", "box Fin"}},
+      {"only step 9", {9}, true, false,
+       {"del autostart", "del autostart", "del autostart", "del autostart", "RestauraCarpetas", "del autostart",
+        "box Fin"}},
+      {"alerts stop the manual pass", {0, 1, 2, 9}, true, true,
+       {"CreaRespalda c:\\mysql\\bin\\", kRespalda, "VerificaRespaldo", "box Errores detectados"}},
+      {"restart requested, the pass goes on", {4}, true, false,
+       {"restart 6", "del autostart", "del autostart", "del autostart", "del autostart", "del autostart", "box Fin"}},
+      {"step 8: script, then root access, and the autostart after the script", {8}, true, false,
+       {"del autostart", "del autostart", "del autostart", "CreaRestaura", kRestaura, "HabilitaRootRemoto",
+        "del autostart", "del autostart", "box Fin"}},
+      {"a terminal runs what is ticked", {3, 7}, true, false,
+       {kUninsMysql, "del autostart", "del autostart", "ConfiguraDSN", "del autostart", "del autostart",
+        "del autostart", "box Fin"}},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    Maquina m;
+    m.automatico = false;
+    m.paso = L"3";
+    m.servidor = std::string(c.nombre).find("terminal") == std::string::npos;
+    Corrida r(m);
+    for (int i = 0; i < 10; ++i) r.w.ventana.PonMarca(chkUnistal(i), 0);
+    for (int i : c.marcados) r.w.ventana.PonMarca(chkUnistal(i), 1);
+    r.acciones.verificacionOk = c.ok;
+    r.acciones.alertas = c.alertas;
+    const auto marcas = r.Marcas();
+    r.Pulsa();
+    EXPECT_EQ(r.diario, c.diario);
+    EXPECT_EQ(r.form.Paso, 3) << "the manual pass moves nothing on";
+    EXPECT_EQ(r.Ini(L"Proceso actual"), L"3");
+    EXPECT_EQ(r.Marcas(), marcas);
+  }
+}
+
+}  // namespace
+}  // namespace calverin
