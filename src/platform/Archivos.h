@@ -70,8 +70,8 @@ class Archivos {
   virtual std::string CreaTemporal(const std::string& carpeta) = 0;
   // Puts the file nuevo in place of destino in one move, replacing destino when
   // it exists (MoveFileExA with MOVEFILE_REPLACE_EXISTING). Raises 70 when
-  // destino is in use, 75 when it cannot be replaced (read-only, a folder, no
-  // rights).
+  // nuevo is in use, 75 when destino cannot be replaced (in use, read-only, a
+  // folder, no rights).
   virtual void Reemplaza(const std::string& nuevo, const std::string& destino) = 0;
   // Deletes a file.
   virtual void Borra(const std::string& ruta) = 0;

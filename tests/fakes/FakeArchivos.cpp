@@ -487,8 +487,10 @@ void FakeArchivos::Reemplaza(const std::string& nuevo, const std::string& destin
     Padre(rd);
     if (rn.raiz != rd.raiz) LanzaError(75);
     if (const Entrada* ed = Busca(cd)) {
-      if (ed->carpeta || (ed->atributos & kSoloLectura)) LanzaError(75);
-      if (ed->bloqueada || AbiertoPorNosotros(cd)) LanzaError(70);
+      // Wine refuses a destination in use as access denied, whatever it shares.
+      if (ed->carpeta || (ed->atributos & kSoloLectura) || ed->bloqueada || AbiertoPorNosotros(cd)) {
+        LanzaError(75);
+      }
     }
     if (cn != cd) {
       auto& unidad = unidades_[rd.raiz];

@@ -54,8 +54,8 @@ class FakeArchivos : public platform::Archivos {
   // A file with its bytes, with every missing folder above it.
   void PonArchivo(const std::string& ruta, const std::string& contenido, std::uint32_t atributos = 0);
   void PonAtributos(const std::string& ruta, std::uint32_t atributos);
-  // A file in use by another program that shares it with nobody: opening,
-  // replacing or deleting it raises 70.
+  // A file in use by another program that shares it with nobody: opening or
+  // deleting it raises 70, putting another file in its place 75.
   void Bloquea(const std::string& ruta, bool bloqueado = true);
   // The operation on that path raises the error numero, from now on (veces
   // negative) or for the next veces calls.

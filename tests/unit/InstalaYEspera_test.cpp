@@ -1,0 +1,169 @@
+// The installer watch: a package is opened, and the wizard waits, tick by tick
+// of Timer2, for the installer's windows to come up and close again.
+#include <gtest/gtest.h>
+
+#include "fakes/FakeArchivos.h"
+#include "fakes/FakePlataforma.h"
+#include "fakes/FakeProcesos.h"
+#include "fakes/FakeReloj.h"
+#include "wizard/frmCalverin.h"
+
+namespace calverin {
+namespace {
+
+using fakes::FakeProcesos;
+
+const std::wstring kPaquete = L"mysql-essential-5.1.48-win32.msi";
+const std::wstring kTitulo1 = L"MySQL Server 5.1 - Setup Wizard";
+const std::wstring kTitulo2 = L"MySQL Server Instance Configuration Wizard";
+const std::string kTitulo1A = "MySQL Server 5.1 - Setup Wizard";
+const std::string kTitulo2A = "MySQL Server Instance Configuration Wizard";
+
+class InstalaTest : public ::testing::Test {
+ protected:
+  InstalaTest() {
+    auto p = platform::Sistema();
+    p.archivos = &fs;
+    p.procesos = &procesos;
+    platform::InstalaPlataforma(p);
+    w.ventana.eventos = &form;
+    w.programa.carpeta = L"C:\\Calverin";
+    fs.carpetaActual = "C:\\Calverin";
+    fs.PonArchivo("C:\\Calverin\\mysql-essential-5.1.48-win32.msi", "paquete");
+    reloj.Conecta(w.ventana, form);
+  }
+
+  fakes::FakePlataforma w;
+  fakes::FakeArchivos fs;
+  fakes::FakeReloj reloj;
+  FakeProcesos procesos{reloj};
+  frmCalverin form;
+};
+
+TEST_F(InstalaTest, SinPaqueteNoHaceNada) {
+  fs.Borra("C:\\Calverin\\mysql-essential-5.1.48-win32.msi");
+  form.TituloVentana = L"anterior";
+  form.VentanaEncontrada = true;
+  w.ventana.PonTimer2Activo(true);
+
+  form.InstalaYEspera(kPaquete, kTitulo1, kTitulo2);
+
+  EXPECT_TRUE(procesos.aperturas.empty());
+  EXPECT_EQ(procesos.busquedas, 0);
+  EXPECT_TRUE(w.ventana.Timer2Activo());
+  EXPECT_EQ(w.ventana.enfoques, 0);
+  EXPECT_EQ(w.ventana.cesiones + w.ventana.esperas, 0);
+  EXPECT_TRUE(w.ventana.mensajes.empty());
+  EXPECT_EQ(form.TituloVentana, L"anterior");
+  EXPECT_TRUE(form.VentanaEncontrada);
+}
+
+TEST_F(InstalaTest, AbreElPaqueteMaximizadoDesdeLaCarpetaDelPrograma) {
+  procesos.AgregaVentana(kTitulo1A, 1000, 2000);
+  form.InstalaYEspera(kPaquete, kTitulo1, L"");
+  ASSERT_EQ(procesos.aperturas.size(), 1u);
+  EXPECT_EQ(procesos.aperturas[0].propietaria, w.ventana.Handle());
+  EXPECT_EQ(procesos.aperturas[0].archivo, "mysql-essential-5.1.48-win32.msi");
+  EXPECT_EQ(procesos.aperturas[0].carpeta, "C:\\Calverin");
+  EXPECT_EQ(procesos.aperturas[0].mostrar, platform::kSW_SHOWMAXIMIZED);
+}
+
+TEST_F(InstalaTest, Vigilancia) {
+  struct Ventana {
+    std::string titulo;
+    std::int64_t desde, hasta;
+  };
+  struct Caso {
+    const char* nombre;
+    std::vector<Ventana> ventanas;
+    std::wstring titulo2;
+    std::size_t ticks;       // ticks of the whole watch
+    float segundos;          // counted by the last wait
+    std::wstring titulo;     // the caption watched last
+  };
+  // Ticks fall at 500, 1000, 1500 ... ms; a window is there from its first
+  // time up to, not including, its second.
+  const Caso casos[] = {
+      {"never comes up", {}, L"", 90, 45.0f, kTitulo1},
+      {"comes up and closes between two ticks", {{kTitulo1A, 1100, 1400}}, L"", 90, 45.0f, kTitulo1},
+      {"comes up at the 4th tick and closes before the 13th", {{kTitulo1A, 2000, 6200}}, L"", 13, 6.5f,
+       kTitulo1},
+      {"closes and comes up again with the same caption",
+       {{kTitulo1A, 1000, 3000}, {kTitulo1A, 3200, 8000}}, L"", 6, 3.0f, kTitulo1},
+      {"another window's caption is not looked at",
+       {{kTitulo2A, 500, 2000}, {kTitulo1A, 3000, 4000}}, L"", 8, 4.0f, kTitulo1},
+      {"a second caption after the first",
+       {{kTitulo1A, 1000, 2000}, {kTitulo2A, 4000, 7000}}, kTitulo2, 14, 5.0f, kTitulo2},
+      {"a second caption that never comes up", {{kTitulo1A, 1000, 2000}}, kTitulo2, 94, 45.0f, kTitulo2},
+      {"the first never comes up, the second does",
+       {{kTitulo2A, 46000, 47000}}, kTitulo2, 94, 2.0f, kTitulo2},
+  };
+  for (const auto& c : casos) {
+    fakes::FakePlataforma p;
+    fakes::FakeReloj r;
+    FakeProcesos procs{r};
+    frmCalverin f;
+    auto plataforma = platform::Sistema();
+    plataforma.archivos = &fs;
+    plataforma.procesos = &procs;
+    platform::InstalaPlataforma(plataforma);
+    p.ventana.eventos = &f;
+    r.Conecta(p.ventana, f);
+    for (const auto& v : c.ventanas) procs.AgregaVentana(v.titulo, v.desde, v.hasta);
+    // The focus must not come back while the watch still ticks.
+    std::vector<int> enfoquesAlTick;
+    auto tick = r.alCumplirTimer;
+    r.alCumplirTimer = [&, tick] {
+      enfoquesAlTick.push_back(p.ventana.enfoques);
+      tick();
+    };
+
+    f.InstalaYEspera(kPaquete, kTitulo1, c.titulo2);
+
+    EXPECT_EQ(r.ticks.size(), c.ticks) << c.nombre;
+    EXPECT_FLOAT_EQ(f.Segundos, c.segundos) << c.nombre;
+    EXPECT_EQ(f.TituloVentana, c.titulo) << c.nombre;
+    EXPECT_FALSE(f.VentanaEncontrada) << c.nombre;
+    EXPECT_FALSE(p.ventana.Timer2Activo()) << c.nombre;
+    EXPECT_EQ(p.ventana.enfoques, 1) << c.nombre;
+    for (int e : enfoquesAlTick) EXPECT_EQ(e, 0) << c.nombre;
+    EXPECT_EQ(procs.aperturas.size(), 1u) << c.nombre;
+    EXPECT_EQ(procs.busquedas, static_cast<int>(c.ticks)) << c.nombre;
+    EXPECT_TRUE(p.ventana.mensajes.empty()) << c.nombre;
+    // The loops wait for the next event; only the first turn of each wait for
+    // the closing handles the pending events without waiting.
+    const int vigilancias = c.titulo2.empty() ? 1 : 2;
+    EXPECT_EQ(p.ventana.cesiones, vigilancias) << c.nombre;
+  }
+}
+
+TEST_F(InstalaTest, UnaVentanaQueNoSeCierraMantieneLaEspera) {
+  // Closing the wizard's window is the only other way out; here the test
+  // gives up after ten minutes of the clock.
+  procesos.AgregaVentana(kTitulo1A, 1000);
+  struct Abandono {};
+  w.ventana.alCeder = [this] {
+    reloj.Cede();
+    if (reloj.Ahora() >= 600000) throw Abandono{};
+  };
+  EXPECT_THROW(form.InstalaYEspera(kPaquete, kTitulo1, L""), Abandono);
+  EXPECT_TRUE(form.VentanaEncontrada);
+  EXPECT_TRUE(w.ventana.Timer2Activo());
+  EXPECT_EQ(reloj.ticks.size(), 1200u);
+}
+
+TEST_F(InstalaTest, VigilaVentanaCuentaMedioSegundoYBuscaElTituloEnAnsi) {
+  procesos.AgregaVentana("Configuraci\xF3n del servidor", 0);
+  form.TituloVentana = L"Configuración del servidor";
+  form.Segundos = 2.0f;
+  form.VigilaVentana();
+  EXPECT_FLOAT_EQ(form.Segundos, 2.5f);
+  EXPECT_TRUE(form.VentanaEncontrada);
+  form.TituloVentana = L"Otra ventana";
+  form.VigilaVentana();
+  EXPECT_FLOAT_EQ(form.Segundos, 3.0f);
+  EXPECT_FALSE(form.VentanaEncontrada);
+}
+
+}  // namespace
+}  // namespace calverin

@@ -1,0 +1,368 @@
+// The cases of the file and folder routines that hold on every platform: the
+// unit tests run them over the in-memory file system, the Wine tests over the
+// real Windows functions. What a case expects is what Windows (Wine) does;
+// where the two runs disagree, the fake is wrong.
+//
+// Each test program includes this header once and defines
+// CreaEntornoArchivos(), which installs its platform (the ports for files, the
+// code page and a window that records its message boxes) and gives the tests
+// an empty folder of their own.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Error.h"
+#include "platform/Plataforma.h"
+#include "system/RutinasArchivos.h"
+
+namespace calverin::pruebas {
+
+// Windows' file attributes.
+constexpr std::uint32_t kAtribOculto = 0x02;
+constexpr std::uint32_t kAtribSistema = 0x04;
+
+struct MensajeAnotado {
+  std::wstring texto;
+  int estilo;
+  std::wstring titulo;
+};
+
+class EntornoArchivos {
+ public:
+  virtual ~EntornoArchivos() = default;
+  // An existing, empty folder of the test's own, without a final backslash
+  // (ANSI). Removed with everything in it at the end.
+  virtual std::string Base() const = 0;
+  // A drive letter with a colon that names no drive.
+  virtual std::string UnidadAusente() const = 0;
+  // A file with these bytes and attributes, its folder already there.
+  virtual void PonArchivo(const std::string& ruta, const std::string& bytes, std::uint32_t atributos = 0) = 0;
+  virtual void PonCarpeta(const std::string& ruta, std::uint32_t atributos = 0) = 0;
+  virtual std::optional<std::string> Contenido(const std::string& ruta) = 0;
+  virtual bool EsCarpeta(const std::string& ruta) = 0;
+  // Every name in a folder, hidden and system ones too, "." and ".." not.
+  virtual std::vector<std::string> Nombres(const std::string& carpeta) = 0;
+  // Another program holds the file open and shares it with nobody, until
+  // Suelta.
+  virtual void Bloquea(const std::string& ruta) = 0;
+  virtual void Suelta(const std::string& ruta) = 0;
+  // The message boxes shown since the last call, which forgets them.
+  virtual std::vector<MensajeAnotado> Mensajes() = 0;
+};
+
+std::unique_ptr<EntornoArchivos> CreaEntornoArchivos();
+
+// Bytes that differ from one position to the next, so that a chunk out of
+// place shows.
+inline std::string BytesDePrueba(std::size_t n, unsigned semilla = 1) {
+  std::string r(n, '\0');
+  std::uint32_t x = semilla * 2654435761u;
+  for (auto& c : r) {
+    x = x * 1103515245u + 12345u;
+    c = static_cast<char>(x >> 23);
+  }
+  return r;
+}
+
+class CasosArchivos : public ::testing::Test {
+ protected:
+  CasosArchivos() : e(CreaEntornoArchivos()), base(e->Base()) {}
+
+  std::wstring W(const std::string& ansi) const { return platform::Sistema().paginaCodigos->DeAnsi(ansi); }
+  std::string En(const std::string& relativa) const { return base + "\\" + relativa; }
+  std::wstring EnW(const std::string& relativa) const { return W(En(relativa)); }
+
+  // A folder with something of every kind in it.
+  void PreparaLista() {
+    e->PonCarpeta(En("lista"));
+    for (const char* carpeta : {"datos", "datos1", "datos12", "vacia"}) e->PonCarpeta(En("lista\\") + carpeta);
+    e->PonCarpeta(En("lista\\escondida"), kAtribOculto);
+    e->PonArchivo(En("lista\\datos2"), "sin extensión");
+    e->PonArchivo(En("lista\\x.txt"), "x");
+    e->PonArchivo(En("lista\\Y.TXT"), "y");
+    e->PonArchivo(En("lista\\Instalaci\xF3n.htm"), "gu\xED" "a");
+    e->PonArchivo(En("lista\\h.txt"), "oculto", kAtribOculto);
+    e->PonArchivo(En("lista\\s.txt"), "sistema", kAtribSistema);
+    e->PonCarpeta(En("ocultos"));
+    e->PonArchivo(En("ocultos\\h.txt"), "oculto", kAtribOculto);
+    e->PonCarpeta(En("solocarpetas\\d"));
+  }
+
+  std::unique_ptr<EntornoArchivos> e;
+  const std::string base;
+};
+
+// --- The listing by pattern ------------------------------------------------------
+
+TEST_F(CasosArchivos, ListadoPorPatron) {
+  PreparaLista();
+  struct Caso {
+    std::string patron;  // under the test's folder
+    bool conCarpetas;
+    std::vector<std::string> nombres;  // in any order
+  };
+  const Caso casos[] = {
+      {"lista\\datos?", true, {"datos1", "datos2"}},
+      {"lista\\datos?", false, {"datos2"}},
+      {"lista\\datos*", true, {"datos", "datos1", "datos12", "datos2"}},
+      {"lista\\*.*", false, {"Instalaci\xF3n.htm", "datos2", "x.txt", "Y.TXT"}},
+      {"lista\\*.*", true,
+       {".", "..", "Instalaci\xF3n.htm", "datos", "datos1", "datos12", "datos2", "vacia", "x.txt", "Y.TXT"}},
+      {"lista\\", true,
+       {".", "..", "Instalaci\xF3n.htm", "datos", "datos1", "datos12", "datos2", "vacia", "x.txt", "Y.TXT"}},
+      {"lista\\*.txt", false, {"x.txt", "Y.TXT"}},
+      {"LISTA\\X.TXT", false, {"x.txt"}},
+      {"lista\\?.txt", false, {"x.txt", "Y.TXT"}},
+      {"lista\\vacia\\", true, {".", ".."}},
+      {"lista\\vacia\\*.*", false, {}},
+      {"lista\\h.txt", false, {}},
+      {"lista\\escondida", true, {}},
+      {"lista\\nada\\*.*", true, {}},
+      {"nada", true, {}},
+  };
+  auto& puerto = *platform::Sistema().archivos;
+  for (const auto& c : casos) {
+    std::vector<std::string> nombres;
+    for (auto n = puerto.PrimerNombre(En(c.patron), c.conCarpetas); !n.empty(); n = puerto.SiguienteNombre()) {
+      nombres.push_back(n);
+    }
+    std::vector<std::string> esperados = c.nombres;
+    std::sort(nombres.begin(), nombres.end());
+    std::sort(esperados.begin(), esperados.end());
+    EXPECT_EQ(nombres, esperados) << c.patron << (c.conCarpetas ? " with folders" : "");
+  }
+}
+
+TEST_F(CasosArchivos, ListadoConErrores) {
+  PreparaLista();
+  struct Caso {
+    std::string patron;
+    std::int32_t numero;
+  };
+  const Caso casos[] = {
+      {En("lista\\x.txt\\*.*"), 52},       // a file taken for a folder
+      {e->UnidadAusente() + "\\*.*", 68},  // a drive that is not there
+      {"\\\\calverin-no-existe\\recurso\\*.*", 68},
+  };
+  auto& puerto = *platform::Sistema().archivos;
+  for (const auto& c : casos) {
+    try {
+      puerto.PrimerNombre(c.patron, true);
+      ADD_FAILURE() << c.patron << ": no error";
+    } catch (const ErrorEjecucion& error) {
+      EXPECT_EQ(error.Numero(), c.numero) << c.patron;
+    }
+  }
+}
+
+TEST_F(CasosArchivos, UnListadoNuevoTerminaElAnterior) {
+  PreparaLista();
+  auto& puerto = *platform::Sistema().archivos;
+  EXPECT_FALSE(puerto.PrimerNombre(En("lista\\*.*"), true).empty());
+  EXPECT_EQ(puerto.PrimerNombre(En("lista\\x.txt"), false), "x.txt");
+  EXPECT_EQ(puerto.SiguienteNombre(), "");
+  EXPECT_THROW(puerto.SiguienteNombre(), ErrorEjecucion);
+}
+
+// --- ExisteArchivo and ExisteCarpeta -----------------------------------------------------
+
+TEST_F(CasosArchivos, ExisteArchivo) {
+  PreparaLista();
+  struct Caso {
+    std::wstring ruta;
+    bool existe;
+  };
+  const Caso casos[] = {
+      {L"", false},
+      {EnW("lista\\x.txt"), true},
+      {EnW("LISTA\\X.TXT"), true},
+      {EnW("lista\\Instalaci\xF3n.htm"), true},
+      {EnW("lista\\datos2"), true},        // a file without extension
+      {EnW("lista\\datos1"), false},       // a folder
+      {EnW("lista\\datos1\\"), false},
+      {EnW("lista\\*.*"), true},
+      {EnW("lista\\?.txt"), true},
+      {EnW("lista\\*.exe"), false},
+      {EnW("lista\\vacia\\*.*"), false},
+      {EnW("solocarpetas\\*.*"), false},  // folders only
+      {EnW("ocultos\\*.*"), false},       // hidden files only
+      {EnW("lista\\h.txt"), false},
+      {EnW("lista\\s.txt"), false},
+      {EnW("nada\\x.txt"), false},
+      {W(e->UnidadAusente() + "\\x.txt"), false},
+      {EnW("lista\\x.txt\\*.*"), false},
+  };
+  for (const auto& c : casos) EXPECT_EQ(ExisteArchivo(c.ruta), c.existe) << c.ruta;
+}
+
+TEST_F(CasosArchivos, ExisteCarpeta) {
+  PreparaLista();
+  struct Caso {
+    std::wstring ruta;
+    bool existe;
+  };
+  const Caso casos[] = {
+      {EnW("lista\\datos1\\"), true},
+      {EnW("LISTA\\DATOS1\\"), true},
+      {EnW("lista\\datos1"), true},
+      {EnW("lista\\vacia\\"), true},       // empty, but there
+      {EnW("lista\\escondida\\"), true},   // hidden, but its parent is not
+      {EnW("lista\\nada\\"), false},
+      {EnW("lista\\x.txt\\"), false},      // a file is no folder
+      {W(e->UnidadAusente() + "\\x\\"), false},
+  };
+  for (const auto& c : casos) EXPECT_EQ(ExisteCarpeta(c.ruta), c.existe) << c.ruta;
+}
+
+// --- CreaRuta ---------------------------------------------------------------------------
+
+TEST_F(CasosArchivos, CreaRuta) {
+  e->PonCarpeta(En("existe"));
+  struct Caso {
+    std::wstring ruta;
+    bool resultado;
+    std::string creada;  // a folder there afterwards
+  };
+  const Caso casos[] = {
+      {EnW("uno\\dos"), true, En("uno\\dos")},
+      {L"  " + EnW("tres\\") + L"  ", true, En("tres")},
+      {EnW("existe\\"), true, En("existe")},
+      {EnW("existe\\cuatro\\cinco\\seis"), true, En("existe\\cuatro\\cinco\\seis")},
+      {EnW("existe\\\\\\siete"), true, En("existe\\siete")},
+      {W(e->UnidadAusente() + "\\uno\\dos"), false, ""},
+  };
+  for (const auto& c : casos) {
+    EXPECT_EQ(CreaRuta(c.ruta), c.resultado) << c.ruta;
+    if (!c.creada.empty()) {
+      EXPECT_TRUE(e->EsCarpeta(c.creada)) << c.ruta;
+    }
+  }
+  EXPECT_TRUE(e->Mensajes().empty());
+}
+
+TEST_F(CasosArchivos, CreaRutaEnBlancoAvisa) {
+  EXPECT_FALSE(CreaRuta(L"   "));
+  const auto mensajes = e->Mensajes();
+  ASSERT_EQ(mensajes.size(), 1u);
+  EXPECT_EQ(mensajes[0].texto, L"No se indicó ninguna ruta para crear-comprobar");
+  EXPECT_EQ(mensajes[0].titulo, L"ERROR");
+  EXPECT_EQ(mensajes[0].estilo, 16);
+}
+
+// --- CopiaArchivo ---------------------------------------------------------------------------
+
+class CasosCopia : public CasosArchivos {
+ protected:
+  CasosCopia() {
+    e->PonCarpeta(En("origen"));
+    e->PonCarpeta(En("destino"));
+  }
+  std::wstring Mensaje(const std::wstring& origen, const std::wstring& destino, std::int32_t numero) {
+    return L"Error al copiar " + origen + L"\ren " + destino + L"\rNo. de error " + std::to_wstring(numero) +
+           L", " + DescripcionError(numero);
+  }
+  // Nothing of the copy's own is left beside the destination.
+  void SoloEsta(const std::string& carpeta, const std::vector<std::string>& nombres) {
+    EXPECT_EQ(e->Nombres(carpeta), nombres);
+  }
+};
+
+TEST_F(CasosCopia, CopiaLosBytesTalCual) {
+  struct Caso {
+    std::size_t tamano;
+    std::size_t anterior;  // bytes the destination held before (0: no destination)
+  };
+  const Caso casos[] = {{0, 0}, {0, 100}, {1, 0}, {30000, 0}, {30001, 0}, {65000, 0}, {30001, 50000},
+                        {3 * 1024 * 1024 + 7, 0}};
+  for (const auto& c : casos) {
+    const std::string nombre = "c" + std::to_string(c.tamano) + "-" + std::to_string(c.anterior) + ".bin";
+    e->PonArchivo(En("origen\\" + nombre), BytesDePrueba(c.tamano));
+    if (c.anterior) e->PonArchivo(En("destino\\" + nombre), BytesDePrueba(c.anterior, 5));
+
+    CopiaArchivo(EnW("origen\\" + nombre), EnW("destino\\" + nombre));
+
+    const auto copia = e->Contenido(En("destino\\" + nombre));
+    ASSERT_TRUE(copia.has_value()) << nombre;
+    EXPECT_EQ(copia->size(), c.tamano) << nombre;
+    EXPECT_TRUE(*copia == BytesDePrueba(c.tamano)) << nombre;
+    EXPECT_TRUE(e->Mensajes().empty()) << nombre;
+  }
+  // Only the copies are there: nothing of the copies' own making.
+  EXPECT_EQ(e->Nombres(En("destino")).size(), std::size(casos));
+}
+
+TEST_F(CasosCopia, OrigenYDestinoQueSonElMismoArchivo) {
+  const std::string contenido = BytesDePrueba(65000);
+  e->PonArchivo(En("origen\\a.bin"), contenido);
+  for (const auto& destino : {EnW("origen\\a.bin"), EnW("ORIGEN\\.\\A.BIN"), EnW("destino\\..\\origen\\a.bin")}) {
+    CopiaArchivo(EnW("origen\\a.bin"), destino);
+    EXPECT_TRUE(e->Contenido(En("origen\\a.bin")) == contenido) << destino;
+  }
+  EXPECT_TRUE(e->Mensajes().empty());
+  SoloEsta(En("origen"), {"a.bin"});
+}
+
+TEST_F(CasosCopia, UnOrigenQueFaltaDejaElDestinoComoEstaba) {
+  const std::string anterior = BytesDePrueba(1000, 3);
+  e->PonArchivo(En("destino\\a.bin"), anterior);
+
+  CopiaArchivo(EnW("origen\\a.bin"), EnW("destino\\a.bin"));
+
+  const auto mensajes = e->Mensajes();
+  ASSERT_EQ(mensajes.size(), 1u);
+  EXPECT_EQ(mensajes[0].texto, Mensaje(EnW("origen\\a.bin"), EnW("destino\\a.bin"), 53));
+  EXPECT_EQ(mensajes[0].titulo, L"ERROR");
+  EXPECT_EQ(mensajes[0].estilo, 16);
+  EXPECT_TRUE(e->Contenido(En("destino\\a.bin")) == anterior);
+  SoloEsta(En("destino"), {"a.bin"});
+  SoloEsta(En("origen"), {});
+}
+
+TEST_F(CasosCopia, ArchivosEnUsoPorOtroPrograma) {
+  const std::string anterior = BytesDePrueba(1000, 3);
+  struct Caso {
+    const char* nombre;
+    bool origen;            // the source is in use (else the destination)
+    std::int32_t numero;
+  };
+  const Caso casos[] = {{"source in use", true, 70}, {"destination in use", false, 75}};
+  for (const auto& c : casos) {
+    const std::string o = En("origen\\a.bin"), d = En("destino\\a.bin");
+    e->PonArchivo(o, BytesDePrueba(65000));
+    e->PonArchivo(d, anterior);
+    e->Bloquea(c.origen ? o : d);
+
+    CopiaArchivo(W(o), W(d));
+
+    e->Suelta(c.origen ? o : d);
+    const auto mensajes = e->Mensajes();
+    ASSERT_EQ(mensajes.size(), 1u) << c.nombre;
+    EXPECT_EQ(mensajes[0].texto, Mensaje(W(o), W(d), c.numero)) << c.nombre;
+    EXPECT_TRUE(e->Contenido(d) == anterior) << c.nombre;
+    SoloEsta(En("destino"), {"a.bin"});
+  }
+}
+
+TEST_F(CasosCopia, UnaCarpetaDeDestinoQueNoExiste) {
+  // Not a reason to stop: every write that follows fails with its own message
+  // (three chunks), and nothing is made.
+  e->PonArchivo(En("origen\\a.bin"), BytesDePrueba(65000));
+  const std::wstring o = EnW("origen\\a.bin"), d = EnW("nada\\a.bin");
+
+  CopiaArchivo(o, d);
+
+  const auto mensajes = e->Mensajes();
+  ASSERT_EQ(mensajes.size(), 4u);
+  EXPECT_EQ(mensajes[0].texto, Mensaje(o, d, 76));
+  for (int i = 1; i < 4; ++i) EXPECT_EQ(mensajes[i].texto, Mensaje(o, d, 52)) << i;
+  EXPECT_FALSE(e->EsCarpeta(En("nada")));
+}
+
+}  // namespace calverin::pruebas

@@ -1,0 +1,367 @@
+// Files and folders over the in-memory file system: the cases shared with
+// the Wine tests, and those that only the fakes can show (the chunks read and
+// written, the yields, failures on demand: a read that fails in the middle, a
+// full disk, a read-only destination, the folder creations tried).
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "fakes/FakeArchivos.h"
+#include "fakes/FakePlataforma.h"
+#include "platform/Error.h"
+#include "system/Rutinas.h"
+#include "unit/RutinasArchivosCasos.h"
+
+namespace calverin {
+
+namespace pruebas {
+namespace {
+
+class EntornoFalso : public EntornoArchivos {
+ public:
+  EntornoFalso() {
+    auto p = platform::Sistema();
+    p.archivos = &fs;
+    platform::InstalaPlataforma(p);
+    fs.PonCarpeta(Base());
+  }
+  std::string Base() const override { return "C:\\Pruebas\\Archivos"; }
+  std::string UnidadAusente() const override { return "Q:"; }
+  void PonArchivo(const std::string& ruta, const std::string& bytes, std::uint32_t atributos) override {
+    fs.PonArchivo(ruta, bytes, atributos);
+  }
+  void PonCarpeta(const std::string& ruta, std::uint32_t atributos) override { fs.PonCarpeta(ruta, atributos); }
+  std::optional<std::string> Contenido(const std::string& ruta) override {
+    if (!fs.Existe(ruta) || fs.EsCarpeta(ruta)) return std::nullopt;
+    return fs.Contenido(ruta);
+  }
+  bool EsCarpeta(const std::string& ruta) override { return fs.EsCarpeta(ruta); }
+  std::vector<std::string> Nombres(const std::string& carpeta) override { return fs.Nombres(carpeta); }
+  void Bloquea(const std::string& ruta) override { fs.Bloquea(ruta, true); }
+  void Suelta(const std::string& ruta) override { fs.Bloquea(ruta, false); }
+  std::vector<MensajeAnotado> Mensajes() override {
+    std::vector<MensajeAnotado> r;
+    for (const auto& m : w.ventana.mensajes) r.push_back({m.texto, m.estilo, m.titulo});
+    w.ventana.mensajes.clear();
+    return r;
+  }
+
+  fakes::FakePlataforma w;
+  fakes::FakeArchivos fs;
+};
+
+}  // namespace
+
+std::unique_ptr<EntornoArchivos> CreaEntornoArchivos() { return std::make_unique<EntornoFalso>(); }
+
+}  // namespace pruebas
+
+namespace {
+
+using fakes::FakeArchivos;
+using Op = FakeArchivos::Operacion;
+
+class ArchivosTest : public ::testing::Test {
+ protected:
+  ArchivosTest() {
+    auto p = platform::Sistema();
+    p.archivos = &fs;
+    platform::InstalaPlataforma(p);
+  }
+
+  fakes::FakePlataforma w;
+  FakeArchivos fs;
+};
+
+TEST_F(ArchivosTest, ElTextoVacioNoEsUnArchivoYNoSeLista) {
+  EXPECT_FALSE(ExisteArchivo(L""));
+  EXPECT_TRUE(fs.listados.empty());
+}
+
+TEST_F(ArchivosTest, ExisteEnUnaCarpetaDeRedOEnLaCarpetaActual) {
+  fs.AgregaUnidad("\\\\servidor\\recurso");
+  fs.PonArchivo("\\\\servidor\\recurso\\datos\\a.rpt", "r");
+  fs.PonArchivo("C:\\Calverin\\setup.msi", "m");
+  fs.carpetaActual = "C:\\Calverin";
+  EXPECT_TRUE(ExisteArchivo(L"\\\\servidor\\recurso\\datos\\a.rpt"));
+  EXPECT_TRUE(ExisteCarpeta(L"\\\\servidor\\recurso\\datos\\"));
+  EXPECT_FALSE(ExisteArchivo(L"\\\\otro\\recurso\\datos\\a.rpt"));
+  EXPECT_TRUE(ExisteArchivo(L"setup.msi"));
+  EXPECT_TRUE(ExisteCarpeta(L"C:\\"));
+}
+
+// --- CreaRuta ---------------------------------------------------------------------------
+
+TEST_F(ArchivosTest, CreaRutaSinRutaAvisaUnaVez) {
+  for (const std::wstring ruta : {L"", L"    "}) {
+    w.ventana.mensajes.clear();
+    EXPECT_FALSE(CreaRuta(ruta)) << "[" << ruta << "]";
+    ASSERT_EQ(w.ventana.mensajes.size(), 1u);
+    EXPECT_EQ(w.ventana.mensajes[0].texto, L"No se indicó ninguna ruta para crear-comprobar");
+    EXPECT_EQ(w.ventana.mensajes[0].titulo, L"ERROR");
+    EXPECT_EQ(w.ventana.mensajes[0].estilo, platform::kMB_ICONERROR);
+  }
+  EXPECT_TRUE(fs.carpetas.empty());
+  EXPECT_TRUE(fs.listados.empty());
+}
+
+TEST_F(ArchivosTest, CreaRuta) {
+  struct Intento {
+    std::string ruta;
+    std::int32_t error;
+  };
+  struct Caso {
+    std::wstring ruta;
+    bool resultado;
+    std::vector<Intento> intentos;  // every folder creation tried, in order
+    std::string creada;             // a folder that exists afterwards
+  };
+  const Caso casos[] = {
+      {L"C:\\uno\\dos", true, {{"C:\\", 75}, {"C:\\uno\\", 0}, {"C:\\uno\\dos\\", 0}}, "C:\\uno\\dos"},
+      {L"  C:\\tres\\  ", true, {{"C:\\", 75}, {"C:\\tres\\", 0}}, "C:\\tres"},
+      {L"C:\\existe\\", true, {}, "C:\\existe"},
+      {L"C:\\existe\\nueva", true, {{"C:\\", 75}, {"C:\\existe\\", 75}, {"C:\\existe\\nueva\\", 0}},
+       "C:\\existe\\nueva"},
+      // A network path: the server and the share cannot be made.
+      {L"\\\\servidor\\recurso\\nueva",
+       true,
+       {{"\\\\servidor\\", 76}, {"\\\\servidor\\recurso\\", 75}, {"\\\\servidor\\recurso\\nueva\\", 0}},
+       "\\\\servidor\\recurso\\nueva"},
+      {L"\\\\\\servidor\\recurso\\nueva",
+       true,
+       {{"\\\\servidor\\", 76}, {"\\\\servidor\\recurso\\", 75}, {"\\\\servidor\\recurso\\nueva\\", 0}},
+       "\\\\servidor\\recurso\\nueva"},
+      {L"C:\\existe\\\\\\otra\\", true, {{"C:\\", 75}, {"C:\\existe\\", 75}, {"C:\\existe\\\\", 75},
+                                         {"C:\\existe\\\\otra\\", 0}},
+       "C:\\existe\\otra"},
+      {L"Q:\\uno\\dos", false, {{"Q:\\", 76}, {"Q:\\uno\\", 76}, {"Q:\\uno\\dos\\", 76}}, ""},
+  };
+  for (const auto& c : casos) {
+    FakeArchivos limpio;
+    limpio.PonCarpeta("C:\\existe");
+    limpio.AgregaUnidad("\\\\servidor\\recurso");
+    auto p = platform::Sistema();
+    p.archivos = &limpio;
+    platform::InstalaPlataforma(p);
+    w.ventana.mensajes.clear();
+
+    const std::wstring ruta = c.ruta;
+    EXPECT_EQ(CreaRuta(ruta), c.resultado) << ruta;
+    EXPECT_EQ(ruta, c.ruta);
+    EXPECT_TRUE(w.ventana.mensajes.empty()) << ruta;
+    ASSERT_EQ(limpio.carpetas.size(), c.intentos.size()) << ruta;
+    for (std::size_t i = 0; i < c.intentos.size(); ++i) {
+      EXPECT_EQ(limpio.carpetas[i].ruta, c.intentos[i].ruta) << ruta << " #" << i;
+      EXPECT_EQ(limpio.carpetas[i].error, c.intentos[i].error) << ruta << " #" << i;
+    }
+    if (!c.creada.empty()) {
+      EXPECT_TRUE(limpio.EsCarpeta(c.creada)) << ruta;
+    }
+  }
+}
+
+TEST_F(ArchivosTest, CreaRutaQueNoSePuedeCrearDaFalsoSinAviso) {
+  fs.Falla(Op::CrearCarpeta, "C:\\prohibida", 75);
+  EXPECT_FALSE(CreaRuta(L"C:\\prohibida\\sub"));
+  EXPECT_FALSE(fs.Existe("C:\\prohibida"));
+  EXPECT_TRUE(w.ventana.mensajes.empty());
+}
+
+// --- CopiaArchivo ---------------------------------------------------------------------------
+
+using pruebas::BytesDePrueba;
+
+const std::string kOrigen = "C:\\origen\\datos.mdb";
+const std::string kDestino = "D:\\destino\\datos.mdb";
+const std::wstring kOrigenW = L"C:\\origen\\datos.mdb";
+const std::wstring kDestinoW = L"D:\\destino\\datos.mdb";
+
+class CopiaTest : public ArchivosTest {
+ protected:
+  CopiaTest() {
+    fs.AgregaUnidad("D:");
+    fs.PonCarpeta("D:\\destino");
+    // At every yield, how many chunks had been read.
+    w.ventana.alCeder = [this] { lecturasAlCeder.push_back(fs.lecturas.size()); };
+  }
+  std::wstring Mensaje(std::int32_t numero) const {
+    return L"Error al copiar " + kOrigenW + L"\ren " + kDestinoW + L"\rNo. de error " +
+           std::to_wstring(numero) + L", " + DescripcionError(numero);
+  }
+  // Everything that a copy must leave, whatever happened: both files closed
+  // and nothing of its own beside the destination.
+  void SinRestos() {
+    EXPECT_EQ(fs.ArchivosAbiertos(), 0);
+    for (const auto& nombre : fs.Nombres("D:\\destino")) EXPECT_EQ(nombre, "datos.mdb");
+  }
+  std::vector<std::size_t> lecturasAlCeder;
+};
+
+TEST_F(CopiaTest, CopiaEnTrozosDe30000Bytes) {
+  struct Caso {
+    std::size_t tamano;
+    std::vector<std::uint32_t> trozos;
+    std::string anterior;  // what the destination held before ("": nothing)
+  };
+  const Caso casos[] = {
+      {0, {}, ""},
+      {0, {}, BytesDePrueba(100, 7)},
+      {1, {1}, ""},
+      {30000, {30000}, ""},
+      {30001, {30000, 1}, ""},
+      {65000, {30000, 30000, 5000}, ""},
+      {30001, {30000, 1}, BytesDePrueba(50000, 9)},  // a longer old destination
+  };
+  for (const auto& c : casos) {
+    FakeArchivos f;
+    f.AgregaUnidad("D:");
+    f.PonArchivo(kOrigen, BytesDePrueba(c.tamano));
+    f.PonCarpeta("D:\\destino");
+    if (!c.anterior.empty()) f.PonArchivo(kDestino, c.anterior);
+    auto p = platform::Sistema();
+    p.archivos = &f;
+    platform::InstalaPlataforma(p);
+    w.ventana.mensajes.clear();
+    std::vector<std::size_t> alCeder;
+    w.ventana.alCeder = [&] { alCeder.push_back(f.lecturas.size()); };
+
+    CopiaArchivo(kOrigenW, kDestinoW);
+
+    const std::string titulo = std::to_string(c.tamano) + (c.anterior.empty() ? "" : " over an old file");
+    EXPECT_TRUE(f.Existe(kDestino)) << titulo;
+    EXPECT_TRUE(f.Contenido(kDestino) == BytesDePrueba(c.tamano)) << titulo;
+    EXPECT_TRUE(w.ventana.mensajes.empty()) << titulo;
+    std::vector<std::uint32_t> leidos, escritos;
+    for (const auto& l : f.lecturas) {
+      EXPECT_EQ(l.ruta, "datos.mdb") << titulo;
+      leidos.push_back(l.tamano);
+    }
+    for (const auto& e : f.escrituras) escritos.push_back(e.tamano);
+    EXPECT_EQ(leidos, c.trozos) << titulo;
+    EXPECT_EQ(escritos, c.trozos) << titulo;
+    // One yield before each chunk, and before it is read.
+    std::vector<std::size_t> esperado;
+    for (std::size_t i = 0; i < c.trozos.size(); ++i) esperado.push_back(i);
+    EXPECT_EQ(alCeder, esperado) << titulo;
+    EXPECT_EQ(f.ArchivosAbiertos(), 0) << titulo;
+    EXPECT_EQ(f.Nombres("D:\\destino"), std::vector<std::string>{"datos.mdb"}) << titulo;
+    EXPECT_EQ(f.Contenido(kOrigen), BytesDePrueba(c.tamano)) << titulo;
+  }
+}
+
+TEST_F(CopiaTest, UnDestinoQueNoSePuedeAbrirDetieneLaCopiaConUnAviso) {
+  const std::string anterior = BytesDePrueba(40000, 3);
+  struct Caso {
+    const char* nombre;
+    std::function<void()> prepara;
+    std::int32_t numero;
+  };
+  const Caso casos[] = {
+      {"read-only", [&] { fs.PonAtributos(kDestino, FakeArchivos::kSoloLectura); }, 75},
+      {"no rights in its folder", [&] { fs.Falla(Op::CrearTemporal, "D:\\destino", 75); }, 75},
+      {"cannot be replaced", [&] { fs.Falla(Op::Reemplazar, kDestino, 70); }, 70},
+  };
+  for (const auto& c : casos) {
+    fs = FakeArchivos();
+    fs.AgregaUnidad("D:");
+    fs.PonArchivo(kOrigen, BytesDePrueba(65000));
+    fs.PonArchivo(kDestino, anterior);
+    c.prepara();
+    w.ventana.mensajes.clear();
+
+    CopiaArchivo(kOrigenW, kDestinoW);
+
+    ASSERT_EQ(w.ventana.mensajes.size(), 1u) << c.nombre;
+    EXPECT_EQ(w.ventana.mensajes[0].texto, Mensaje(c.numero)) << c.nombre;
+    EXPECT_EQ(w.ventana.mensajes[0].titulo, L"ERROR") << c.nombre;
+    EXPECT_EQ(w.ventana.mensajes[0].estilo, platform::kMB_ICONERROR) << c.nombre;
+    EXPECT_TRUE(fs.Contenido(kDestino) == anterior) << c.nombre;
+    SinRestos();
+  }
+}
+
+TEST_F(CopiaTest, UnOrigenQueNoSePuedeLeerDejaElDestinoComoEstaba) {
+  const std::string anterior = BytesDePrueba(40000, 3);
+  struct Caso {
+    const char* nombre;
+    std::function<void()> prepara;
+    std::int32_t numero;  // 0: no message
+  };
+  const Caso casos[] = {
+      {"a folder that is not there", [&] { fs.Falla(Op::Abrir, kOrigen, 76); }, 76},
+      {"a read that fails in the middle", [&] { fs.Falla(Op::Leer, kOrigen, 57, 40000); }, 57},
+      {"a length beyond 2 GiB", [&] { fs.Falla(Op::Longitud, kOrigen, 6); }, 0},
+  };
+  for (const auto& c : casos) {
+    fs = FakeArchivos();
+    fs.AgregaUnidad("D:");
+    fs.PonArchivo(kOrigen, BytesDePrueba(65000));
+    fs.PonArchivo(kDestino, anterior);
+    c.prepara();
+    w.ventana.mensajes.clear();
+
+    CopiaArchivo(kOrigenW, kDestinoW);
+
+    if (c.numero) {
+      ASSERT_EQ(w.ventana.mensajes.size(), 1u) << c.nombre;
+      EXPECT_EQ(w.ventana.mensajes[0].texto, Mensaje(c.numero)) << c.nombre;
+    } else {
+      EXPECT_TRUE(w.ventana.mensajes.empty()) << c.nombre;
+    }
+    EXPECT_TRUE(fs.Contenido(kDestino) == anterior) << c.nombre;
+    EXPECT_TRUE(fs.reemplazos.empty()) << c.nombre;
+    SinRestos();
+  }
+}
+
+TEST_F(CopiaTest, UnaEscrituraQueFallaAvisaEnCadaTrozoYNoTocaElDestino) {
+  // Disk full: the first two chunks do not fit, the last one does. Each
+  // failing write has its message and the copy goes on with the next chunk.
+  const std::string anterior = BytesDePrueba(100, 3);
+  fs.PonArchivo(kOrigen, BytesDePrueba(65000));
+  fs.PonArchivo(kDestino, anterior);
+  fs.PonEspacioLibre("D:", 20000);
+
+  CopiaArchivo(kOrigenW, kDestinoW);
+
+  ASSERT_EQ(w.ventana.mensajes.size(), 2u);
+  for (const auto& m : w.ventana.mensajes) EXPECT_EQ(m.texto, Mensaje(61));
+  EXPECT_EQ(fs.lecturas.size(), 3u);
+  ASSERT_EQ(fs.escrituras.size(), 1u);
+  EXPECT_EQ(fs.escrituras[0].tamano, 5000u);
+  EXPECT_TRUE(fs.Contenido(kDestino) == anterior);
+  SinRestos();
+}
+
+TEST_F(CopiaTest, OrigenYDestinoQueSonElMismoArchivoLoDejanIntacto) {
+  const std::string contenido = BytesDePrueba(65000);
+  fs.PonArchivo(kOrigen, contenido);
+  fs.carpetaActual = "C:\\origen";
+  for (const std::wstring destino : {L"C:\\origen\\datos.mdb", L"c:\\ORIGEN\\.\\Datos.MDB", L"datos.mdb",
+                                     L"C:\\otra\\..\\origen\\datos.mdb"}) {
+    CopiaArchivo(kOrigenW, destino);
+    EXPECT_TRUE(fs.Contenido(kOrigen) == contenido) << destino;
+  }
+  EXPECT_TRUE(w.ventana.mensajes.empty());
+  EXPECT_TRUE(fs.escrituras.empty());
+  EXPECT_TRUE(fs.temporales.empty());
+  EXPECT_EQ(fs.Nombres("C:\\origen"), std::vector<std::string>{"datos.mdb"});
+  EXPECT_EQ(fs.ArchivosAbiertos(), 0);
+}
+
+TEST_F(CopiaTest, LosNumerosDeArchivoOcupadosNoEstorban) {
+  // Files that the caller keeps open keep their numbers.
+  fs.PonArchivo(kOrigen, BytesDePrueba(100));
+  fs.PonArchivo("C:\\otro.txt", "x");
+  fs.Abre(1, "C:\\otro.txt", platform::Archivos::Modo::Entrada);
+
+  CopiaArchivo(kOrigenW, kDestinoW);
+
+  EXPECT_TRUE(fs.Contenido(kDestino) == BytesDePrueba(100));
+  EXPECT_TRUE(w.ventana.mensajes.empty());
+  EXPECT_EQ(fs.ArchivosAbiertos(), 1);
+  EXPECT_EQ(fs.LeeLinea(1), "x");
+}
+
+}  // namespace
+}  // namespace calverin

@@ -1,0 +1,135 @@
+// Running a command line and waiting for it; opening a document.
+#include <gtest/gtest.h>
+
+#include "fakes/FakePlataforma.h"
+#include "fakes/FakeProcesos.h"
+#include "fakes/FakeReloj.h"
+#include "system/Rutinas.h"
+
+namespace calverin {
+namespace {
+
+using fakes::FakeProcesos;
+using platform::kINFINITE;
+
+class ProcesosTest : public ::testing::Test {
+ protected:
+  ProcesosTest() {
+    auto p = platform::Sistema();
+    p.procesos = &procesos;
+    platform::InstalaPlataforma(p);
+    w.ventana.alCeder = [this] {
+      procesos.sucesos.push_back("yield");
+      reloj.Cede();
+    };
+  }
+
+  fakes::FakePlataforma w;
+  fakes::FakeReloj reloj;
+  FakeProcesos procesos{reloj};
+};
+
+const std::string kScript = "C:\\Archivos de programa\\Calverin\\respalda.bat";
+const std::wstring kLinea = L"\"C:\\Archivos de programa\\Calverin\\respalda.bat\"";
+
+TEST_F(ProcesosTest, EjecutaYEspera) {
+  struct Caso {
+    const char* nombre;
+    std::int64_t duracion;      // of the process, from its start
+    std::uint32_t limite;       // what the caller passes
+    bool resultado;
+    std::uint32_t espera;       // what the wait returned
+    std::int64_t reloj;         // the clock when it returns
+  };
+  // The clock starts at 0; the one yield before the wait takes 100 ms.
+  const Caso casos[] = {
+      {"ends after 3 s, no limit", 3000, kINFINITE, true, platform::kWAIT_OBJECT_0, 3000},
+      {"ends at once", 0, kINFINITE, true, platform::kWAIT_OBJECT_0, 100},
+      {"ends before its limit", 3000, 5000, true, platform::kWAIT_OBJECT_0, 3000},
+      {"outlives its limit", 10000, 2000, true, platform::kWAIT_TIMEOUT, 2100},
+  };
+  for (const auto& c : casos) {
+    fakes::FakeReloj r;
+    FakeProcesos p{r};
+    auto plataforma = platform::Sistema();
+    plataforma.procesos = &p;
+    platform::InstalaPlataforma(plataforma);
+    w.ventana.alCeder = [&] { r.Cede(); };
+    w.ventana.mensajes.clear();
+    p.AgregaPrograma(kScript, c.duracion);
+
+    EXPECT_EQ(EjecutaYEspera(kLinea, c.limite), c.resultado) << c.nombre;
+
+    ASSERT_EQ(p.procesos.size(), 1u) << c.nombre;
+    EXPECT_EQ(p.procesos[0].lineaComandos, "\"C:\\Archivos de programa\\Calverin\\respalda.bat\"") << c.nombre;
+    EXPECT_EQ(p.procesos[0].mostrar, platform::kSW_SHOWNORMAL) << c.nombre;
+    ASSERT_EQ(p.esperas.size(), 1u) << c.nombre;
+    EXPECT_EQ(p.esperas[0].milisegundos, c.limite) << c.nombre;
+    EXPECT_EQ(p.esperas[0].resultado, c.espera) << c.nombre;
+    EXPECT_EQ(r.Ahora(), c.reloj) << c.nombre;
+    EXPECT_EQ(p.ManejadoresAbiertos(), 0) << c.nombre;
+    EXPECT_TRUE(w.ventana.mensajes.empty()) << c.nombre;
+  }
+}
+
+TEST_F(ProcesosTest, ArrancaCedeUnaVezEsperaYCierra) {
+  procesos.AgregaPrograma(kScript, 1000);
+  EXPECT_TRUE(EjecutaYEspera(kLinea, kINFINITE));
+  EXPECT_EQ(procesos.sucesos,
+            (std::vector<std::string>{"CreateProcessA", "yield", "WaitForSingleObject", "CloseHandle"}));
+}
+
+TEST_F(ProcesosTest, UnProgramaQueNoExisteDaFalsoEnSeguida) {
+  EXPECT_FALSE(EjecutaYEspera(L"\"C:\\no\\existe.exe\" /x", kINFINITE));
+  EXPECT_EQ(procesos.sucesos, std::vector<std::string>{"CreateProcessA"});
+  EXPECT_TRUE(procesos.esperas.empty());
+  EXPECT_EQ(w.ventana.cesiones, 0);
+  EXPECT_EQ(reloj.Ahora(), 0);
+  EXPECT_TRUE(w.ventana.mensajes.empty());
+}
+
+TEST_F(ProcesosTest, UnaEsperaQueFallaDaFalsoYCierraElManejador) {
+  procesos.AgregaPrograma(kScript, 1000);
+  procesos.fallaProximaEspera = true;
+  EXPECT_FALSE(EjecutaYEspera(kLinea, kINFINITE));
+  EXPECT_EQ(procesos.ManejadoresAbiertos(), 0);
+}
+
+TEST_F(ProcesosTest, SinLimiteEsperaHastaQueElProcesoTermina) {
+  // A process with no end of its own, ended from outside while it is waited for.
+  procesos.AgregaPrograma("C:\\desinstalar.exe", FakeProcesos::kNunca);
+  procesos.alEsperar = [this](platform::Manejador) {
+    reloj.AvanzaBloqueado(60000);
+    procesos.Termina(0);
+  };
+  EXPECT_TRUE(EjecutaYEspera(L"C:\\desinstalar.exe /S", kINFINITE));
+  EXPECT_EQ(procesos.esperas[0].resultado, platform::kWAIT_OBJECT_0);
+  EXPECT_EQ(reloj.Ahora(), 60100);
+}
+
+TEST_F(ProcesosTest, LaLineaDeComandosVaEnAnsi) {
+  procesos.AgregaPrograma("C:\\Instalaci\xF3n\\desinstala.exe", 10);
+  EXPECT_TRUE(EjecutaYEspera(L"C:\\Instalación\\desinstala /quitar «todo»", kINFINITE));
+  ASSERT_EQ(procesos.procesos.size(), 1u);
+  EXPECT_EQ(procesos.procesos[0].lineaComandos, "C:\\Instalaci\xF3n\\desinstala /quitar \xABtodo\xBB");
+}
+
+TEST_F(ProcesosTest, AbreDocumento) {
+  for (const std::intptr_t devuelto : {42, 2, 31}) {
+    procesos.aperturas.clear();
+    procesos.resultadoShellExecute = devuelto;
+    w.programa.carpeta = L"C:\\Archivos de programa\\Calverin Ñ";
+
+    EXPECT_EQ(AbreDocumento(L"Instalacion.htm", 0x4567), devuelto);
+
+    ASSERT_EQ(procesos.aperturas.size(), 1u);
+    EXPECT_EQ(procesos.aperturas[0].propietaria, 0x4567u);
+    EXPECT_EQ(procesos.aperturas[0].archivo, "Instalacion.htm");
+    EXPECT_EQ(procesos.aperturas[0].carpeta, "C:\\Archivos de programa\\Calverin \xD1");
+    EXPECT_EQ(procesos.aperturas[0].mostrar, platform::kSW_SHOWMAXIMIZED);
+  }
+  EXPECT_TRUE(w.ventana.mensajes.empty());
+}
+
+}  // namespace
+}  // namespace calverin
