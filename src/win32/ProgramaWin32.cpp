@@ -63,20 +63,23 @@ std::wstring ProgramaWin32::NombreEjecutable() const {
   return DeAnsi(nombre);
 }
 
+std::string QuitaRutaPrograma(const std::string& linea) {
+  std::string::size_type i = linea.find_first_not_of(" \t");
+  if (i == std::string::npos) return std::string();
+  if (linea[i] == '"') {
+    const auto cierre = linea.find('"', i + 1);
+    i = cierre == std::string::npos ? linea.size() : cierre + 1;
+  } else {
+    i = linea.find_first_of(" \t", i);
+    if (i == std::string::npos) i = linea.size();
+  }
+  i = linea.find_first_not_of(" \t", i);
+  return i == std::string::npos ? std::string() : linea.substr(i);
+}
+
 std::wstring ProgramaWin32::LineaComandos() const {
   const char* linea = GetCommandLineA();
-  if (linea == nullptr) return std::wstring();
-  const char* p = linea;
-  while (*p == ' ' || *p == '\t') ++p;
-  if (*p == '"') {
-    ++p;
-    while (*p != '\0' && *p != '"') ++p;
-    if (*p == '"') ++p;
-  } else {
-    while (*p != '\0' && *p != ' ' && *p != '\t') ++p;
-  }
-  while (*p == ' ' || *p == '\t') ++p;
-  return DeAnsi(p);
+  return linea == nullptr ? std::wstring() : DeAnsi(QuitaRutaPrograma(linea));
 }
 
 void ProgramaWin32::CambiaCarpeta(const std::wstring& carpeta) {

@@ -6,6 +6,10 @@
 
 namespace calverin::win32 {
 
+// A command line without the program's path at its start (quoted or not) and
+// the blanks after it: what the program was given.
+std::string QuitaRutaPrograma(const std::string& linea);
+
 class ProgramaWin32 final : public platform::Programa {
  public:
   // The folder of the executable (GetModuleFileNameA), without the final
