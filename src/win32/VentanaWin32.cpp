@@ -377,9 +377,11 @@ void VentanaWin32::Centra() {
 }
 
 void VentanaWin32::Activada(bool minimizada) {
-  activada_ = true;
   RestauraFoco();
-  if (!minimizada) eventos_.AlActivar();
+  // A window that is not shown yet (during the load) has no activation.
+  if (minimizada || !IsWindowVisible(hwnd_)) return;
+  activada_ = true;
+  eventos_.AlActivar();
 }
 
 int VentanaWin32::Ejecuta() {
