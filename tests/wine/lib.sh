@@ -66,13 +66,17 @@ cv_log() {
 
 cv_fail() {
   CV_FAILS=$((CV_FAILS + 1))
+  CV_CHECKS=$((CV_CHECKS + 1))
   printf 'FAIL: %s\n' "$1"
   shift
   local line
   for line in "$@"; do printf '%s\n' "$line" | sed 's/^/    /'; done
 }
 
-cv_pass() { printf 'ok:   %s\n' "$1"; }
+cv_pass() {
+  CV_CHECKS=$((CV_CHECKS + 1))
+  printf 'ok:   %s\n' "$1"
+}
 
 # Ends the scenario at once: something it needs did not happen.
 cv_die() {
@@ -84,7 +88,6 @@ cv_die() {
 cv_visible() { printf '%s' "$1" | sed -e 's/\r/\\r/g' -e 's/\t/\\t/g'; }
 
 cv_expect_eq() { # what expected found
-  CV_CHECKS=$((CV_CHECKS + 1))
   if [ "$2" == "$3" ]; then
     cv_pass "$1"
   else
@@ -94,7 +97,6 @@ cv_expect_eq() { # what expected found
 
 cv_expect_true() { # what command...
   local what=$1; shift
-  CV_CHECKS=$((CV_CHECKS + 1))
   if "$@"; then cv_pass "$what"; else cv_fail "$what" "command failed: $*"; fi
 }
 
@@ -236,7 +238,6 @@ cv_expect_ini() {
 cv_show_file() { iconv -f CP1252 -t UTF-8 <"$1" | sed -e 's/\r/\\r/g' -e 's/^/|/' -e 's/$/|/' || true; }
 
 cv_expect_file() { # what expected-file found-file (both CP1252)
-  CV_CHECKS=$((CV_CHECKS + 1))
   if [ ! -e "$3" ]; then
     cv_fail "$1" "file missing: $3"
   elif cmp -s "$2" "$3"; then
@@ -257,6 +258,18 @@ cv_start() {
 }
 
 cv_alive() { [ -n "$CV_PID" ] && kill -0 "$CV_PID" 2>/dev/null; }
+
+# Fails (once) when Wine's log of the program shows that it crashed.
+CV_CRASHED=0
+cv_check_crash() {
+  local line
+  [ "$CV_CRASHED" = 0 ] || return 0
+  line=$(grep -a -m1 -E '[Uu]nhandled (page fault|exception)' "$CV_OUT/program.log" 2>/dev/null || true)
+  if [ -n "$line" ]; then
+    CV_CRASHED=1
+    cv_fail "the program crashed" "$line"
+  fi
+}
 
 # Waits for the program's window (default 20 s); sets CV_WIN.
 cv_wait_window() {
@@ -330,6 +343,7 @@ cv_wait_exit() {
     cv_fail "the program did not end within $t s"
     return 1
   fi
+  cv_check_crash
   CV_EXIT=0
   wait "$CV_PID" || CV_EXIT=$?
   CV_PID=""
@@ -337,10 +351,11 @@ cv_wait_exit() {
   cv_log "the program ended (exit code $CV_EXIT)"
 }
 
-# Saves a PNG of the window: $CALVERIN_WINE_DIR/screenshots/<name>-<what>.png
+# Saves a PNG of the window (or of the X window WIN):
+# $CALVERIN_WINE_DIR/screenshots/<name>[-<what>].png.  cv_screenshot [what [WIN]]
 cv_screenshot() {
-  local f="$CV_SHOTS/$CV_NAME-$1.png"
-  import -window "$CV_WIN" "$f"
+  local f="$CV_SHOTS/$CV_NAME${1:+-$1}.png"
+  import -window "${2:-$CV_WIN}" "$f"
   cv_log "screenshot $f"
 }
 
@@ -398,7 +413,6 @@ cv_reg_get() {
 # cv_expect_reg WHAT KEY NAME EXPECTED [view]
 cv_expect_reg() {
   local found
-  CV_CHECKS=$((CV_CHECKS + 1))
   if found=$(cv_reg_get "$2" "$3" "${5:-/reg:32}"); then
     if [ "$found" == "$4" ]; then cv_pass "$1"; else
       cv_fail "$1" "$2 \\ $3 (${5:-/reg:32})" "expected: [$4]" "found:    [$found]"
@@ -411,7 +425,6 @@ cv_expect_reg() {
 # cv_expect_no_reg WHAT KEY NAME [view]
 cv_expect_no_reg() {
   local found
-  CV_CHECKS=$((CV_CHECKS + 1))
   if found=$(cv_reg_get "$2" "$3" "${4:-/reg:32}"); then
     cv_fail "$1" "$2 \\ $3 (${4:-/reg:32})" "expected: no such value" "found:    [$found]"
   else
@@ -450,9 +463,12 @@ cv_ctl() {
 }
 
 # The caption of a control as read last, unescaped (CR, LF, tab, backslash).
-cv_ctl_text() {
-  local s
-  s=$(cv_ctl "$1" texto; echo .)
+cv_ctl_text() { cv_unescape "$(cv_ctl "$1" texto; echo .)"; }
+
+# Undoes the escapes of leecontroles (\\ \r \n \t) in a text that ends with
+# a line end and a dot (which keep $(...) from eating the text's own line ends).
+cv_unescape() {
+  local s=$1
   s=${s%.}
   s=${s%$'\n'}
   s=${s//\\\\/$'\x01'}
@@ -470,15 +486,21 @@ cv_ctl_text() {
 #   labels=  X where lblUnistal(i) is enabled
 #   points=  the font sizes of lblUnistal(0..9)       (e.g. 8,8,10,8,...)
 cv_steps() {
-  local i t="" b="" e="" l="" p=""
-  for i in 0 1 2 3 4 5 6 7 8 9; do
-    [ "$(cv_ctl "$(cv_chk $i)" marca)" = 1 ] && t+=X || t+=.
-    [ "$(cv_ctl "$(cv_lbl $i)" negrita)" = 1 ] && b+=X || b+=.
-    [ "$(cv_ctl "$(cv_chk $i)" habilitado)" = 1 ] && e+=X || e+=.
-    [ "$(cv_ctl "$(cv_lbl $i)" habilitado)" = 1 ] && l+=X || l+=.
-    p+="${p:+,}$(cv_ctl "$(cv_lbl $i)" puntos)"
-  done
-  echo "ticked=$t bold=$b boxes=$e labels=$l points=$p"
+  awk -F '\t' '
+    function f(name,   i) { for (i = 3; i <= NF; i++) if (index($i, name "=") == 1) return substr($i, length(name) + 2); return "" }
+    $1 == "control" {
+      id = substr($2, 4) + 0
+      if (id >= 100 && id <= 109) { bold[id - 100] = f("negrita"); lab[id - 100] = f("habilitado"); pts[id - 100] = f("puntos") }
+      if (id >= 200 && id <= 209) { tick[id - 200] = f("marca"); box[id - 200] = f("habilitado") }
+    }
+    END {
+      for (i = 0; i <= 9; i++) {
+        t = t (tick[i] == "1" ? "X" : "."); b = b (bold[i] == "1" ? "X" : ".")
+        e = e (box[i] == "1" ? "X" : "."); l = l (lab[i] == "1" ? "X" : ".")
+        p = p (i ? "," : "") pts[i]
+      }
+      print "ticked=" t " bold=" b " boxes=" e " labels=" l " points=" p
+    }' "$CV_CONTROLS"
 }
 
 # Checks the fields given (any of those of cv_steps) against the rows as
@@ -505,6 +527,51 @@ cv_wait_first_activation() {
     sleep 0.5
   done
   cv_fail "Label3 still empty 10 s after the window was shown"
+}
+
+# --- message boxes ---------------------------------------------------------
+
+# A regular expression that matches TEXT exactly.
+cv_regex() { printf '^%s$' "$(printf '%s' "$1" | sed 's/[][\\.^$*+?(){}|]/\\&/g')"; }
+
+# Waits for a message box, a top-level window with the title TITLE (default
+# 20 s); sets CV_MSGBOX to its X window and reads its controls into
+# $CV_OUT/msgbox-<what>.txt. cv_wait_msgbox TITLE WHAT [SECONDS]
+cv_wait_msgbox() {
+  local re ids="" i
+  re=$(cv_regex "$1")
+  for i in $(seq $((${3:-20} * 4))); do
+    ids=$(xdotool search --onlyvisible --name "$re" 2>/dev/null || true)
+    [ -z "$ids" ] || break
+    if ! cv_alive; then
+      cv_check_crash
+      cv_fail "the program ended while a message box \"$1\" was awaited"
+      return 1
+    fi
+    sleep 0.25
+  done
+  if [ -z "$ids" ]; then
+    cv_fail "no message box \"$1\" within ${3:-20} s"
+    return 1
+  fi
+  CV_MSGBOX=$(printf '%s\n' "$ids" | head -n1)
+  CV_MSGBOX_FILE="$CV_OUT/msgbox-$2.txt"
+  cv_wine "$CALVERIN_STANDINS_DIR/leecontroles.exe" --utf8 --espera 5 --titulo "$1" \
+    >"$CV_MSGBOX_FILE" 2>>"$CV_OUT/wine.log" || cv_fail "leecontroles.exe could not read the box \"$1\""
+  cv_log "message box \"$1\" ($CV_MSGBOX)"
+}
+
+# The text of the message box read last (its first static control with text).
+cv_msgbox_text() {
+  cv_unescape "$(awk -F '\t' '$1 == "control" && $3 == "clase=STATIC" && $NF != "texto=" { print substr($NF, 7); exit }' \
+    "$CV_MSGBOX_FILE"; echo .)"
+}
+
+# Presses Enter (its OK button) on the message box.
+cv_msgbox_ok() {
+  timeout 10 xdotool windowfocus --sync "$CV_MSGBOX"
+  xdotool key Return
+  sleep 0.3
 }
 
 # --- start and end ---------------------------------------------------------
@@ -539,6 +606,7 @@ cv_end() {
   CV_ENDED=1
   trap - ERR
   set +e
+  cv_check_crash
   if [ "$CV_FAILS" -gt 0 ] || [ "$status" -ne 0 ]; then
     if [ -n "$CV_WIN" ] && cv_alive; then
       import -window "$CV_WIN" "$CV_SHOTS/$CV_NAME-failed.png" 2>/dev/null &&

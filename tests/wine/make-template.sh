@@ -6,7 +6,9 @@ set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wine-env.sh"
 template=$1
-if [ -f "$template/.calverin-ready" ]; then
+# Bumped whenever what is made here changes: older templates are made again.
+version=2
+if [ "$(cat "$template/.calverin-ready" 2>/dev/null)" = "$version" ]; then
   exit 0
 fi
 rm -rf "$template"
@@ -17,5 +19,9 @@ log="$(dirname "$template")/wineboot.log"
 if ! WINEPREFIX=$template timeout 240 wine wineboot -i </dev/null >"$log" 2>&1; then
   echo "wineboot failed; $log:"; tail -n 20 "$log"; exit 1
 fi
+# A program that crashes prints its backtrace to its error output and ends,
+# instead of waiting behind Wine's crash dialog.
+WINEPREFIX=$template timeout 60 wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog \
+  /t REG_DWORD /d 0 /f </dev/null >>"$log" 2>&1
 WINEPREFIX=$template timeout 120 wineserver -w </dev/null >/dev/null 2>&1
-touch "$template/.calverin-ready"
+echo "$version" >"$template/.calverin-ready"

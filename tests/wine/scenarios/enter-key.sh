@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Enter presses the default button "&Iniciar": on the server at step 0 in
+# automatic mode, with no dump program in the client-tools folder, the run
+# stops at once with its error box; the window stays, nothing is written.
+. "$(dirname "$0")/../lib.sh"
+cv_begin
+cv_install 'C:\Calverin'
+cv_add_uninstall_entry 'MySQL Servers and Clients 4.0.16' 'C:\WINDOWS\IsUninst.exe -f"C:\mysql\Uninst.isu"'
+cv_write_ini <<'INI'
+[MySQL]
+Ruta BIN=c:\mysql\bin
+[Programa]
+Proceso actual=0
+Proceso automático=S
+Es servidor=S
+INI
+cp "$CV_INI" "$CV_OUT/ini-before"
+cv_start
+cv_wait_window
+cv_wait_first_activation
+cv_expect_eq "the default button" "defecto=1 texto=&Iniciar" \
+  "defecto=$(cv_ctl "$CV_PROCEDER" defecto) texto=$(cv_ctl_text "$CV_PROCEDER")"
+
+cv_press_enter
+if cv_wait_msgbox 'Atención' missing-dump; then
+  # The folder as read, with the backslash that start-up adds.
+  cv_expect_eq "error box text" \
+    "El programa 'MySQLDUMP.exe' no se encuentra en la ruta 'c:\\mysql\\bin\\'. Deberá definirla en el archivo C:\\Calverin\\Calverin.ini" \
+    "$(cv_msgbox_text)"
+  cv_screenshot error-box "$CV_MSGBOX"
+  cv_msgbox_ok
+fi
+
+cv_expect_true "the program still runs after the box" cv_alive
+cv_read_controls after
+cv_expect_steps "nothing ticked, step 0 still current" ticked=.......... bold=X.........
+cv_expect_eq "status label hidden" 0 "$(cv_ctl "$CV_LABEL1" visible)"
+cv_expect_file "settings file unchanged" "$CV_OUT/ini-before" "$CV_INI"
+cv_expect_true "no backup script written" test ! -e "$CV_DIR/respalda.bat"
+cv_close
+cv_wait_exit
