@@ -11,18 +11,24 @@
 //   ventana  id=0 clase=... visible=0|1 habilitado=0|1 activa=0|1 timer2=0|1
 //            rect=0,0,W,H texto=...
 //   control  id=N clase=STATIC|BUTTON visible=0|1 habilitado=0|1 foco=0|1
-//            marca=0|1|2|- defecto=0|1|- borde=0|1 alinea=izq|centro|der|-
+//            marca=0|1|2|?|- defecto=0|1|- borde=0|1 alinea=izq|centro|der|-
 //            negrita=0|1|- puntos=P|- alto=PX|- rect=X,Y,W,H texto=...
 //
 // id is the control id (Calverin uses the numbers of platform::Control:
 // Label1 1, Label2 2, Label3 3, cmdProceder 4, lblUnistal(i) 100+i,
 // chkUnistal(i) 200+i). visible and habilitado are the control's own settings
-// (WS_VISIBLE, WS_DISABLED). marca is BM_GETCHECK of a check box; defecto
+// (WS_VISIBLE, WS_DISABLED). activa: the window is its thread's active
+// window; timer2: Timer2 runs. marca is BM_GETCHECK of a check box; defecto
 // tells a default push button. negrita, puntos and alto are the font the
 // window gave the control (bold, size in points, character height in
-// pixels), from its "Calverin.Letra" property. rect is the position in the
-// client area of the window, in pixels. texto is the caption in the ANSI code
-// page (UTF-8 with --utf8), with \ as \\, CR as \r, LF as \n and tab as \t.
+// pixels), from its "Calverin.Letra" property.
+// rect is the position in the client area of the window, in pixels. texto is
+// the caption in the ANSI code page (UTF-8 with --utf8), with \ as \\, CR as
+// \r, LF as \n and tab as \t.
+//
+// Everything is read without waiting on the window, except marca, which the
+// window must answer: while it does not (it is blocked in a wait), marca
+// reads "?" after one second.
 //
 // Exit code: 0 window found, 1 not found, 2 wrong arguments.
 #include <windows.h>
@@ -89,6 +95,20 @@ std::string Rect(HWND h, HWND ventana) {
 
 std::string Bool(bool b) { return b ? "1" : "0"; }
 
+// A message the window must answer; false when it does not answer in time.
+// All the controls live on the window's one thread: once it has not
+// answered, it is not asked again.
+bool Pregunta(HWND h, UINT msg, WPARAM wp, LRESULT& respuesta) {
+  static bool sinRespuesta = false;
+  DWORD_PTR r = 0;
+  if (sinRespuesta || !SendMessageTimeoutA(h, msg, wp, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK, 1000, &r)) {
+    sinRespuesta = true;
+    return false;
+  }
+  respuesta = static_cast<LRESULT>(r);
+  return true;
+}
+
 std::string LineaVentana(HWND v) {
   const LONG estilo = GetWindowLongA(v, GWL_STYLE);
   RECT c;
@@ -100,7 +120,8 @@ std::string LineaVentana(HWND v) {
   snprintf(rect, sizeof rect, "0,0,%ld,%ld", c.right, c.bottom);
   return "ventana\tid=0\tclase=" + Clase(v) + "\tvisible=" + Bool(estilo & WS_VISIBLE) +
          "\thabilitado=" + Bool(!(estilo & WS_DISABLED)) + "\tactiva=" + Bool(gui.hwndActive == v) +
-         "\ttimer2=" + Bool(GetPropA(v, kPropiedadTimer2) != nullptr) + "\trect=" + rect +
+         "\ttimer2=" + Bool(GetPropA(v, kPropiedadTimer2) != nullptr) +
+         "\trect=" + rect +
          "\ttexto=" + Escapa(Texto(v));
 }
 
@@ -114,7 +135,8 @@ std::string LineaControl(HWND h, HWND v, HWND foco) {
   const bool pulsador = boton && (tipo == BS_PUSHBUTTON || tipo == BS_DEFPUSHBUTTON);
 
   std::string marca = "-";
-  if (casilla) marca = std::to_string(SendMessageA(h, BM_GETCHECK, 0, 0));
+  LRESULT r = 0;
+  if (casilla) marca = Pregunta(h, BM_GETCHECK, 0, r) ? std::to_string(r) : "?";
   std::string defecto = pulsador ? Bool(tipo == BS_DEFPUSHBUTTON) : "-";
   std::string alinea = "-";
   if (clase == "STATIC") {
