@@ -106,6 +106,9 @@ void VentanaWin32::CreaVentana() {
   hwnd_ = CreateWindowExA(0, kClaseVentana, kTituloVentana, kEstiloVentana, CW_USEDEFAULT, CW_USEDEFAULT,
                           marco.right - marco.left, marco.bottom - marco.top, nullptr, nullptr, instancia_, this);
   if (hwnd_ == nullptr) LanzaError(7);
+  // The window's own icons too, so that they can be asked of the window.
+  SendMessageA(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(clase.hIcon));
+  SendMessageA(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(clase.hIconSm));
 }
 
 HWND VentanaWin32::CreaControl(Control c, const char* clase, DWORD estilo, int x, int y, int ancho, int alto,
