@@ -1,0 +1,19 @@
+// Conversion between the program's wide texts and the ANSI code page of the
+// system (CP_ACP), from kernel32.
+#pragma once
+#include <string>
+
+#include "platform/Texto.h"
+
+namespace calverin::win32 {
+
+class PaginaCodigosWin32 final : public platform::PaginaCodigos {
+ public:
+  // WideCharToMultiByte(CP_ACP) without best-fit replacements: a character
+  // that the code page lacks becomes '?'. NULs inside the text are kept.
+  std::string AAnsi(const std::wstring& texto) const override;
+  // MultiByteToWideChar(CP_ACP). NULs inside the bytes are kept.
+  std::wstring DeAnsi(const std::string& bytes) const override;
+};
+
+}  // namespace calverin::win32
