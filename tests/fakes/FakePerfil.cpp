@@ -163,20 +163,20 @@ bool FakePerfil::WritePrivateProfileStringA(const std::string& seccion, const st
   if (it == archivos_.end()) it = archivos_.emplace(llave, std::string()).first;
 
   auto secciones = Analiza(it->second);
-  const std::string nombreSeccion = Recorta(seccion);
-  const std::string nombreClave = Recorta(clave);
   const std::string nuevo = RecortaInicio(valor);
-  Seccion* s = BuscaSeccion(secciones, nombreSeccion);
+  // Names are looked for without their blanks around; a new one is written
+  // without its leading blanks but with its trailing ones (Wine does so).
+  Seccion* s = BuscaSeccion(secciones, Recorta(seccion));
   if (!s) {
-    secciones.push_back({nombreSeccion, {}});
+    secciones.push_back({RecortaInicio(seccion), {}});
     s = &secciones.back();
   }
-  Entrada* e = BuscaEntrada(*s, nombreClave);
+  Entrada* e = BuscaEntrada(*s, Recorta(clave));
   if (e && e->valor == nuevo) return true;  // nothing changes: the file is not rewritten
   if (e) {
     e->valor = nuevo;
   } else {
-    s->entradas.push_back({nombreClave, nuevo});
+    s->entradas.push_back({RecortaInicio(clave), nuevo});
   }
   it->second = Escribe(secciones);
   return true;

@@ -6,9 +6,11 @@
 //    used;
 //  - on reading, a value loses the blanks around it, and one pair of matching
 //    quotes (' or ") around it; it is cut to the buffer's size less one;
-//  - on writing, the value loses its leading blanks; the file is written back
-//    whole, one "[section]" or "key=value" line each, ended by CR LF, with
-//    the blank lines dropped and the blanks around names and values removed;
+//  - on writing, the value loses its leading blanks, and so do the names of a
+//    section or key that the write adds (they keep their trailing blanks);
+//    the file is written back whole, one "[section]" or "key=value" line
+//    each, ended by CR LF, with the blank lines dropped and the blanks around
+//    the names and values that were read removed;
 //  - a file name without any folder stands in the Windows folder.
 #pragma once
 #include <cstdint>

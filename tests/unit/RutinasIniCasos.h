@@ -220,7 +220,9 @@ INSTANTIATE_TEST_SUITE_P(
         CasoEscrituraIni{"SeccionEntreCorchetes", L"[Programa]", L"Paso", L"4", "[Programa]\r\nPaso=4\r\n", L"4"},
         CasoEscrituraIni{"SeccionYClaveConBlancos", L"  Programa  ", L"  Paso  ", L"4", "[Programa]\r\nPaso=4\r\n",
                          L"4"},
-        CasoEscrituraIni{"CorchetesYBlancos", L" [ Programa ] ", L"Paso", L"4", "[Programa]\r\nPaso=4\r\n", L"4"}),
+        // The blanks inside the brackets stay in the caller's section, and
+        // Windows writes the trailing one when it adds the section.
+        CasoEscrituraIni{"CorchetesYBlancos", L" [ Programa ] ", L"Paso", L"4", "[Programa ]\r\nPaso=4\r\n", L"4"}),
     NombreDeCaso<CasoEscrituraIni>);
 
 class RutinasIniArchivo : public ::testing::Test, protected ConEntorno {};
