@@ -1,0 +1,48 @@
+#include "win32/ProcesosWin32.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <vector>
+
+namespace calverin::win32 {
+
+static_assert(sizeof(platform::Manejador) == sizeof(HANDLE), "a handle fits the port's number");
+static_assert(sizeof(platform::VentanaSO) == sizeof(HWND), "a window handle fits the port's number");
+
+platform::Manejador ProcesosWin32::CreateProcessA(const std::string& lineaComandos, int mostrar) {
+  STARTUPINFOA inicio{};
+  inicio.cb = sizeof inicio;
+  inicio.dwFlags = STARTF_USESHOWWINDOW;
+  inicio.wShowWindow = static_cast<WORD>(mostrar);
+  PROCESS_INFORMATION proceso{};
+  // CreateProcessA may write into the command line.
+  std::vector<char> linea(lineaComandos.begin(), lineaComandos.end());
+  linea.push_back('\0');
+  if (!::CreateProcessA(nullptr, linea.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &inicio, &proceso)) {
+    return 0;
+  }
+  ::CloseHandle(proceso.hThread);
+  return reinterpret_cast<platform::Manejador>(proceso.hProcess);
+}
+
+std::uint32_t ProcesosWin32::WaitForSingleObject(platform::Manejador objeto, std::uint32_t milisegundos) {
+  return ::WaitForSingleObject(reinterpret_cast<HANDLE>(objeto), milisegundos);
+}
+
+bool ProcesosWin32::CloseHandle(platform::Manejador objeto) {
+  return ::CloseHandle(reinterpret_cast<HANDLE>(objeto)) != 0;
+}
+
+platform::VentanaSO ProcesosWin32::FindWindowA(const std::string& titulo) {
+  return reinterpret_cast<platform::VentanaSO>(::FindWindowA(nullptr, titulo.c_str()));
+}
+
+std::intptr_t ProcesosWin32::ShellExecuteA(platform::VentanaSO propietaria, const std::string& archivo,
+                                           const std::string& carpeta, int mostrar) {
+  const HINSTANCE r = ::ShellExecuteA(reinterpret_cast<HWND>(propietaria), nullptr, archivo.c_str(), nullptr,
+                                      carpeta.c_str(), mostrar);
+  return reinterpret_cast<std::intptr_t>(r);
+}
+
+}  // namespace calverin::win32
