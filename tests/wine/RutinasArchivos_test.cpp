@@ -1,0 +1,214 @@
+// The file and folder routines over the real Windows functions (Wine): the
+// cases shared with the unit tests, in a folder of the test's own in the
+// temporary folder of the prefix, removed when the test ends.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/Plataforma.h"
+#include "system/RutinasArchivos.h"
+#include "unit/RutinasArchivosCasos.h"
+#include "wine/VentanaAnotadora.h"
+#include "win32/ArchivosWin32.h"
+#include "win32/PaginaCodigosWin32.h"
+
+namespace calverin::pruebas {
+
+namespace {
+
+void BorraCarpeta(const std::string& carpeta) {
+  WIN32_FIND_DATAA d;
+  HANDLE h = FindFirstFileA((carpeta + "\\*").c_str(), &d);
+  if (h != INVALID_HANDLE_VALUE) {
+    do {
+      const std::string nombre = d.cFileName;
+      if (nombre == "." || nombre == "..") continue;
+      const std::string ruta = carpeta + "\\" + nombre;
+      SetFileAttributesA(ruta.c_str(), FILE_ATTRIBUTE_NORMAL);
+      if (d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        BorraCarpeta(ruta);
+      } else {
+        DeleteFileA(ruta.c_str());
+      }
+    } while (FindNextFileA(h, &d));
+    FindClose(h);
+  }
+  RemoveDirectoryA(carpeta.c_str());
+}
+
+class EntornoWin32 : public EntornoArchivos {
+ public:
+  EntornoWin32() : anterior_(platform::Sistema()) {
+    platform::Plataforma p = anterior_;
+    p.paginaCodigos = &paginaCodigos_;
+    p.archivos = &archivos_;
+    p.ventana = &ventana_;
+    platform::InstalaPlataforma(p);
+
+    char temporal[MAX_PATH + 1] = {};
+    const DWORD n = GetTempPathA(MAX_PATH, temporal);
+    std::string carpeta = n > 0 && n <= MAX_PATH ? std::string(temporal, n) : std::string("C:\\");
+    if (carpeta.back() != '\\') carpeta += '\\';
+    static int contador = 0;
+    base_ = carpeta + "CalverinArchivos" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++contador);
+    BorraCarpeta(base_);
+    CreateDirectoryA(base_.c_str(), nullptr);
+  }
+  ~EntornoWin32() override {
+    for (auto& [ruta, h] : bloqueos_) CloseHandle(h);
+    platform::InstalaPlataforma(anterior_);
+    BorraCarpeta(base_);
+  }
+
+  std::string Base() const override { return base_; }
+  std::string UnidadAusente() const override {
+    for (char letra = 'Q'; letra <= 'Y'; ++letra) {
+      const std::string raiz = std::string(1, letra) + ":\\";
+      if (GetDriveTypeA(raiz.c_str()) == DRIVE_NO_ROOT_DIR) return std::string(1, letra) + ":";
+    }
+    ADD_FAILURE() << "every drive letter from Q to Y is taken";
+    return "Q:";
+  }
+  void PonArchivo(const std::string& ruta, const std::string& bytes, std::uint32_t atributos) override {
+    const HANDLE h = CreateFileA(ruta.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE) << ruta;
+    DWORD escritos = 0;
+    if (!bytes.empty()) WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &escritos, nullptr);
+    CloseHandle(h);
+    ASSERT_EQ(escritos, bytes.size()) << ruta;
+    if (atributos) SetFileAttributesA(ruta.c_str(), atributos);
+  }
+  void PonCarpeta(const std::string& ruta, std::uint32_t atributos) override {
+    // Every missing level above it, as the in-memory file system does.
+    for (std::size_t i = base_.size() + 1; i <= ruta.size(); ++i) {
+      if (i == ruta.size() || ruta[i] == '\\') CreateDirectoryA(ruta.substr(0, i).c_str(), nullptr);
+    }
+    if (atributos) SetFileAttributesA(ruta.c_str(), atributos | FILE_ATTRIBUTE_DIRECTORY);
+  }
+  std::optional<std::string> Contenido(const std::string& ruta) override {
+    const HANDLE h = CreateFileA(ruta.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+    std::string r;
+    char bloque[65536];
+    DWORD n = 0;
+    while (ReadFile(h, bloque, sizeof bloque, &n, nullptr) && n > 0) r.append(bloque, n);
+    CloseHandle(h);
+    return r;
+  }
+  bool EsCarpeta(const std::string& ruta) override {
+    const DWORD a = GetFileAttributesA(ruta.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+  }
+  std::vector<std::string> Nombres(const std::string& carpeta) override {
+    std::vector<std::string> r;
+    WIN32_FIND_DATAA d;
+    HANDLE h = FindFirstFileA((carpeta + "\\*").c_str(), &d);
+    if (h == INVALID_HANDLE_VALUE) return r;
+    do {
+      const std::string nombre = d.cFileName;
+      if (nombre != "." && nombre != "..") r.push_back(nombre);
+    } while (FindNextFileA(h, &d));
+    FindClose(h);
+    std::sort(r.begin(), r.end());
+    return r;
+  }
+  void Bloquea(const std::string& ruta) override {
+    const HANDLE h = CreateFileA(ruta.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE) << ruta;
+    bloqueos_[ruta] = h;
+  }
+  void Suelta(const std::string& ruta) override {
+    auto it = bloqueos_.find(ruta);
+    if (it == bloqueos_.end()) return;
+    CloseHandle(it->second);
+    bloqueos_.erase(it);
+  }
+  std::vector<MensajeAnotado> Mensajes() override {
+    std::vector<MensajeAnotado> r;
+    for (const auto& m : ventana_.mensajes) r.push_back({m.texto, m.estilo, m.titulo});
+    ventana_.mensajes.clear();
+    return r;
+  }
+
+ private:
+  platform::Plataforma anterior_;
+  win32::PaginaCodigosWin32 paginaCodigos_;
+  win32::ArchivosWin32 archivos_;
+  VentanaAnotadora ventana_;
+  std::string base_;
+  std::map<std::string, HANDLE> bloqueos_;
+};
+
+}  // namespace
+
+std::unique_ptr<EntornoArchivos> CreaEntornoArchivos() { return std::make_unique<EntornoWin32>(); }
+
+namespace {
+
+// What only the real functions can show.
+class ArchivosReales : public CasosArchivos {};
+
+TEST_F(ArchivosReales, LineasDeTextoConSusTresFinales) {
+  auto& puerto = *platform::Sistema().archivos;
+  const std::string ruta = En("lineas.txt");
+  e->PonArchivo(ruta, "uno\r\ndos\nInstalaci\xF3n\rcuatro\r\n\r\n" + std::string(70000, 'x') + "\r\nfin");
+  const std::int16_t n = puerto.ArchivoLibre();
+  puerto.Abre(n, ruta, platform::Archivos::Modo::Entrada);
+  std::vector<std::string> lineas;
+  while (!puerto.FinArchivo(n)) lineas.push_back(puerto.LeeLinea(n));
+  EXPECT_THROW(puerto.LeeLinea(n), ErrorEjecucion);
+  puerto.Cierra(n);
+  EXPECT_EQ(lineas, (std::vector<std::string>{"uno", "dos", "Instalaci\xF3n", "cuatro", "", std::string(70000, 'x'),
+                                              "fin"}));
+
+  puerto.Abre(n, ruta, platform::Archivos::Modo::Salida);
+  puerto.EscribeLinea(n, "uno");
+  puerto.EscribeLinea(n, "");
+  puerto.Cierra(n);
+  EXPECT_EQ(e->Contenido(ruta), std::string("uno\r\n\r\n"));
+}
+
+TEST_F(ArchivosReales, UnNumeroEnUsoOFueraDeLimites) {
+  auto& puerto = *platform::Sistema().archivos;
+  e->PonArchivo(En("a.txt"), "a");
+  const std::int16_t n = puerto.ArchivoLibre();
+  puerto.Abre(n, En("a.txt"), platform::Archivos::Modo::BinarioLectura);
+  EXPECT_NE(puerto.ArchivoLibre(), n);
+  auto numero = [&](auto&& f) {
+    try {
+      f();
+    } catch (const ErrorEjecucion& error) {
+      return error.Numero();
+    }
+    return 0;
+  };
+  EXPECT_EQ(numero([&] { puerto.Abre(n, En("a.txt"), platform::Archivos::Modo::Entrada); }), 55);
+  EXPECT_EQ(numero([&] { puerto.Abre(256, En("a.txt"), platform::Archivos::Modo::Entrada); }), 52);
+  std::uint8_t dos[2];
+  EXPECT_EQ(numero([&] { puerto.Lee(n, dos, 2); }), 62);
+  EXPECT_EQ(numero([&] { puerto.Escribe(n, dos, 1); }), 75);
+  puerto.Cierra(n);
+  EXPECT_EQ(numero([&] { puerto.Lee(n, dos, 1); }), 52);
+}
+
+TEST_F(ArchivosReales, ElNuevoArchivoOcupaElLugarDelDestinoDeUnaVez) {
+  auto& puerto = *platform::Sistema().archivos;
+  e->PonArchivo(En("destino.bin"), "viejo");
+  const std::string temporal = puerto.CreaTemporal(base);
+  EXPECT_EQ(temporal.rfind(base + "\\", 0), 0u) << temporal;
+  e->PonArchivo(temporal, "nuevo");
+  puerto.Reemplaza(temporal, En("destino.bin"));
+  EXPECT_EQ(e->Contenido(En("destino.bin")), std::string("nuevo"));
+  EXPECT_EQ(e->Nombres(base), std::vector<std::string>{"destino.bin"});
+  EXPECT_TRUE(puerto.MismoArchivo(En("destino.bin"), En("DESTINO.BIN")));
+  EXPECT_FALSE(puerto.MismoArchivo(En("destino.bin"), En("otro.bin")));
+}
+
+}  // namespace
+}  // namespace calverin::pruebas
