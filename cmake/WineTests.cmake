@@ -38,8 +38,9 @@ if(CALVERIN_WINE_TEST_SOURCES)
   target_include_directories(calverin_wine_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(calverin_wine_tests PRIVATE calverin_win32 gtest gmock gtest_main)
   target_link_options(calverin_wine_tests PRIVATE ${CALVERIN_STATIC_LINK})
-  # Discovery happens when the tests run, after the fixture has made the prefix.
-  gtest_discover_tests(calverin_wine_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+  # Discovery happens when ctest starts, before any fixture: wine-run.sh makes
+  # the template prefix itself when it is missing (a fresh build folder).
+  gtest_discover_tests(calverin_wine_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 300
     PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 120
     ENVIRONMENT "CALVERIN_WINE_DIR=${CALVERIN_WINE_DIR}")
 endif()
