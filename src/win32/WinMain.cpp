@@ -4,8 +4,10 @@
 
 #include "platform/Error.h"
 #include "platform/Plataforma.h"
+#include "win32/ArchivosWin32.h"
 #include "win32/PaginaCodigosWin32.h"
 #include "win32/PerfilWin32.h"
+#include "win32/ProcesosWin32.h"
 #include "win32/ProgramaWin32.h"
 #include "win32/RegistroWin32.h"
 #include "win32/ReinicioWin32.h"
@@ -58,6 +60,8 @@ int WINAPI WinMain(HINSTANCE instancia, HINSTANCE, LPSTR, int) {
   win32::RegistroWin32 registro;
   win32::ProgramaWin32 programa;
   ReinicioAvisado reinicio;
+  win32::ArchivosWin32 archivos;
+  win32::ProcesosWin32 procesos;
   frmCalverin formulario;
 
   try {
@@ -70,6 +74,8 @@ int WINAPI WinMain(HINSTANCE instancia, HINSTANCE, LPSTR, int) {
     p.programa = &programa;
     p.ventana = &ventana;
     p.reinicio = &reinicio;
+    p.archivos = &archivos;
+    p.procesos = &procesos;
     platform::InstalaPlataforma(p);
 
     // The program ends inside: the unload ends the process.
