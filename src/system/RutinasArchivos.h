@@ -10,8 +10,10 @@ namespace calverin {
 // True when an ordinary file (not a folder, not hidden, not system) matches
 // the path. False for the empty text and on any error.
 bool ExisteArchivo(const std::wstring& ruta);
-// True when a folder matches the path; a path that ends in "\" is true when
-// that folder exists. False on any error.
+// True when the listing of the path with folders included yields a name (an
+// ordinary file that matches counts too); for a path that ends in "\", as
+// CreaRuta gives it, that is exactly when the folder exists. False on any
+// error.
 bool ExisteCarpeta(const std::wstring& ruta);
 // Creates the folder and every missing level above it, ignoring every failure
 // on the way; true when the folder exists at the end. A path of blanks only

@@ -21,23 +21,23 @@ const std::string kTitulo2A = "MySQL Server Instance Configuration Wizard";
 
 class InstalaTest : public ::testing::Test {
  protected:
-  InstalaTest() {
-    auto p = platform::Sistema();
-    p.archivos = &fs;
-    p.procesos = &procesos;
-    platform::InstalaPlataforma(p);
-    w.ventana.eventos = &form;
-    w.programa.carpeta = L"C:\\Calverin";
-    fs.carpetaActual = "C:\\Calverin";
-    fs.PonArchivo("C:\\Calverin\\mysql-essential-5.1.48-win32.msi", "paquete");
-    reloj.Conecta(w.ventana, form);
+  InstalaTest() { Prepara(w, form); }
+
+  // A machine with the package in the program's folder, the clock driving
+  // the window's yields and Timer2.
+  static void Prepara(fakes::FakePlataforma& p, frmCalverin& f) {
+    p.ventana.eventos = &f;
+    p.programa.carpeta = L"C:\\Calverin";
+    p.archivos.carpetaActual = "C:\\Calverin";
+    p.archivos.PonArchivo("C:\\Calverin\\mysql-essential-5.1.48-win32.msi", "paquete");
+    p.reloj.Conecta(p.ventana, f);
   }
 
   fakes::FakePlataforma w;
-  fakes::FakeArchivos fs;
-  fakes::FakeReloj reloj;
-  FakeProcesos procesos{reloj};
   frmCalverin form;
+  fakes::FakeArchivos& fs = w.archivos;
+  fakes::FakeReloj& reloj = w.reloj;
+  FakeProcesos& procesos = w.procesos;
 };
 
 TEST_F(InstalaTest, SinPaqueteNoHaceNada) {
@@ -100,15 +100,10 @@ TEST_F(InstalaTest, Vigilancia) {
   };
   for (const auto& c : casos) {
     fakes::FakePlataforma p;
-    fakes::FakeReloj r;
-    FakeProcesos procs{r};
     frmCalverin f;
-    auto plataforma = platform::Sistema();
-    plataforma.archivos = &fs;
-    plataforma.procesos = &procs;
-    platform::InstalaPlataforma(plataforma);
-    p.ventana.eventos = &f;
-    r.Conecta(p.ventana, f);
+    Prepara(p, f);
+    auto& r = p.reloj;
+    auto& procs = p.procesos;
     for (const auto& v : c.ventanas) procs.AgregaVentana(v.titulo, v.desde, v.hasta);
     // The focus must not come back while the watch still ticks.
     std::vector<int> enfoquesAlTick;

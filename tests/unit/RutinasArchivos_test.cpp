@@ -19,12 +19,7 @@ namespace {
 
 class EntornoFalso : public EntornoArchivos {
  public:
-  EntornoFalso() {
-    auto p = platform::Sistema();
-    p.archivos = &fs;
-    platform::InstalaPlataforma(p);
-    fs.PonCarpeta(Base());
-  }
+  EntornoFalso() { fs.PonCarpeta(Base()); }
   std::string Base() const override { return "C:\\Pruebas\\Archivos"; }
   std::string UnidadAusente() const override { return "Q:"; }
   void PonArchivo(const std::string& ruta, const std::string& bytes, std::uint32_t atributos) override {
@@ -47,7 +42,7 @@ class EntornoFalso : public EntornoArchivos {
   }
 
   fakes::FakePlataforma w;
-  fakes::FakeArchivos fs;
+  fakes::FakeArchivos& fs = w.archivos;
 };
 
 }  // namespace
@@ -63,14 +58,8 @@ using Op = FakeArchivos::Operacion;
 
 class ArchivosTest : public ::testing::Test {
  protected:
-  ArchivosTest() {
-    auto p = platform::Sistema();
-    p.archivos = &fs;
-    platform::InstalaPlataforma(p);
-  }
-
   fakes::FakePlataforma w;
-  FakeArchivos fs;
+  FakeArchivos& fs = w.archivos;
 };
 
 TEST_F(ArchivosTest, ElTextoVacioNoEsUnArchivoYNoSeLista) {
@@ -137,18 +126,15 @@ TEST_F(ArchivosTest, CreaRuta) {
       {L"Q:\\uno\\dos", false, {{"Q:\\", 76}, {"Q:\\uno\\", 76}, {"Q:\\uno\\dos\\", 76}}, ""},
   };
   for (const auto& c : casos) {
-    FakeArchivos limpio;
+    fakes::FakePlataforma q;
+    auto& limpio = q.archivos;
     limpio.PonCarpeta("C:\\existe");
     limpio.AgregaUnidad("\\\\servidor\\recurso");
-    auto p = platform::Sistema();
-    p.archivos = &limpio;
-    platform::InstalaPlataforma(p);
-    w.ventana.mensajes.clear();
 
     const std::wstring ruta = c.ruta;
     EXPECT_EQ(CreaRuta(ruta), c.resultado) << ruta;
     EXPECT_EQ(ruta, c.ruta);
-    EXPECT_TRUE(w.ventana.mensajes.empty()) << ruta;
+    EXPECT_TRUE(q.ventana.mensajes.empty()) << ruta;
     ASSERT_EQ(limpio.carpetas.size(), c.intentos.size()) << ruta;
     for (std::size_t i = 0; i < c.intentos.size(); ++i) {
       EXPECT_EQ(limpio.carpetas[i].ruta, c.intentos[i].ruta) << ruta << " #" << i;
@@ -213,24 +199,21 @@ TEST_F(CopiaTest, CopiaEnTrozosDe30000Bytes) {
       {30001, {30000, 1}, BytesDePrueba(50000, 9)},  // a longer old destination
   };
   for (const auto& c : casos) {
-    FakeArchivos f;
+    fakes::FakePlataforma q;
+    auto& f = q.archivos;
     f.AgregaUnidad("D:");
     f.PonArchivo(kOrigen, BytesDePrueba(c.tamano));
     f.PonCarpeta("D:\\destino");
     if (!c.anterior.empty()) f.PonArchivo(kDestino, c.anterior);
-    auto p = platform::Sistema();
-    p.archivos = &f;
-    platform::InstalaPlataforma(p);
-    w.ventana.mensajes.clear();
     std::vector<std::size_t> alCeder;
-    w.ventana.alCeder = [&] { alCeder.push_back(f.lecturas.size()); };
+    q.ventana.alCeder = [&] { alCeder.push_back(f.lecturas.size()); };
 
     CopiaArchivo(kOrigenW, kDestinoW);
 
     const std::string titulo = std::to_string(c.tamano) + (c.anterior.empty() ? "" : " over an old file");
     EXPECT_TRUE(f.Existe(kDestino)) << titulo;
     EXPECT_TRUE(f.Contenido(kDestino) == BytesDePrueba(c.tamano)) << titulo;
-    EXPECT_TRUE(w.ventana.mensajes.empty()) << titulo;
+    EXPECT_TRUE(q.ventana.mensajes.empty()) << titulo;
     std::vector<std::uint32_t> leidos, escritos;
     for (const auto& l : f.lecturas) {
       EXPECT_EQ(l.ruta, "datos.mdb") << titulo;

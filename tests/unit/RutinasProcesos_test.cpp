@@ -15,9 +15,6 @@ using platform::kINFINITE;
 class ProcesosTest : public ::testing::Test {
  protected:
   ProcesosTest() {
-    auto p = platform::Sistema();
-    p.procesos = &procesos;
-    platform::InstalaPlataforma(p);
     w.ventana.alCeder = [this] {
       procesos.sucesos.push_back("yield");
       reloj.Cede();
@@ -25,8 +22,8 @@ class ProcesosTest : public ::testing::Test {
   }
 
   fakes::FakePlataforma w;
-  fakes::FakeReloj reloj;
-  FakeProcesos procesos{reloj};
+  fakes::FakeReloj& reloj = w.reloj;
+  FakeProcesos& procesos = w.procesos;
 };
 
 const std::string kScript = "C:\\Archivos de programa\\Calverin\\respalda.bat";
@@ -49,13 +46,10 @@ TEST_F(ProcesosTest, EjecutaYEspera) {
       {"outlives its limit", 10000, 2000, true, platform::kWAIT_TIMEOUT, 2100},
   };
   for (const auto& c : casos) {
-    fakes::FakeReloj r;
-    FakeProcesos p{r};
-    auto plataforma = platform::Sistema();
-    plataforma.procesos = &p;
-    platform::InstalaPlataforma(plataforma);
-    w.ventana.alCeder = [&] { r.Cede(); };
-    w.ventana.mensajes.clear();
+    fakes::FakePlataforma plataforma;
+    auto& r = plataforma.reloj;
+    auto& p = plataforma.procesos;
+    plataforma.ventana.alCeder = [&] { r.Cede(); };
     p.AgregaPrograma(kScript, c.duracion);
 
     EXPECT_EQ(EjecutaYEspera(kLinea, c.limite), c.resultado) << c.nombre;
@@ -68,7 +62,7 @@ TEST_F(ProcesosTest, EjecutaYEspera) {
     EXPECT_EQ(p.esperas[0].resultado, c.espera) << c.nombre;
     EXPECT_EQ(r.Ahora(), c.reloj) << c.nombre;
     EXPECT_EQ(p.ManejadoresAbiertos(), 0) << c.nombre;
-    EXPECT_TRUE(w.ventana.mensajes.empty()) << c.nombre;
+    EXPECT_TRUE(plataforma.ventana.mensajes.empty()) << c.nombre;
   }
 }
 
