@@ -6,28 +6,16 @@
 #include <vector>
 
 #include "platform/Error.h"
+#include "win32/PaginaCodigosWin32.h"
 
 namespace calverin::win32 {
 
 namespace {
 
-std::wstring DeAnsi(const std::string& bytes) {
-  if (bytes.empty()) return std::wstring();
-  const int n = MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-  std::wstring texto(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), texto.data(), n);
-  return texto;
-}
-
-std::string AAnsi(const std::wstring& texto) {
-  if (texto.empty()) return std::string();
-  const int n = WideCharToMultiByte(CP_ACP, 0, texto.data(), static_cast<int>(texto.size()), nullptr, 0,
-                                    nullptr, nullptr);
-  std::string bytes(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_ACP, 0, texto.data(), static_cast<int>(texto.size()), bytes.data(), n, nullptr,
-                      nullptr);
-  return bytes;
-}
+// Texts go to and come from Windows in the ANSI code page.
+const PaginaCodigosWin32 kPagina;
+std::string AAnsi(const std::wstring& texto) { return kPagina.AAnsi(texto); }
+std::wstring DeAnsi(const std::string& bytes) { return kPagina.DeAnsi(bytes); }
 
 // The full path of the executable, whatever its length.
 std::string RutaEjecutable() {

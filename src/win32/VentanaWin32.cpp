@@ -7,6 +7,7 @@
 #include <new>
 
 #include "platform/Error.h"
+#include "win32/PaginaCodigosWin32.h"
 #include "win32/resource.h"
 
 namespace calverin::win32 {
@@ -16,6 +17,10 @@ using platform::Control;
 bool VentanaWin32::reinicioForzado_ = false;
 
 namespace {
+
+// Texts go to Windows in the ANSI code page.
+const PaginaCodigosWin32 kPagina;
+std::string AAnsi(const std::wstring& texto) { return kPagina.AAnsi(texto); }
 
 constexpr UINT_PTR kIdTimer2 = 2;
 constexpr UINT kIntervaloTimer2 = 500;  // ms
@@ -40,16 +45,6 @@ constexpr double kPuntosAvisos = 9.75;  // Label2 and Label3
 const COLORREF kColorLabel3 = RGB(223, 238, 221);
 
 constexpr DWORD kEstiloVentana = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
-
-std::string AAnsi(const std::wstring& texto) {
-  if (texto.empty()) return std::string();
-  const int n = WideCharToMultiByte(CP_ACP, 0, texto.data(), static_cast<int>(texto.size()), nullptr, 0,
-                                    nullptr, nullptr);
-  std::string bytes(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_ACP, 0, texto.data(), static_cast<int>(texto.size()), bytes.data(), n, nullptr,
-                      nullptr);
-  return bytes;
-}
 
 int Centipuntos(double puntos) { return static_cast<int>(std::lround(puntos * 100.0)); }
 
