@@ -1,17 +1,18 @@
 #include "migration/Migracion.h"
 
+#include "migration/Scripts.h"
+#include "migration/Verificacion.h"
+
 namespace calverin {
 
 namespace {
 
-// The program's actions. The database work comes in with the server
-// connection; until then the verification finds nothing it can vouch for, so
-// a run stops before anything is uninstalled.
+// The program's actions.
 class Migracion : public AccionesMigracion {
  public:
-  void CreaRespalda(const std::wstring&) override {}
-  void CreaRestaura() override {}
-  bool VerificaRespaldo(frmCalverin&) override { return false; }
+  void CreaRespalda(const std::wstring& rutaBin) override { calverin::CreaRespalda(rutaBin); }
+  void CreaRestaura() override { calverin::CreaRestaura(); }
+  bool VerificaRespaldo(frmCalverin& ventana) override { return calverin::VerificaRespaldo(ventana); }
   void HabilitaRootRemoto() override {}
   void RestauraCarpetas(frmCalverin&) override {}
   void ConfiguraDSN() override {}

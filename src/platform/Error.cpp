@@ -12,7 +12,7 @@ struct Entrada {
 };
 
 // The run-time's errors that the program can meet, with their descriptions.
-constexpr std::array<Entrada, 22> kErrores{{
+constexpr std::array<Entrada, 27> kErrores{{
     {5, L"Llamada a procedimiento o argumento no válidos"},
     {6, L"Desbordamiento"},
     {7, L"Memoria insuficiente"},
@@ -34,7 +34,12 @@ constexpr std::array<Entrada, 22> kErrores{{
     {76, L"No se encontró la ruta de acceso"},
     {91, L"Variable de tipo Object o la variable de bloque With no está establecida"},
     {429, L"El componente ActiveX no puede crear el objeto"},
+    {3021, L"BOF o EOF es True, o el registro actual se eliminó. La operación solicitada requiere un registro actual"},
+    {3265, L"No se encontró el elemento en la colección que corresponde al nombre o número solicitado"},
+    {3704, L"No se permite realizar la operación si el objeto está cerrado"},
+    {3709, L"No se puede usar la conexión para realizar esta operación. Está cerrada o no es válida en este contexto"},
     {-2147217900, L"Error en el comando"},
+    {-2147467259, L"No se pudo conectar con el servidor de bases de datos"},
 }};
 
 }  // namespace

@@ -3,9 +3,11 @@
 // Sistema().
 #pragma once
 #include "platform/Archivos.h"
+#include "platform/BaseDatos.h"
 #include "platform/Perfil.h"
 #include "platform/Procesos.h"
 #include "platform/Programa.h"
+#include "platform/Regional.h"
 #include "platform/Registro.h"
 #include "platform/Reinicio.h"
 #include "platform/Texto.h"
@@ -22,6 +24,8 @@ struct Plataforma {
   Reinicio* reinicio = nullptr;
   Archivos* archivos = nullptr;
   Procesos* procesos = nullptr;
+  BaseDatos* baseDatos = nullptr;
+  Regional* regional = nullptr;
 };
 
 // The installed set. Using a port that was never installed is a programming

@@ -12,6 +12,8 @@ FakePlataforma::FakePlataforma() : anterior_(platform::Sistema()) {
   p.reinicio = &reinicio;
   p.archivos = &archivos;
   p.procesos = &procesos;
+  p.baseDatos = &baseDatos;
+  p.regional = &regional;
   platform::InstalaPlataforma(p);
   // One working folder for the whole process, as in Windows.
   programa.alCambiarCarpeta = [this](const std::wstring& c) { archivos.carpetaActual = paginaCodigos.AAnsi(c); };

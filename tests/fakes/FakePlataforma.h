@@ -2,10 +2,12 @@
 // the life of this object.
 #pragma once
 #include "fakes/FakeArchivos.h"
+#include "fakes/FakeBaseDatos.h"
 #include "fakes/FakePaginaCodigos.h"
 #include "fakes/FakePerfil.h"
 #include "fakes/FakeProcesos.h"
 #include "fakes/FakePrograma.h"
+#include "fakes/FakeRegional.h"
 #include "fakes/FakeRegistro.h"
 #include "fakes/FakeReinicio.h"
 #include "fakes/FakeReloj.h"
@@ -30,6 +32,8 @@ class FakePlataforma {
   FakeReloj reloj;
   FakeArchivos archivos;
   FakeProcesos procesos{reloj};
+  FakeBaseDatos baseDatos;
+  FakeRegional regional;
 
  private:
   platform::Plataforma anterior_;

@@ -1,0 +1,133 @@
+// The database component "VX.BasesDD" and the record sets it hands out, our
+// own over ODBC: AbrirBdD opens a connection to one database of the local
+// server, CierraBdD closes it; a connection runs a statement and returns a
+// record set that is read forward, row by row, by column number.
+//
+// The connection goes to the server as root, without a password, through the
+// installed MySQL ODBC driver. Driver, server and port are read from section
+// [BaseDatos] of the settings file:
+//   Controlador  the ODBC driver's name   (default "MySQL ODBC 3.51 Driver")
+//   Servidor     host name or address      (default "127.0.0.1")
+//   Puerto       TCP port                  (default "3306")
+// An empty or missing key takes its default. No password is read or stored.
+//
+// Errors are calverin::ErrorEjecucion:
+//   -2147217900  a statement that the server rejects (the server's message)
+//   -2147467259  a connection that cannot be made, or a row that cannot be
+//                read (the driver's message)
+//   429          the component cannot be created (no ODBC environment)
+//   3021         no current row (the record set is past its last row)
+//   3265         a column that the row does not have
+//   3704         a record set that is closed (no rows, or its connection has
+//                been closed)
+//   3709         a connection that was never opened, or has been closed
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/BaseDatos.h"
+
+namespace calverin {
+
+constexpr std::int32_t kErrorComando = -2147217900;
+constexpr std::int32_t kErrorConexion = -2147467259;
+constexpr std::int32_t kErrorSinRegistroActual = 3021;
+constexpr std::int32_t kErrorElementoNoEncontrado = 3265;
+constexpr std::int32_t kErrorObjetoCerrado = 3704;
+constexpr std::int32_t kErrorConexionNoValida = 3709;
+
+// Where and how the component connects.
+struct ConfiguracionBdD {
+  std::wstring controlador = L"MySQL ODBC 3.51 Driver";
+  std::wstring servidor = L"127.0.0.1";
+  std::wstring puerto = L"3306";
+};
+
+// The settings of section [BaseDatos] of the settings file, each key trimmed
+// and replaced by its default when empty.
+ConfiguracionBdD LeeConfiguracionBdD(std::wstring archivoIni);
+
+// The ODBC connection string for one database. Each value that holds a
+// character with a meaning in connection strings (";", "{", "}", "=" or
+// blanks around it) is written in braces, so that no value can add an
+// attribute of its own.
+std::wstring CadenaConexion(const ConfiguracionBdD& config, const std::wstring& base);
+
+namespace detalle {
+struct Entorno;
+struct EstadoConexion;
+struct EstadoRegistros;
+}  // namespace detalle
+
+class RecordSet;
+
+// One field of the current row.
+class Campo {
+ public:
+  // The field's value as text (a NULL reads as the empty text). Read once
+  // from the server and kept for the row.
+  std::wstring Value() const;
+
+ private:
+  friend class RecordSet;
+  Campo(std::shared_ptr<detalle::EstadoRegistros> r, std::int16_t indice) : r_(std::move(r)), indice_(indice) {}
+  std::shared_ptr<detalle::EstadoRegistros> r_;
+  std::int16_t indice_;
+};
+
+// A forward-only record set. A record set that was never assigned, that
+// comes from a statement without rows, or whose connection has been closed is
+// closed: every operation on it raises 3704. Rows are fetched as they are
+// needed, so the end is known (and a failure to read the next row shows) at
+// the first EOF test or read after a move. After such a failure the record
+// set is past its end.
+class RecordSet {
+ public:
+  RecordSet() = default;
+
+  // True when the record set is past its last row. (The name EOF belongs to
+  // the C library's macro, hence the spelling.)
+  bool Eof();
+  // Field indice (from 0) of the current row.
+  Campo Fields(std::int16_t indice);
+  // On to the next row.
+  void MoveNext();
+
+ private:
+  friend class Conexion;
+  explicit RecordSet(std::shared_ptr<detalle::EstadoRegistros> r) : r_(std::move(r)) {}
+  std::shared_ptr<detalle::EstadoRegistros> r_;
+};
+
+// A connection variable. Copies share the same connection.
+class Conexion {
+ public:
+  Conexion() = default;
+  // Runs the statement and returns its rows.
+  RecordSet Execute(const std::wstring& sentencia);
+  bool Abierta() const;
+
+ private:
+  friend class BasesDD;
+  std::shared_ptr<detalle::EstadoConexion> c_;
+};
+
+// The component. Creating it raises 429 when no ODBC environment can be had.
+class BasesDD {
+ public:
+  explicit BasesDD(ConfiguracionBdD config = {});
+
+  // Closes whatever connection the variable holds and opens one to the
+  // database. True when it opened. When it does not, the variable holds a
+  // closed connection that remembers why: executing on it raises that error.
+  bool AbrirBdD(const std::wstring& base, Conexion& conexion);
+  // Closes the variable's connection (its record sets close with it).
+  void CierraBdD(Conexion& conexion);
+
+ private:
+  ConfiguracionBdD config_;
+  std::shared_ptr<detalle::Entorno> entorno_;
+};
+
+}  // namespace calverin

@@ -1,0 +1,24 @@
+// The two batch scripts that make and restore the dump "RespaldoQMV.sql" in
+// the program's folder. Each writing replaces the whole script: two lines in
+// the ANSI code page, each ended by CR LF. Errors pass to the caller.
+#pragma once
+#include <string>
+
+namespace calverin {
+
+// Writes "respalda.bat": the old installation's dump program, from the
+// client-tools folder rutaBin (which ends with a backslash), dumps every
+// database into "RespaldoQMV.sql".
+void CreaRespalda(const std::wstring& rutaBin);
+
+// Writes "restaura.bat": the new installation's command-line client, found
+// through the value "Location" that its installer writes, feeds the dump to
+// the new server as root.
+void CreaRestaura();
+
+// How a folder is written inside the scripts' double quotes: as it is, but
+// with every "%" doubled (a batch file would expand it) and without double
+// quotes (a file name cannot hold one, and it would end the quoted text).
+std::wstring CarpetaEnScript(const std::wstring& carpeta);
+
+}  // namespace calverin

@@ -1,0 +1,314 @@
+#include "fakes/FakeBaseDatos.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+namespace calverin::fakes {
+
+using platform::ManejadorSql;
+
+namespace {
+
+std::string Min(std::string s) {
+  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string Recorta(const std::string& s) {
+  const auto a = s.find_first_not_of(" \t\r\n");
+  if (a == std::string::npos) return std::string();
+  const auto b = s.find_last_not_of(" \t\r\n;");
+  return s.substr(a, b - a + 1);
+}
+
+bool Igual(const std::string& a, const std::string& b) { return Min(a) == Min(b); }
+
+// The attributes of a connection string, by upper-case name; a value in braces
+// may hold anything, a "}" doubled inside it.
+std::map<std::string, std::string> Atributos(const std::string& cadena) {
+  std::map<std::string, std::string> r;
+  std::size_t i = 0;
+  while (i < cadena.size()) {
+    const auto igual = cadena.find('=', i);
+    if (igual == std::string::npos) break;
+    std::string nombre = Recorta(cadena.substr(i, igual - i));
+    for (auto& c : nombre) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::string valor;
+    i = igual + 1;
+    if (i < cadena.size() && cadena[i] == '{') {
+      ++i;
+      while (i < cadena.size()) {
+        if (cadena[i] == '}') {
+          if (i + 1 < cadena.size() && cadena[i + 1] == '}') {
+            valor += '}';
+            i += 2;
+            continue;
+          }
+          ++i;
+          break;
+        }
+        valor += cadena[i++];
+      }
+      const auto pc = cadena.find(';', i);
+      i = pc == std::string::npos ? cadena.size() : pc + 1;
+    } else {
+      const auto pc = cadena.find(';', i);
+      valor = cadena.substr(i, pc == std::string::npos ? std::string::npos : pc - i);
+      i = pc == std::string::npos ? cadena.size() : pc + 1;
+    }
+    if (!r.count(nombre)) r[nombre] = valor;
+  }
+  return r;
+}
+
+}  // namespace
+
+void FakeBaseDatos::PonBase(const std::string& nombre, const std::vector<std::string>& tablas) {
+  for (auto& b : bases_) {
+    if (b.first == nombre) {
+      b.second = tablas;
+      return;
+    }
+  }
+  bases_.emplace_back(nombre, tablas);
+}
+
+void FakeBaseDatos::Falla(Llamada llamada, Diagnostico diagnostico, const std::string& base,
+                          const std::string& sentencia, int fila, int veces) {
+  reglas_.push_back({llamada, std::move(diagnostico), base, sentencia, fila, veces});
+}
+
+FakeBaseDatos::Diagnostico FakeBaseDatos::NoConecta() const {
+  return {"HY000", 2003, "[MySQL][ODBC 3.51 Driver]Can't connect to MySQL server on '" + servidor + "' (10061)"};
+}
+
+FakeBaseDatos::Diagnostico FakeBaseDatos::ConexionPerdida() {
+  return {"08S01", 2013, "[MySQL][ODBC 3.51 Driver][mysqld-4.0.16-nt]Lost connection to MySQL server during query"};
+}
+
+std::string FakeBaseDatos::Prefijo() const { return "[MySQL][ODBC 3.51 Driver][mysqld-4.0.16-nt]"; }
+
+int FakeBaseDatos::ConexionesVivas() const {
+  return static_cast<int>(std::count_if(manejadores_.begin(), manejadores_.end(),
+                                        [](const auto& m) { return m.second.conectada; }));
+}
+
+FakeBaseDatos::Manejador* FakeBaseDatos::Busca(ManejadorSql h, std::int16_t tipo) {
+  const auto it = manejadores_.find(h);
+  if (it == manejadores_.end() || it->second.tipo != tipo) return nullptr;
+  it->second.diagnostico.reset();
+  return &it->second;
+}
+
+std::int16_t FakeBaseDatos::Error(Manejador& m, Diagnostico d) {
+  m.diagnostico = std::move(d);
+  return platform::kSQL_ERROR;
+}
+
+const FakeBaseDatos::Regla* FakeBaseDatos::Aplica(Llamada llamada, const std::string& base,
+                                                  const std::string& sentencia, int fila) {
+  for (auto& r : reglas_) {
+    if (r.llamada != llamada || r.veces == 0) continue;
+    if (!r.base.empty() && !Igual(r.base, base)) continue;
+    if (!r.sentencia.empty() && Min(sentencia).find(Min(r.sentencia)) == std::string::npos) continue;
+    if (r.fila >= 0 && r.fila != fila) continue;
+    if (r.veces > 0) --r.veces;
+    return &r;
+  }
+  return nullptr;
+}
+
+const std::vector<std::string>* FakeBaseDatos::Tablas(const std::string& base) const {
+  for (const auto& b : bases_) {
+    if (Igual(b.first, base)) return &b.second;  // names are not case-sensitive on Windows
+  }
+  return nullptr;
+}
+
+std::int16_t FakeBaseDatos::SQLAllocHandle(std::int16_t tipo, ManejadorSql padre, ManejadorSql& nuevo) {
+  nuevo = 0;
+  Manejador m;
+  m.tipo = tipo;
+  m.padre = padre;
+  if (tipo == platform::kSQL_HANDLE_ENV) {
+    if (Aplica(Llamada::AllocHandle, "", "", -1)) return platform::kSQL_ERROR;
+  } else if (tipo == platform::kSQL_HANDLE_DBC) {
+    Manejador* e = Busca(padre, platform::kSQL_HANDLE_ENV);
+    if (!e) return platform::kSQL_INVALID_HANDLE;
+    if (!e->version3) return Error(*e, {"HY010", 0, "[Microsoft][ODBC Driver Manager] Function sequence error"});
+    if (const Regla* r = Aplica(Llamada::AllocHandle, "", "", -1)) return Error(*e, r->diagnostico);
+  } else if (tipo == platform::kSQL_HANDLE_STMT) {
+    Manejador* c = Busca(padre, platform::kSQL_HANDLE_DBC);
+    if (!c) return platform::kSQL_INVALID_HANDLE;
+    if (!c->conectada) return Error(*c, {"08003", 0, "[Microsoft][ODBC Driver Manager] Connection not open"});
+    if (const Regla* r = Aplica(Llamada::AllocHandle, c->base, "", -1)) return Error(*c, r->diagnostico);
+  } else {
+    return platform::kSQL_ERROR;
+  }
+  nuevo = siguiente_++;
+  manejadores_[nuevo] = m;
+  return platform::kSQL_SUCCESS;
+}
+
+std::int16_t FakeBaseDatos::SQLSetEnvAttr(ManejadorSql entorno, std::int32_t atributo, std::intptr_t valor) {
+  Manejador* e = Busca(entorno, platform::kSQL_HANDLE_ENV);
+  if (!e) return platform::kSQL_INVALID_HANDLE;
+  if (atributo == platform::kSQL_ATTR_ODBC_VERSION) e->version3 = valor == platform::kSQL_OV_ODBC3;
+  return platform::kSQL_SUCCESS;
+}
+
+std::int16_t FakeBaseDatos::SQLDriverConnect(ManejadorSql conexion, const std::string& cadena) {
+  Manejador* c = Busca(conexion, platform::kSQL_HANDLE_DBC);
+  if (!c) return platform::kSQL_INVALID_HANDLE;
+  if (c->conectada) return Error(*c, {"08002", 0, "[Microsoft][ODBC Driver Manager] Connection name in use"});
+  cadenas.push_back(cadena);
+  auto a = Atributos(cadena);
+  if (!controladores.count(a["DRIVER"])) {
+    return Error(*c, {"IM002", 0,
+                      "[Microsoft][ODBC Driver Manager] Data source name not found and no default driver specified"});
+  }
+  const std::string base = a["DATABASE"];
+  if (const Regla* r = Aplica(Llamada::DriverConnect, base, "", -1)) return Error(*c, r->diagnostico);
+  const bool mismoServidor = Igual(a["SERVER"], servidor) || (servidor == "127.0.0.1" && Igual(a["SERVER"], "localhost"));
+  const std::string puertoPedido = a["PORT"].empty() ? "3306" : a["PORT"];
+  if (!enMarcha || !mismoServidor || puertoPedido != puerto) {
+    return Error(*c, {"HY000", 2003, "[MySQL][ODBC 3.51 Driver]Can't connect to MySQL server on '" + a["SERVER"] + "' (10061)"});
+  }
+  if (a["UID"] != "root" || a["PWD"] != claveRoot) {
+    return Error(*c, {"28000", 1045,
+                      "[MySQL][ODBC 3.51 Driver]Access denied for user: '" + a["UID"] + "@localhost' (Using password: " +
+                          (a["PWD"].empty() ? "NO" : "YES") + ")"});
+  }
+  if (!base.empty() && !Tablas(base)) {
+    return Error(*c, {"42000", 1049, "[MySQL][ODBC 3.51 Driver]Unknown database '" + base + "'"});
+  }
+  c->conectada = true;
+  c->base = base;
+  return platform::kSQL_SUCCESS;
+}
+
+std::int16_t FakeBaseDatos::SQLExecDirect(ManejadorSql sentencia, const std::string& texto) {
+  Manejador* s = Busca(sentencia, platform::kSQL_HANDLE_STMT);
+  if (!s) return platform::kSQL_INVALID_HANDLE;
+  const Manejador& c = manejadores_.at(s->padre);
+  s->ejecutada = false;
+  s->conFilas = false;
+  s->texto = texto;
+  s->filas.clear();
+  s->fila = -1;
+  if (!enMarcha) return Error(*s, ConexionPerdida());
+  if (const Regla* r = Aplica(Llamada::ExecDirect, c.base, texto, -1)) return Error(*s, r->diagnostico);
+  ejecutadas.push_back({c.base, texto});
+  const std::string t = Min(Recorta(texto));
+  if (t == "show databases") {
+    for (const auto& b : bases_) s->filas.push_back(b.first);
+  } else if (t == "show tables") {
+    const auto* tablas = Tablas(c.base);
+    if (c.base.empty() || !tablas) return Error(*s, {"3D000", 1046, Prefijo() + "No Database Selected"});
+    s->filas = *tablas;
+  } else if (std::none_of(otrasSentencias.begin(), otrasSentencias.end(),
+                          [&](const std::string& o) { return Igual(Recorta(o), Recorta(texto)); })) {
+    return Error(*s, {"42000", 1064,
+                      Prefijo() + "You have an error in your SQL syntax near '" + Recorta(texto) + "' at line 1"});
+  } else {
+    s->ejecutada = true;
+    return platform::kSQL_SUCCESS;  // no rows
+  }
+  s->ejecutada = true;
+  s->conFilas = true;
+  return platform::kSQL_SUCCESS;
+}
+
+std::int16_t FakeBaseDatos::SQLNumResultCols(ManejadorSql sentencia, std::int16_t& columnas) {
+  Manejador* s = Busca(sentencia, platform::kSQL_HANDLE_STMT);
+  if (!s) return platform::kSQL_INVALID_HANDLE;
+  if (!s->ejecutada) return Error(*s, {"HY010", 0, "[Microsoft][ODBC Driver Manager] Function sequence error"});
+  columnas = s->conFilas ? 1 : 0;
+  return platform::kSQL_SUCCESS;
+}
+
+std::int16_t FakeBaseDatos::SQLFetch(ManejadorSql sentencia) {
+  Manejador* s = Busca(sentencia, platform::kSQL_HANDLE_STMT);
+  if (!s) return platform::kSQL_INVALID_HANDLE;
+  if (!s->ejecutada || !s->conFilas) {
+    return Error(*s, {"24000", 0, "[Microsoft][ODBC Driver Manager] Invalid cursor state"});
+  }
+  const int siguiente = std::min(s->fila + 1, static_cast<int>(s->filas.size()));
+  const std::string& base = manejadores_.at(s->padre).base;
+  if (const Regla* r = Aplica(Llamada::Fetch, base, s->texto, siguiente)) return Error(*s, r->diagnostico);
+  s->fila = siguiente;
+  s->entregado = 0;
+  s->agotado = false;
+  return s->fila < static_cast<int>(s->filas.size()) ? platform::kSQL_SUCCESS : platform::kSQL_NO_DATA;
+}
+
+std::int16_t FakeBaseDatos::SQLGetData(ManejadorSql sentencia, std::uint16_t columna, std::int16_t tipoC,
+                                       char* datos, std::intptr_t tamano, std::intptr_t& indicador) {
+  Manejador* s = Busca(sentencia, platform::kSQL_HANDLE_STMT);
+  if (!s) return platform::kSQL_INVALID_HANDLE;
+  if (s->fila < 0 || s->fila >= static_cast<int>(s->filas.size())) {
+    return Error(*s, {"24000", 0, "[Microsoft][ODBC Driver Manager] Invalid cursor state"});
+  }
+  if (columna != 1) return Error(*s, {"07009", 0, "[Microsoft][ODBC Driver Manager] Invalid descriptor index"});
+  if (tipoC != platform::kSQL_C_CHAR) {
+    return Error(*s, {"HY003", 0, "[Microsoft][ODBC Driver Manager] Program type out of range"});
+  }
+  if (tamano <= 0) return Error(*s, {"HY090", 0, "[Microsoft][ODBC Driver Manager] Invalid string or buffer length"});
+  const std::string& base = manejadores_.at(s->padre).base;
+  if (const Regla* r = Aplica(Llamada::GetData, base, s->texto, s->fila)) return Error(*s, r->diagnostico);
+  if (s->agotado) return platform::kSQL_NO_DATA;
+  const std::string& valor = s->filas[static_cast<std::size_t>(s->fila)];
+  const std::size_t resto = valor.size() - s->entregado;
+  const std::size_t cabe = static_cast<std::size_t>(tamano - 1);
+  const std::size_t n = std::min(resto, cabe);
+  std::memcpy(datos, valor.data() + s->entregado, n);
+  datos[n] = '\0';
+  indicador = static_cast<std::intptr_t>(resto);
+  s->entregado += n;
+  if (n < resto) {
+    s->diagnostico = Diagnostico{"01004", 0, "[MySQL][ODBC 3.51 Driver]String data, right truncated"};
+    return platform::kSQL_SUCCESS_WITH_INFO;
+  }
+  s->agotado = true;
+  return platform::kSQL_SUCCESS;
+}
+
+std::int16_t FakeBaseDatos::SQLGetDiagRec(std::int16_t tipo, ManejadorSql manejador, std::int16_t numero,
+                                          std::string& estado, std::int32_t& nativo, std::string& mensaje) {
+  const auto it = manejadores_.find(manejador);
+  if (it == manejadores_.end() || it->second.tipo != tipo) return platform::kSQL_INVALID_HANDLE;
+  if (numero != 1 || !it->second.diagnostico) return platform::kSQL_NO_DATA;
+  estado = it->second.diagnostico->estado;
+  nativo = it->second.diagnostico->nativo;
+  mensaje = it->second.diagnostico->mensaje;
+  return platform::kSQL_SUCCESS;
+}
+
+std::int16_t FakeBaseDatos::SQLDisconnect(ManejadorSql conexion) {
+  Manejador* c = Busca(conexion, platform::kSQL_HANDLE_DBC);
+  if (!c) return platform::kSQL_INVALID_HANDLE;
+  if (!c->conectada) return Error(*c, {"08003", 0, "[Microsoft][ODBC Driver Manager] Connection not open"});
+  c->conectada = false;
+  // The statements of the connection go with it.
+  for (auto it = manejadores_.begin(); it != manejadores_.end();) {
+    it = it->second.tipo == platform::kSQL_HANDLE_STMT && it->second.padre == conexion ? manejadores_.erase(it)
+                                                                                         : std::next(it);
+  }
+  return platform::kSQL_SUCCESS;
+}
+
+std::int16_t FakeBaseDatos::SQLFreeHandle(std::int16_t tipo, ManejadorSql manejador) {
+  Manejador* m = Busca(manejador, tipo);
+  if (!m) return platform::kSQL_INVALID_HANDLE;
+  const bool conHijos = std::any_of(manejadores_.begin(), manejadores_.end(),
+                                    [&](const auto& o) { return o.second.padre == manejador; });
+  if ((tipo == platform::kSQL_HANDLE_DBC && (m->conectada || conHijos)) ||
+      (tipo == platform::kSQL_HANDLE_ENV && conHijos)) {
+    return Error(*m, {"HY010", 0, "[Microsoft][ODBC Driver Manager] Function sequence error"});
+  }
+  manejadores_.erase(manejador);
+  return platform::kSQL_SUCCESS;
+}
+
+}  // namespace calverin::fakes

@@ -1,0 +1,126 @@
+// ODBC and a database server in memory: the driver manager's handles and their
+// order of use, the installed drivers, one server with its databases and
+// tables (listed in the order they were added, as the tests want them), the
+// two SHOW statements and any other statement a test accepts, and switches
+// that make a call fail with a given diagnostic.
+//
+// It answers as the driver manager and the MySQL ODBC 3.51 driver do: a
+// wrong driver name is IM002, a server that does not answer 2003 ("Can't
+// connect"), an unknown database 1049, a statement the server does not know
+// 1064; a handle used out of order is HY010; SQLGetData gives a long value in
+// pieces (01004) and then SQL_NO_DATA; a column that is not there is 07009.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/BaseDatos.h"
+
+namespace calverin::fakes {
+
+class FakeBaseDatos : public platform::BaseDatos {
+ public:
+  enum class Llamada { AllocHandle, DriverConnect, ExecDirect, Fetch, GetData };
+
+  struct Diagnostico {
+    std::string estado;   // SQLSTATE
+    std::int32_t nativo;  // the server's error number
+    std::string mensaje;
+  };
+
+  // --- The world -----------------------------------------------------------------------------
+  std::set<std::string> controladores{"MySQL ODBC 3.51 Driver"};
+  // Where the server listens ("localhost" also reaches 127.0.0.1), and
+  // whether it runs.
+  std::string servidor = "127.0.0.1";
+  std::string puerto = "3306";
+  bool enMarcha = true;
+  std::string claveRoot;  // root's password: none
+  // Statements that the server runs without returning rows (compared without
+  // regard to case), besides "Show databases" and "Show tables".
+  std::set<std::string> otrasSentencias;
+
+  // A database with its tables, in listing order; a database added again
+  // keeps its place and takes the new tables.
+  void PonBase(const std::string& nombre, const std::vector<std::string>& tablas = {});
+
+  // The call fails with the diagnostic: a DriverConnect to that database, an
+  // ExecDirect of that statement, a Fetch of row fila (from 0; the fetch past
+  // the last row is the row after it) or a GetData on row fila of that
+  // statement. Empty base or sentencia, or fila -1: any. veces: how many
+  // times (-1: from now on).
+  void Falla(Llamada llamada, Diagnostico diagnostico, const std::string& base = "",
+             const std::string& sentencia = "", int fila = -1, int veces = -1);
+
+  // Diagnostics as the driver words them.
+  Diagnostico NoConecta() const;
+  static Diagnostico ConexionPerdida();
+
+  // --- What happened ----------------------------------------------------------------------------
+  std::vector<std::string> cadenas;  // every connection string, in order
+  struct Ejecutada {
+    std::string base;
+    std::string sentencia;
+  };
+  std::vector<Ejecutada> ejecutadas;  // every SQLExecDirect that reached the server
+  int ManejadoresVivos() const { return static_cast<int>(manejadores_.size()); }
+  int ConexionesVivas() const;
+
+  // --- The port ------------------------------------------------------------------------------
+  std::int16_t SQLAllocHandle(std::int16_t tipo, platform::ManejadorSql padre, platform::ManejadorSql& nuevo) override;
+  std::int16_t SQLSetEnvAttr(platform::ManejadorSql entorno, std::int32_t atributo, std::intptr_t valor) override;
+  std::int16_t SQLDriverConnect(platform::ManejadorSql conexion, const std::string& cadena) override;
+  std::int16_t SQLExecDirect(platform::ManejadorSql sentencia, const std::string& texto) override;
+  std::int16_t SQLNumResultCols(platform::ManejadorSql sentencia, std::int16_t& columnas) override;
+  std::int16_t SQLFetch(platform::ManejadorSql sentencia) override;
+  std::int16_t SQLGetData(platform::ManejadorSql sentencia, std::uint16_t columna, std::int16_t tipoC, char* datos,
+                          std::intptr_t tamano, std::intptr_t& indicador) override;
+  std::int16_t SQLGetDiagRec(std::int16_t tipo, platform::ManejadorSql manejador, std::int16_t numero,
+                             std::string& estado, std::int32_t& nativo, std::string& mensaje) override;
+  std::int16_t SQLDisconnect(platform::ManejadorSql conexion) override;
+  std::int16_t SQLFreeHandle(std::int16_t tipo, platform::ManejadorSql manejador) override;
+
+ private:
+  struct Manejador {
+    std::int16_t tipo = 0;
+    platform::ManejadorSql padre = 0;
+    std::optional<Diagnostico> diagnostico;
+    // environment
+    bool version3 = false;
+    // connection
+    bool conectada = false;
+    std::string base;
+    // statement
+    bool ejecutada = false;
+    bool conFilas = false;           // the statement returns rows
+    std::string texto;
+    std::vector<std::string> filas;  // one column
+    int fila = -1;                   // the current row; -1 before the first
+    std::size_t entregado = 0;       // bytes of the current value already given
+    bool agotado = false;            // the whole value has been given
+  };
+  struct Regla {
+    Llamada llamada;
+    Diagnostico diagnostico;
+    std::string base;
+    std::string sentencia;
+    int fila;
+    int veces;
+  };
+
+  Manejador* Busca(platform::ManejadorSql h, std::int16_t tipo);
+  std::int16_t Error(Manejador& m, Diagnostico d);
+  const Regla* Aplica(Llamada llamada, const std::string& base, const std::string& sentencia, int fila);
+  const std::vector<std::string>* Tablas(const std::string& base) const;
+  std::string Prefijo() const;
+
+  std::vector<std::pair<std::string, std::vector<std::string>>> bases_;
+  std::map<platform::ManejadorSql, Manejador> manejadores_;
+  std::vector<Regla> reglas_;
+  platform::ManejadorSql siguiente_ = 0x1000;
+};
+
+}  // namespace calverin::fakes

@@ -1,0 +1,480 @@
+// The verification of the dump against the server: what it reports, what it
+// returns, what it leaves in the settings, what it shows while it reads, and
+// how it goes on after each kind of failure.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "fakes/FakePlataforma.h"
+#include "migration/Verificacion.h"
+#include "system/RutinasIni.h"
+#include "wizard/frmCalverin.h"
+
+namespace calverin {
+namespace {
+
+using fakes::FakeBaseDatos;
+using platform::Control;
+using Llamada = FakeBaseDatos::Llamada;
+
+const std::string kDump = "C:\\Calverin\\RespaldoQMV.sql";
+const std::string kReporte = "C:\\Calverin\\Errores del respaldo.txt";
+const std::string kIni = "C:\\Calverin\\Calverin.ini";
+const std::string kSangria = "         ";  // the table-missing line stands at column 10
+
+// --- Dumps in the old dump program's form ----------------------------------------------------------
+
+struct BaseEnDump {
+  std::string nombre;
+  std::vector<std::string> tablas;
+};
+
+// The dump of the databases, in order, as the old dump program wrote it,
+// with lines ended by fin.
+std::string Dump(const std::vector<BaseEnDump>& bases, const std::string& fin = "\r\n") {
+  std::string d = "-- MySQL dump 9.10" + fin + "--" + fin + "-- Host: localhost    Database: " + fin +
+                  "-- ------------------------------------------------------" + fin +
+                  "-- Server version\t4.0.16-nt" + fin;
+  for (const auto& b : bases) {
+    d += fin + "--" + fin + "-- Current Database: " + b.nombre + fin + "--" + fin + fin;
+    d += "CREATE DATABASE /*!32312 IF NOT EXISTS*/ " + b.nombre + ";" + fin + fin;
+    d += "USE " + b.nombre + ";" + fin;
+    for (const auto& t : b.tablas) {
+      d += fin + "--" + fin + "-- Table structure for table '" + t + "'" + fin + "--" + fin + fin;
+      d += "CREATE TABLE " + t + " (" + fin + "  id int(11) NOT NULL default '0'," + fin +
+           "  PRIMARY KEY  (id)" + fin + ") TYPE=MyISAM;" + fin + fin;
+      d += "INSERT INTO " + t + " VALUES (1),(2),(3);" + fin;
+    }
+  }
+  return d;
+}
+
+class VerificacionTest : public ::testing::Test {
+ protected:
+  VerificacionTest() {
+    w.archivos.PonCarpeta("C:\\Calverin");
+    w.perfil.PonContenido(kIni, "[Programa]\r\nProceso actual=1\r\nProceso autom\xe1tico=S\r\n");
+    f.ArchivoIni = L"C:\\Calverin\\Calverin.ini";
+    w.baseDatos.PonBase("mysql", {"db", "user"});
+  }
+
+  void Servidor(const std::vector<BaseEnDump>& bases) {
+    for (const auto& b : bases) w.baseDatos.PonBase(b.nombre, b.tablas);
+  }
+
+  std::wstring Ini(const std::wstring& clave) {
+    std::wstring archivo = f.ArchivoIni;
+    return LeeIni(L"Programa", clave, archivo);
+  }
+
+  std::vector<std::wstring> Mensajes() const {
+    std::vector<std::wstring> r;
+    for (const auto& m : w.ventana.mensajes) {
+      EXPECT_EQ(m.estilo, platform::kMB_ICONERROR);
+      EXPECT_EQ(m.titulo, L"Error");
+      r.push_back(m.texto);
+    }
+    return r;
+  }
+
+  fakes::FakePlataforma w;
+  frmCalverin f;
+};
+
+// --- What the verification finds ---------------------------------------------------------------------
+
+struct Caso {
+  const char* nombre;
+  std::vector<BaseEnDump> servidor;  // after "mysql", in listing order
+  std::optional<std::string> dump;   // none: no dump file
+  bool resultado;
+  bool alertas;
+  std::string reporte;
+};
+
+class Hallazgos : public VerificacionTest, public ::testing::WithParamInterface<Caso> {};
+
+TEST_P(Hallazgos, ReportResultAndSettings) {
+  const Caso& c = GetParam();
+  Servidor(c.servidor);
+  if (c.dump) w.archivos.PonArchivo(kDump, *c.dump);
+  w.archivos.PonArchivo(kReporte, "what an earlier run found\r\n");
+  f.HayAlertas = true;  // as left by an earlier run
+
+  EXPECT_EQ(VerificaRespaldo(f), c.resultado);
+
+  EXPECT_EQ(f.HayAlertas, c.alertas);
+  EXPECT_EQ(w.archivos.Contenido(kReporte), c.reporte);
+  EXPECT_EQ(Ini(L"Proceso autom\u00e1tico"), c.resultado ? L"S" : L"N");
+  EXPECT_EQ(Ini(L"Proceso actual"), c.resultado ? L"1" : L"0");
+  EXPECT_TRUE(w.ventana.mensajes.empty());
+  EXPECT_FALSE(w.ventana.Visible(Control::Label1));
+  EXPECT_FALSE(w.ventana.cursorEspera);
+  EXPECT_EQ(w.archivos.ArchivosAbiertos(), 0);
+  EXPECT_EQ(w.baseDatos.ManejadoresVivos(), 0);
+}
+
+const std::string kFalta = " no se encuentra en el respaldo.\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, Hallazgos,
+    ::testing::Values(
+        // Nothing to search: the dump is not even opened, HayAlertas stays.
+        Caso{"NoDatabaseLeftAfterExclusions",
+             {{"test", {"t"}},
+              {"actualizaciones", {"a"}},
+              {"information_schema", {"TABLES"}},
+              {"temporalita", {}},
+              {"Temporalita_2009", {"x"}}},
+             std::nullopt,
+             true,
+             true,
+             ""},
+        // Only the first 11 characters count, and only when there are 11.
+        Caso{"TemporalitaOnlyAsAPrefix",
+             {{"temporalitas", {}}, {"temporalit", {}}, {"mitemporalita", {}}},
+             Dump({}),
+             false,
+             false,
+             "La base de datos 'temporalit'" + kFalta + "La base de datos 'mitemporalita'" + kFalta},
+        Caso{"EverythingThere",
+             {{"ventas", {"clientes", "facturas"}}, {"compras", {"proveedores"}}},
+             Dump({{"ventas", {"clientes", "facturas"}}, {"compras", {"proveedores"}}}),
+             true,
+             false,
+             ""},
+        // Lower case on both sides; the table is reported as the server lists it.
+        Caso{"NamesInCapitals",
+             {{"Ventas", {"Clientes", "Facturas"}}},
+             Dump({{"VENTAS", {"cLIENTES"}}}),
+             true,
+             true,
+             kSangria + "La tabla 'ventas.Facturas'" + kFalta},
+        Caso{"TwoTablesMissingOnlyTheFirstReported",
+             {{"ventas", {"clientes", "facturas", "pagos"}}, {"compras", {"proveedores"}}},
+             Dump({{"ventas", {"clientes"}}, {"compras", {"proveedores"}}}),
+             true,
+             true,
+             kSangria + "La tabla 'ventas.facturas'" + kFalta},
+        // The search only moves forward: "facturas" lies before "clientes".
+        Caso{"TableOutOfOrder",
+             {{"ventas", {"clientes", "facturas"}}},
+             Dump({{"ventas", {"facturas", "clientes"}}}),
+             true,
+             true,
+             kSangria + "La tabla 'ventas.facturas'" + kFalta},
+        // "ventas" is found at the line of "historicoventas", which comes
+        // first; its tables are then looked for in the wrong section.
+        Caso{"DatabaseNameEndsAnother",
+             {{"historicoventas", {"movimientos"}}, {"ventas", {"clientes"}}},
+             Dump({{"historicoventas", {"movimientos"}}, {"ventas", {"clientes"}}}),
+             true,
+             true,
+             kSangria + "La tabla 'ventas.clientes'" + kFalta},
+        // The other databases are still verified after a missing one.
+        Caso{"MissingDatabase",
+             {{"ventas", {"clientes"}}, {"compras", {"proveedores"}}, {"nomina", {"empleados", "recibos"}}},
+             Dump({{"ventas", {"clientes"}}, {"nomina", {"empleados"}}}),
+             false,
+             true,
+             "La base de datos 'compras'" + kFalta + kSangria + "La tabla 'nomina.recibos'" + kFalta},
+        // Lines may end in LF alone or CR alone.
+        Caso{"LinesEndedByLf",
+             {{"ventas", {"clientes", "facturas"}}},
+             Dump({{"ventas", {"clientes", "facturas"}}}, "\n"),
+             true,
+             false,
+             ""},
+        Caso{"LinesEndedByCr",
+             {{"ventas", {"clientes", "facturas"}}, {"compras", {"proveedores"}}},
+             Dump({{"ventas", {"clientes", "facturas"}}}, "\r"),
+             false,
+             false,
+             "La base de datos 'compras'" + kFalta}),
+    [](const auto& i) { return std::string(i.param.nombre); });
+
+// The missing dump is also told in a message for each attempt to read it.
+TEST_F(VerificacionTest, AMissingDumpIsToldAndCountsAsNotHoldingTheDatabase) {
+  Servidor({{"ventas", {"clientes"}}});
+  EXPECT_FALSE(VerificaRespaldo(f));
+  EXPECT_EQ(Mensajes(), (std::vector<std::wstring>{
+                            L"Error 53, No se encontró el archivo. verificando el respaldo",
+                            L"Error 52, Nombre o número de archivo incorrecto. verificando el respaldo"}));
+}
+
+TEST_F(VerificacionTest, ADatabaseThatDoesNotOpenIsReportedWithoutAFlag) {
+  Servidor({{"ventas", {"clientes"}}, {"nomina", {"empleados"}}, {"compras", {"proveedores"}}});
+  w.baseDatos.Falla(Llamada::DriverConnect,
+                    {"42000", 1044, "[MySQL][ODBC 3.51 Driver]Access denied for user: 'root@localhost' to database 'nomina'"},
+                    "nomina");
+  w.archivos.PonArchivo(kDump, Dump({{"ventas", {"clientes"}}, {"nomina", {}}, {"compras", {"proveedores"}}}));
+  EXPECT_TRUE(VerificaRespaldo(f));
+  EXPECT_FALSE(f.HayAlertas);
+  EXPECT_EQ(w.archivos.Contenido(kReporte), "No pudo abrir la base de datos 'nomina'\r\n");
+  EXPECT_TRUE(w.ventana.mensajes.empty());
+}
+
+// The connection of each database goes through the same variable: one
+// connection at a time, each to its database, all closed at the end.
+TEST_F(VerificacionTest, OneConnectionAtATimeEachToItsDatabase) {
+  Servidor({{"ventas", {"clientes"}}, {"compras", {"proveedores"}}});
+  w.archivos.PonArchivo(kDump, Dump({{"ventas", {"clientes"}}, {"compras", {"proveedores"}}}));
+  int masConexiones = 0;
+  w.ventana.alCeder = [&] { masConexiones = std::max(masConexiones, w.baseDatos.ConexionesVivas()); };
+  EXPECT_TRUE(VerificaRespaldo(f));
+  std::vector<std::string> hechas;
+  for (const auto& e : w.baseDatos.ejecutadas) hechas.push_back(e.base + ": " + e.sentencia);
+  EXPECT_EQ(hechas, (std::vector<std::string>{"mysql: Show databases", "ventas: Show tables", "compras: Show tables"}));
+  EXPECT_EQ(masConexiones, 1);
+  EXPECT_EQ(w.baseDatos.ConexionesVivas(), 0);
+  EXPECT_EQ(w.baseDatos.ManejadoresVivos(), 0);
+}
+
+// --- What it shows while it reads ------------------------------------------------------------------
+
+struct Vista {
+  std::wstring texto;
+  std::wstring etiqueta;
+  bool visible;
+  bool espera;
+  bool operator==(const Vista& o) const {
+    return texto == o.texto && etiqueta == o.etiqueta && visible == o.visible && espera == o.espera;
+  }
+};
+
+std::ostream& operator<<(std::ostream& os, const Vista& v) {
+  std::string t;
+  for (wchar_t c : v.texto) t += c == L'\r' ? std::string("\\r") : c == L'\n' ? std::string("\\n") : std::string(1, static_cast<char>(c));
+  return os << "{" << t << (v.visible ? " visible" : " hidden") << (v.espera ? " hourglass" : "") << "}";
+}
+
+// Filler lines, then the database's line at line n.
+std::string LineasDeRelleno(int n) {
+  std::string d;
+  for (int i = 1; i < n; ++i) d += "INSERT INTO otra VALUES (" + std::to_string(i) + ");\r\n";
+  return d;
+}
+
+struct CasoLeyenda {
+  const char* nombre;
+  std::string separador;
+  std::vector<std::wstring> textos;
+};
+
+class Leyenda : public VerificacionTest, public ::testing::WithParamInterface<CasoLeyenda> {};
+
+TEST_P(Leyenda, TheDatabaseAndEvery500thLineInTheUsersSeparator) {
+  w.regional.datos[platform::kLOCALE_STHOUSAND] = GetParam().separador;
+  Servidor({{"ventas", {"clientes"}}, {"compras", {}}});
+  // ventas at line 1000 and its table at line 1501; compras at line 1502.
+  w.archivos.PonArchivo(kDump, LineasDeRelleno(1000) + "CREATE DATABASE /*!32312 IF NOT EXISTS*/ ventas;\r\n" +
+                                   LineasDeRelleno(501) + "CREATE TABLE clientes (\r\n" +
+                                   "CREATE DATABASE /*!32312 IF NOT EXISTS*/ compras;\r\n");
+  std::vector<Vista> vistas;
+  w.ventana.alCeder = [&] {
+    Vista v{w.ventana.Texto(Control::Label1), w.ventana.Etiqueta(Control::Label1),
+            w.ventana.Visible(Control::Label1), w.ventana.cursorEspera};
+    if (vistas.empty() || !(vistas.back() == v)) vistas.push_back(v);
+  };
+
+  EXPECT_TRUE(VerificaRespaldo(f));
+
+  std::vector<Vista> esperadas;
+  esperadas.push_back({L"", L"", true, true});  // the listing of the databases
+  for (const auto& t : GetParam().textos) {
+    const std::wstring base = t.substr(0, t.find(L'\r'));
+    esperadas.push_back({t, base, true, true});
+  }
+  EXPECT_EQ(vistas, esperadas);
+  EXPECT_FALSE(w.ventana.Visible(Control::Label1));
+  EXPECT_FALSE(w.ventana.cursorEspera);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Separadores, Leyenda,
+    ::testing::Values(CasoLeyenda{"Spanish",
+                                  ".",
+                                  {L"Base de datos: ventas", L"Base de datos: ventas\r\n500",
+                                   L"Base de datos: ventas\r\n1.000", L"Base de datos: ventas\r\n1.500",
+                                   L"Base de datos: compras", L"Base de datos: compras\r\n500",
+                                   L"Base de datos: compras\r\n1.000", L"Base de datos: compras\r\n1.500"}},
+                      CasoLeyenda{"English",
+                                  ",",
+                                  {L"Base de datos: ventas", L"Base de datos: ventas\r\n500",
+                                   L"Base de datos: ventas\r\n1,000", L"Base de datos: ventas\r\n1,500",
+                                   L"Base de datos: compras", L"Base de datos: compras\r\n500",
+                                   L"Base de datos: compras\r\n1,000", L"Base de datos: compras\r\n1,500"}}),
+    [](const auto& i) { return std::string(i.param.nombre); });
+
+// Every line read counts once, whichever routine reads it, and the window
+// gets a yield for each.
+TEST_F(VerificacionTest, EveryLineReadCountsOnceAndYields) {
+  Servidor({{"ventas", {"clientes", "facturas"}}});
+  const std::string dump = Dump({{"ventas", {"clientes", "facturas"}}, {"otra", {}}});
+  w.archivos.PonArchivo(kDump, dump);
+  EXPECT_TRUE(VerificaRespaldo(f));
+  const std::string ultima = "CREATE TABLE facturas (\r\n";
+  const std::string hasta = dump.substr(0, dump.find(ultima) + ultima.size());
+  int lineas = 0;
+  for (char c : hasta) lineas += c == '\n';
+  EXPECT_EQ(f.Lineas, lineas);
+  // one per listed database (mysql and ventas), one per database verified,
+  // one per listed table, one per line read
+  EXPECT_EQ(w.ventana.cesiones, 2 + 1 + 2 + lineas);
+}
+
+struct CasoMiles {
+  std::int32_t numero;
+  std::string separador;
+  std::wstring texto;
+};
+
+class Miles : public VerificacionTest, public ::testing::WithParamInterface<CasoMiles> {};
+
+TEST_P(Miles, GroupsOfThree) {
+  w.regional.datos[platform::kLOCALE_STHOUSAND] = GetParam().separador;
+  EXPECT_EQ(FormatoMiles(GetParam().numero), GetParam().texto);
+}
+
+INSTANTIATE_TEST_SUITE_P(Numeros, Miles,
+                         ::testing::Values(CasoMiles{0, ".", L"0"}, CasoMiles{999, ".", L"999"},
+                                           CasoMiles{1000, ".", L"1.000"}, CasoMiles{123456, ".", L"123.456"},
+                                           CasoMiles{1234567, ",", L"1,234,567"},
+                                           CasoMiles{2147483647, "\xa0", L"2\u00a0147\u00a0483\u00a0647"}));
+
+// --- Failures: each goes on where the verification's error handling says ------------------------
+
+const std::wstring kSinConexion = L"[MySQL][ODBC 3.51 Driver]Can't connect to MySQL server on '127.0.0.1' (10061)";
+const std::wstring kPerdida = L"[MySQL][ODBC 3.51 Driver][mysqld-4.0.16-nt]Lost connection to MySQL server during query";
+const std::wstring kSinRegistro =
+    L"Error 3021, BOF o EOF es True, o el registro actual se eliminó. La operación solicitada requiere un registro "
+    L"actual. verificando el respaldo";
+
+struct CasoFallo {
+  const char* nombre;
+  std::function<void(FakeBaseDatos&)> falla;
+  bool resultado;
+  bool alertas;
+  std::string reporte;
+  std::vector<std::wstring> mensajes;
+};
+
+class Fallos : public VerificacionTest, public ::testing::WithParamInterface<CasoFallo> {};
+
+TEST_P(Fallos, GoOnAsTheErrorHandlingSays) {
+  const CasoFallo& c = GetParam();
+  Servidor({{"ventas", {"clientes", "facturas"}}, {"compras", {"proveedores"}}});
+  w.archivos.PonArchivo(kDump, Dump({{"ventas", {"clientes", "facturas"}}, {"compras", {}}}));
+  c.falla(w.baseDatos);
+
+  EXPECT_EQ(VerificaRespaldo(f), c.resultado);
+
+  EXPECT_EQ(f.HayAlertas, c.alertas);
+  EXPECT_EQ(w.archivos.Contenido(kReporte), c.reporte);
+  EXPECT_EQ(Mensajes(), c.mensajes);
+  EXPECT_EQ(Ini(L"Proceso autom\u00e1tico"), c.resultado ? L"S" : L"N");
+  EXPECT_EQ(Ini(L"Proceso actual"), c.resultado ? L"1" : L"0");
+  EXPECT_FALSE(w.ventana.Visible(Control::Label1));
+  EXPECT_FALSE(w.ventana.cursorEspera);
+  EXPECT_EQ(w.archivos.ArchivosAbiertos(), 0);
+  EXPECT_EQ(w.baseDatos.ManejadoresVivos(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, Fallos,
+    ::testing::Values(
+        // No server: the listing ends before it starts; nothing is vouched for.
+        CasoFallo{"ServerDown",
+                  [](FakeBaseDatos& s) { s.enMarcha = false; },
+                  false,
+                  false,
+                  "No se pudo conectar con el servidor de bases de datos: [MySQL][ODBC 3.51 Driver]Can't connect to "
+                  "MySQL server on '127.0.0.1' (10061)\r\n",
+                  {L"Error -2147467259, " + kSinConexion + L". verificando el respaldo"}},
+        // No ODBC at all: the component is not created, so nothing opens.
+        CasoFallo{"NoComponent",
+                  [](FakeBaseDatos& s) { s.Falla(Llamada::AllocHandle, {"", 0, ""}); },
+                  false,
+                  false,
+                  "No se pudo conectar con el servidor de bases de datos: No se puede usar la conexi\xf3n para "
+                  "realizar esta operaci\xf3n. Est\xe1 cerrada o no es v\xe1lida en este contexto\r\n",
+                  {L"Error 429, El componente ActiveX no puede crear el objeto. verificando el respaldo",
+                   L"Error 91, Variable de tipo Object o la variable de bloque With no está establecida. verificando "
+                   L"el respaldo",
+                   L"Error 3709, No se puede usar la conexión para realizar esta operación. Está cerrada o no es "
+                   L"válida en este contexto. verificando el respaldo",
+                   L"Error 91, Variable de tipo Object o la variable de bloque With no está establecida. verificando "
+                   L"el respaldo"}},
+        // The server refuses the listing.
+        CasoFallo{"ListingRefused",
+                  [](FakeBaseDatos& s) {
+                    s.Falla(Llamada::ExecDirect,
+                            {"42000", 1227, "[MySQL][ODBC 3.51 Driver][mysqld-4.0.16-nt]Access denied; you need the "
+                                            "SHOW DATABASES privilege"},
+                            "", "Show databases");
+                  },
+                  false,
+                  false,
+                  "No se pudo obtener la lista de bases de datos del servidor: [MySQL][ODBC 3.51 Driver]"
+                  "[mysqld-4.0.16-nt]Access denied; you need the SHOW DATABASES privilege\r\n",
+                  {L"Error -2147217900, [MySQL][ODBC 3.51 Driver][mysqld-4.0.16-nt]Access denied; you need the "
+                   L"SHOW DATABASES privilege. verificando el respaldo"}},
+        // The end of the database listing cannot be told: the row's work goes
+        // on (reading the name fails, the move fails), then the listing ends,
+        // broken off, and counts as none.
+        CasoFallo{"DatabaseListingEndFails",
+                  [](FakeBaseDatos& s) { s.Falla(Llamada::Fetch, FakeBaseDatos::ConexionPerdida(), "", "Show databases", 2); },
+                  false,
+                  false,
+                  "No se pudo obtener la lista de bases de datos del servidor: " +
+                      std::string("[MySQL][ODBC 3.51 Driver][mysqld-4.0.16-nt]Lost connection to MySQL server during "
+                                  "query\r\n"),
+                  {L"Error -2147467259, " + kPerdida + L". verificando el respaldo", kSinRegistro, kSinRegistro}},
+        // A database name that cannot be read keeps the previous one, so
+        // compras would go unverified: the listing is not whole.
+        CasoFallo{"DatabaseNameUnreadable",
+                  [](FakeBaseDatos& s) { s.Falla(Llamada::GetData, FakeBaseDatos::ConexionPerdida(), "", "Show databases", 2, 1); },
+                  false,
+                  false,
+                  "No se pudo obtener la lista de bases de datos del servidor: " +
+                      std::string("[MySQL][ODBC 3.51 Driver][mysqld-4.0.16-nt]Lost connection to MySQL server during "
+                                  "query\r\n"),
+                  {L"Error -2147467259, " + kPerdida + L". verificando el respaldo"}},
+        // A table name that cannot be read: the search counts as failed, so
+        // the table is reported missing (its name is read again for the line).
+        CasoFallo{"TableNameUnreadable",
+                  [](FakeBaseDatos& s) { s.Falla(Llamada::GetData, FakeBaseDatos::ConexionPerdida(), "ventas", "Show tables", 0, 1); },
+                  true,
+                  true,
+                  kSangria + "La tabla 'ventas.clientes'" + kFalta + kSangria + "La tabla 'compras.proveedores'" + kFalta,
+                  {L"Error -2147467259, " + kPerdida + L". verificando el respaldo"}},
+        // The end of a table listing cannot be told: the row's work goes on,
+        // the search fails on the unreadable name, HayAlertas is set and the
+        // line cannot be written; the next database is still verified.
+        CasoFallo{"TableListingEndFails",
+                  [](FakeBaseDatos& s) { s.Falla(Llamada::Fetch, FakeBaseDatos::ConexionPerdida(), "ventas", "Show tables", 1); },
+                  true,
+                  true,
+                  kSangria + "La tabla 'compras.proveedores'" + kFalta,
+                  {L"Error -2147467259, " + kPerdida + L". verificando el respaldo", kSinRegistro, kSinRegistro}},
+        // "Show tables" refused: the record set is the previous one, closed
+        // with its connection; its end cannot be told, the search fails.
+        CasoFallo{"TableListingRefused",
+                  [](FakeBaseDatos& s) {
+                    s.Falla(Llamada::ExecDirect, {"42000", 1064, "[MySQL][ODBC 3.51 Driver][mysqld-4.0.16-nt]syntax"},
+                            "ventas", "Show tables");
+                  },
+                  true,
+                  true,
+                  kSangria + "La tabla 'compras.proveedores'" + kFalta,
+                  {L"Error -2147217900, [MySQL][ODBC 3.51 Driver][mysqld-4.0.16-nt]syntax. verificando el respaldo",
+                   L"Error 3704, No se permite realizar la operación si el objeto está cerrado. verificando el "
+                   L"respaldo",
+                   L"Error 3704, No se permite realizar la operación si el objeto está cerrado. verificando el "
+                   L"respaldo",
+                   L"Error 3704, No se permite realizar la operación si el objeto está cerrado. verificando el "
+                   L"respaldo"}}),
+    [](const auto& i) { return std::string(i.param.nombre); });
+
+}  // namespace
+}  // namespace calverin
