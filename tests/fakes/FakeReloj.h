@@ -22,7 +22,9 @@ class FakeReloj {
 
   // Moves the clock on. While the timer runs, its ticks fall due every 500 ms
   // from the moment it was switched on, and each runs at its own time on the
-  // way. A timer switched on runs its first tick 500 ms later.
+  // way. A timer switched on runs its first tick 500 ms later. The clock
+  // looks at the timer only when it moves: a timer switched off and on again
+  // between two yields keeps its phase.
   void Avanza(std::int64_t milisegundos);
   // A yield: the clock moves on by one step.
   void Cede() { Avanza(paso); }
