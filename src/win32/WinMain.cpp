@@ -5,10 +5,12 @@
 #include "platform/Error.h"
 #include "platform/Plataforma.h"
 #include "win32/ArchivosWin32.h"
+#include "win32/BaseDatosWin32.h"
 #include "win32/PaginaCodigosWin32.h"
 #include "win32/PerfilWin32.h"
 #include "win32/ProcesosWin32.h"
 #include "win32/ProgramaWin32.h"
+#include "win32/RegionalWin32.h"
 #include "win32/RegistroWin32.h"
 #include "win32/ReinicioWin32.h"
 #include "win32/VentanaWin32.h"
@@ -62,6 +64,8 @@ int WINAPI WinMain(HINSTANCE instancia, HINSTANCE, LPSTR, int) {
   ReinicioAvisado reinicio;
   win32::ArchivosWin32 archivos;
   win32::ProcesosWin32 procesos;
+  win32::BaseDatosWin32 baseDatos;
+  win32::RegionalWin32 regional;
   frmCalverin formulario;
 
   try {
@@ -76,6 +80,8 @@ int WINAPI WinMain(HINSTANCE instancia, HINSTANCE, LPSTR, int) {
     p.reinicio = &reinicio;
     p.archivos = &archivos;
     p.procesos = &procesos;
+    p.baseDatos = &baseDatos;
+    p.regional = &regional;
     platform::InstalaPlataforma(p);
 
     // The program ends inside: the unload ends the process.
