@@ -6,14 +6,34 @@
 # prefix, prepares the settings file and the registry, starts the program,
 # clicks and types into its window, closes it and looks at what it left.
 #
-#   . "$CALVERIN_SOURCE_DIR/tests/wine/lib.sh"
-#   cv_begin                         # display, prefix, clean-up at exit
+#   . "$(dirname "$0")/../lib.sh"
+#   cv_begin                         # display, prefix, clean-up and verdict at exit
 #   cv_install                       # C:\Calverin\Calverin.exe
-#   cv_start; cv_wait_window
+#   cv_start; cv_wait_window; cv_wait_first_activation
 #   cv_expect_eq "caption" "Actualizar a MySQL 5.0" "$(cv_window_name)"
 #   cv_close; cv_wait_exit
 #   cv_expect_ini <<'EOF' ... EOF    # the whole settings file, as text
-#   cv_end                           # (also run at exit) verdict and exit code
+#
+# The functions, by group:
+#   run        cv_begin, cv_end (at exit), cv_install [folder], cv_start [args],
+#              cv_wait_window, cv_wait_first_activation, cv_alive, cv_wait_exit [s],
+#              cv_wine (a Windows program of the prefix), cv_unix_path 'C:\...'
+#   user       cv_click_twips x y w h, cv_click_step_box i, cv_press_enter,
+#              cv_key KEY, cv_close (Alt+F4), cv_screenshot [what [xwin]]
+#   window     cv_read_controls what, cv_ctl id field, cv_ctl_text id, cv_steps,
+#              cv_window_name, cv_window_size; ids: CV_LABEL1..3, CV_PROCEDER,
+#              cv_lbl i, cv_chk i
+#   boxes      cv_wait_msgbox title what [s], cv_msgbox_text, cv_msgbox_ok
+#   settings   cv_write_ini <text, cv_read_ini, cv_ini_get section key
+#   registry   cv_reg_add key name type data [/reg:32], cv_reg_import <text,
+#              cv_add_uninstall_entry name command, cv_reg_get key name [view];
+#              CV_RUN, CV_UNINSTALL32
+#   checks     cv_expect_eq, cv_expect_true, cv_expect_file, cv_expect_ini,
+#              cv_expect_reg, cv_expect_no_reg, cv_expect_steps, cv_fail, cv_die
+#   waiting    cv_wait_until seconds command...
+# A failed check prints what was expected and what was found and the scenario
+# goes on; cv_die (and any command that fails unexpectedly) stops it. At exit
+# the scenario passes only when no check failed and the program did not crash.
 #
 # Environment (set by ctest, see cmake/WineTests.cmake):
 #   CALVERIN_WINE_DIR     this build's Wine folder: template prefix, outputs
