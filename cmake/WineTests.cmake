@@ -65,3 +65,8 @@ foreach(script ${CALVERIN_SCENARIOS})
   set_tests_properties(wine.${name} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300 RUN_SERIAL TRUE
     ENVIRONMENT "CALVERIN_WINE_DIR=${CALVERIN_WINE_DIR};CALVERIN_EXE=$<TARGET_FILE:Calverin>;CALVERIN_STANDINS_DIR=${CMAKE_BINARY_DIR}/standins;CALVERIN_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endforeach()
+
+# The Wine tests start stand-ins; scenarios start them and Calverin.exe.
+if(TARGET calverin_wine_tests AND CALVERIN_STANDINS)
+  add_dependencies(calverin_wine_tests ${CALVERIN_STANDINS})
+endif()
