@@ -31,7 +31,7 @@ void FakePrograma::CambiaCarpeta(const std::wstring& c) {
 // working folder becomes the one last used on that drive (its root at first).
 void FakePrograma::CambiaUnidad(const std::wstring& u) {
   cambios.push_back(L"drive:" + u);
-  if (u.empty()) LanzaError(5);
+  if (u.empty()) return;  // as the run-time: nothing to change
   wchar_t letra = static_cast<wchar_t>(std::towupper(u[0]));
   if (letra < L'A' || letra > L'Z' || unidadesExistentes.find(letra) == std::wstring::npos) LanzaError(68);
   if (actual_.size() >= 2 && static_cast<wchar_t>(std::towupper(actual_[0])) == letra && actual_[1] == L':') return;
