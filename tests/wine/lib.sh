@@ -199,7 +199,7 @@ cv_unix_path() {
   case $p in
     [Cc]:) p="" ;;
     [Cc]:\\*) p=${p:3} ;;
-    *) cv_die "cv_unix_path: not a path on C: [$p]" ;;
+    *) cv_die "cv_unix_path: not a path on C: [$p]" >&2 ;;
   esac
   p=${p//\\//}
   printf '%s\n' "$WINEPREFIX/drive_c${p:+/$p}"
@@ -335,7 +335,21 @@ cv_press_enter() { cv_key Return; }
 
 # The step rows: caption label lblUnistal(i) at x 960, check box chkUnistal(i)
 # at x 4920, both at y 1800 + 480 i; the box is 195 x 195 twips.
-cv_click_step_box() { cv_click_twips 4920 $((1800 + 480 * $1)) 195 195; }
+# A click on a box toggles its tick when the box is enabled: the click waits
+# (at most 5 s) until the window shows another tick than before, so that what
+# is read next comes after the click has been handled.
+cv_click_step_box() {
+  local before i
+  cv_read_controls "before-click-$1"
+  before=$(cv_ctl "$(cv_chk "$1")" marca)
+  cv_click_twips 4920 $((1800 + 480 * $1)) 195 195
+  for i in $(seq 10); do
+    cv_read_controls "after-click-$1"
+    [ "$(cv_ctl "$(cv_chk "$1")" marca)" = "$before" ] || return 0
+    sleep 0.5
+  done
+  cv_log "the tick of box $1 did not change after the click"
+}
 
 # Runs a command until it succeeds, at most SECONDS: cv_wait_until SECONDS cmd...
 cv_wait_until() {
