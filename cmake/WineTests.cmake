@@ -31,6 +31,12 @@ set_tests_properties(wine-setup PROPERTIES FIXTURES_SETUP wine TIMEOUT 300
 add_test(NAME wine-cleanup COMMAND ${PROJECT_SOURCE_DIR}/tests/wine/wine-cleanup.sh ${CALVERIN_WINE_DIR})
 set_tests_properties(wine-cleanup PROPERTIES FIXTURES_CLEANUP wine TIMEOUT 60
   ENVIRONMENT "CALVERIN_WINE_DIR=${CALVERIN_WINE_DIR}")
+# A MariaDB server of the run's own in $CALVERIN_WINE_DIR/mariadb, with the
+# ODBC driver registered there for unixODBC (wine-env.sh points ODBCSYSINI at it).
+add_test(NAME mariadb-start COMMAND ${PROJECT_SOURCE_DIR}/tests/wine/mariadb-start.sh ${CALVERIN_WINE_DIR}/mariadb)
+set_tests_properties(mariadb-start PROPERTIES FIXTURES_SETUP wine TIMEOUT 120)
+add_test(NAME mariadb-stop COMMAND ${PROJECT_SOURCE_DIR}/tests/wine/mariadb-stop.sh ${CALVERIN_WINE_DIR}/mariadb)
+set_tests_properties(mariadb-stop PROPERTIES FIXTURES_CLEANUP wine TIMEOUT 60)
 
 file(GLOB CALVERIN_WINE_TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/wine/*_test.cpp)
 if(CALVERIN_WINE_TEST_SOURCES)

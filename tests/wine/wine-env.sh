@@ -11,3 +11,6 @@ export LC_ALL=C.UTF-8
 # Always this build's own: never a prefix that the caller's shell names.
 WINEPREFIX=${CALVERIN_WINE_DIR}/prefix
 export CALVERIN_WINE_DIR WINEPREFIX
+# ODBC under Wine reaches the host's unixODBC: the drivers it knows are those
+# of the test server's folder (mariadb-start.sh), never /etc.
+export ODBCSYSINI=${CALVERIN_WINE_DIR}/mariadb
