@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# The server's run from step 2 to the restart: the two old products'
+# uninstallers run in order, step 5 is saved, Windows (the prefix) restarts
+# and every process ends; the program comes back from its auto-start value
+# and shows where it stands.
+. "$CALVERIN_SOURCE_DIR/tests/wine/lib.sh"
+cv_begin
+cv_install 'C:\Calverin'
+mkdir -p "$(cv_unix_path 'C:\standins')"
+cp "$CALVERIN_STANDINS_DIR/desinstala.exe" "$(cv_unix_path 'C:\standins')/"
+log=$(cv_unix_path 'C:\standins.log')
+rm -f "$log"
+
+odbc='MySQL Connector/ODBC 3.51'
+server='MySQL Servers and Clients 4.0.16'
+cv_add_uninstall_entry "$odbc" "C:\\standins\\desinstala.exe \"$odbc\""
+cv_add_uninstall_entry "$server" "C:\\standins\\desinstala.exe \"$server\""
+cv_write_ini <<'INI'
+[MySQL]
+Ruta BIN=c:\mysql\bin\
+[Programa]
+Proceso actual=2
+Proceso automático=S
+Es servidor=S
+INI
+
+cv_start
+cv_wait_window
+cv_wait_first_activation
+cv_read_controls before
+cv_expect_steps "at step 2" ticked=XX........ bold=..X.......
+cv_press_enter
+# Steps 2 and 3 run the uninstallers; step 4 restarts the prefix, which ends
+# every process, the program among them.
+cv_wait_exit 60
+cv_expect_file_text() { cv_expect_eq "$1" "$2" "$(tr -d '\r' <"$3" 2>/dev/null)"; }
+cv_expect_file_text "uninstallers run in order, each once" \
+  "desinstala $odbc"$'\n'"desinstala $server" "$log"
+cv_expect_no_reg "old driver's entry removed by its uninstaller" "$CV_UNINSTALL32\\$odbc" UninstallString /reg:64
+cv_expect_no_reg "old server's entry removed by its uninstaller" "$CV_UNINSTALL32\\$server" UninstallString /reg:64
+cv_expect_eq "step 5 saved before the restart" 5 "$(cv_ini_get Programa 'Proceso actual')"
+cv_expect_reg "auto-start value survives the forced restart" "$CV_RUN" Calverin '"C:\Calverin\Calverin.exe"'
+
+# After the restart: the program starts again from its auto-start value.
+cv_log "waiting for the prefix's boot to start the program by itself"
+if cv_wait_until 15 xdotool search --onlyvisible --name "^${CV_CAPTION//./\\.}\$" >/dev/null 2>&1; then
+  CV_WIN=$(xdotool search --onlyvisible --name "^${CV_CAPTION//./\\.}\$" | head -n1)
+  cv_log "started by the boot of the prefix (Run entry of the 32-bit view)"
+  started_by=boot
+else
+  cmd=$(cv_reg_get "$CV_RUN" Calverin)
+  cv_log "not started by the boot; starting it from the auto-start value: $cmd"
+  cmd=${cmd#\"}
+  cmd=${cmd%\"}
+  cv_expect_eq "auto-start value names the installed program" "$CV_EXE_WIN" "$cmd"
+  cv_start
+  cv_wait_window
+  started_by=test
+fi
+echo "after the restart the program was started by: $started_by" >"$CV_OUT/started-by.txt"
+cv_wait_first_activation
+cv_read_controls after
+cv_expect_steps "after the restart: steps 0-4 done, step 5 current" ticked=XXXXX..... bold=.....X....
+cv_screenshot after-restart

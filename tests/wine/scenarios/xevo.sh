@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# With "xevo" on the command line the server's run goes through step 4
+# without a restart and on to the end in one press: "Proceso terminado",
+# then the program ends and withdraws its auto-start value.
+. "$CALVERIN_SOURCE_DIR/tests/wine/lib.sh"
+cv_begin
+cv_install 'C:\Calverin'
+mkdir -p "$(cv_unix_path 'C:\standins')"
+cp "$CALVERIN_STANDINS_DIR/desinstala.exe" "$(cv_unix_path 'C:\standins')/"
+log=$(cv_unix_path 'C:\standins.log')
+rm -f "$log"
+odbc='MySQL Connector/ODBC 3.51'
+server='MySQL Servers and Clients 4.0.16'
+cv_add_uninstall_entry "$odbc" "C:\\standins\\desinstala.exe \"$odbc\""
+cv_add_uninstall_entry "$server" "C:\\standins\\desinstala.exe \"$server\""
+cv_write_ini <<'INI'
+[Programa]
+Proceso actual=2
+Proceso automático=S
+Es servidor=S
+INI
+
+cv_start /sin-reinicio:xevo
+cv_wait_window
+cv_wait_first_activation
+cv_press_enter
+# The run ends with the "Fin" box; Enter closes it and the program ends.
+cv_wait_until 60 xdotool search --onlyvisible --name '^Fin$' >/dev/null ||
+  cv_fail "no \"Fin\" box within 60 s"
+fin=$(xdotool search --onlyvisible --name '^Fin$' | head -n1)
+cv_log "Fin box $fin"
+# The box's OK button, clicked where it is on the screen (keys sent to a
+# message box under Wine without a window manager are not taken).
+eval "$(xdotool getwindowgeometry --shell "$fin")"
+ok=$(cv_wine "$CALVERIN_STANDINS_DIR/leecontroles.exe" --titulo Fin --utf8 | awk -F '\t' '$2 == "id=1" { for (i = 3; i <= NF; i++) if ($i ~ /^rect=/) print substr($i, 6) }')
+IFS=, read -r bx by bw bh <<<"$ok"
+xdotool mousemove $((X + bx + bw / 2)) $((Y + by + bh / 2))
+sleep 0.3
+xdotool click 1
+cv_wait_exit 20
+cv_expect_eq "uninstallers run in order" "desinstala $odbc"$'\n'"desinstala $server" "$(tr -d '\r' <"$log")"
+cv_expect_eq "the last step saved is 9" 9 "$(cv_ini_get Programa 'Proceso actual')"
+cv_expect_no_reg "auto-start value withdrawn at the end" "$CV_RUN" Calverin
