@@ -2,6 +2,8 @@
 // of machine and from each step.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "fakes/FakePlataforma.h"
 #include "system/Rutinas.h"
 #include "wizard/frmCalverin.h"
@@ -68,7 +70,9 @@ class ProcesosAnotados : public fakes::FakeProcesos {
 class ReinicioAnotado : public fakes::FakeReinicio {
  public:
   explicit ReinicioAnotado(Diario& d) : d_(d) {}
+  std::function<void()> antes;  // what the test looks at when the restart is asked for
   bool ExitWindowsEx(std::uint32_t o, std::uint32_t r) override {
+    if (antes) antes();
     d_.push_back("restart " + std::to_string(o));
     return FakeReinicio::ExitWindowsEx(o, r);
   }
@@ -325,6 +329,26 @@ TEST(Proceder, LaLineaDeComandosSeMuestraMientrasCorre) {
   EXPECT_EQ(vistos[0], L"C:\\WINDOWS\\unins-odbc.exe");
   EXPECT_EQ(vistos[1], L"C:\\mysql\\unins-mysql.exe");
   EXPECT_EQ(vistos[2], L"\"C:\\Calverin\\restaura.bat\"");
+}
+
+TEST(Proceder, AlPedirElReinicioTodoQuedaListoParaVolver) {
+  Corrida r(Servidor(L"4"));
+  std::wstring guardado;
+  std::string marcas;
+  bool arranque = false;
+  r.reinicio.antes = [&] {
+    guardado = r.Ini(L"Proceso actual");
+    marcas = r.Marcas();
+    arranque = r.Arranque();
+  };
+  r.Pulsa();
+  EXPECT_EQ(guardado, L"5");
+  EXPECT_EQ(marcas, "1111100000");
+  EXPECT_TRUE(arranque);
+  EXPECT_EQ(r.reinicio.reinicios, 1);
+  EXPECT_EQ(r.form.Paso, 5);
+  EXPECT_TRUE(r.w.ventana.mensajes.empty());
+  EXPECT_EQ(r.w.ventana.descargas, 0) << "the forced restart does not unload the window";
 }
 
 TEST(Proceder, UnaPulsacionDuranteUnaCorridaSeIgnora) {
