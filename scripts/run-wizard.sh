@@ -22,7 +22,8 @@ echo "== building Calverin.exe (preset windows)"
 mkdir -p build/logs
 cmake --preset windows >build/logs/run-wizard-configure.log 2>&1 ||
   { cat build/logs/run-wizard-configure.log; exit 1; }
-cmake --build --preset windows --target Calverin
+# The program, and the reader of its window that tells when it is ready.
+cmake --build --preset windows --target Calverin leecontroles
 
 demo=$root/build/demo
 mkdir -p "$demo"
@@ -31,6 +32,7 @@ mkdir -p "$demo"
 # The wizard's look and clicks come from the scenarios' library.
 user_display=${DISPLAY:-}
 export CALVERIN_WINE_DIR=$demo CALVERIN_EXE=$root/build/windows/Calverin.exe
+export CALVERIN_STANDINS_DIR=$root/build/windows/standins
 export CALVERIN_KEEP_PREFIX=1
 CV_NAME=demo
 . "$root/tests/wine/lib.sh"
@@ -64,7 +66,8 @@ cv_install 'C:\Calverin'
 echo "== starting $CV_EXE_WIN"
 cv_start
 cv_wait_window
-sleep 1
+cv_wait_first_activation
+sleep 0.5
 import -window "$CV_WIN" "$demo/calverin.png"
 echo "== screenshot: $demo/calverin.png"
 
