@@ -64,6 +64,11 @@ std::map<std::string, std::string> Atributos(const std::string& cadena) {
 
 }  // namespace
 
+FakeBaseDatos::FakeBaseDatos() {
+  PonBase("mysql", {"columns_priv", "db", "func", "host", "tables_priv", "user"});
+  PonBase("test");
+}
+
 void FakeBaseDatos::PonBase(const std::string& nombre, const std::vector<std::string>& tablas) {
   for (auto& b : bases_) {
     if (b.first == nombre) {

@@ -43,6 +43,10 @@ class FakeBaseDatos : public platform::BaseDatos {
   // regard to case), besides "Show databases" and "Show tables".
   std::set<std::string> otrasSentencias;
 
+  // The server as installed: the databases "mysql" (with its grant tables)
+  // and "test" (empty).
+  FakeBaseDatos();
+
   // A database with its tables, in listing order; a database added again
   // keeps its place and takes the new tables.
   void PonBase(const std::string& nombre, const std::vector<std::string>& tablas = {});

@@ -17,10 +17,7 @@ using Llamada = FakeBaseDatos::Llamada;
 
 class BasesDDTest : public ::testing::Test {
  protected:
-  BasesDDTest() {
-    w.baseDatos.PonBase("mysql", {"db", "user"});
-    w.baseDatos.PonBase("ventas", {"clientes", "facturas", "pagos"});
-  }
+  BasesDDTest() { w.baseDatos.PonBase("ventas", {"clientes", "facturas", "pagos"}); }
 
   // The error number that the call raises (0 for none) and its description.
   static std::pair<std::int32_t, std::wstring> Error(const std::function<void()>& llamada) {
@@ -172,6 +169,7 @@ TEST_F(BasesDDTest, RowsForwardFirstColumnReadOnce) {
   EXPECT_EQ(rs.Fields(0).Value(), L"mysql");
   EXPECT_EQ(rs.Fields(0).Value(), L"mysql");  // the driver gives a value once; the row keeps it
   rs.MoveNext();
+  rs.MoveNext();  // test, unread
   rs.MoveNext();  // ventas, unread
   ASSERT_FALSE(rs.Eof());
   EXPECT_EQ(rs.Fields(0).Value(), std::wstring(largo.begin(), largo.end()));

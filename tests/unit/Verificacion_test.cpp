@@ -55,7 +55,6 @@ class VerificacionTest : public ::testing::Test {
     w.archivos.PonCarpeta("C:\\Calverin");
     w.perfil.PonContenido(kIni, "[Programa]\r\nProceso actual=1\r\nProceso autom\xe1tico=S\r\n");
     f.ArchivoIni = L"C:\\Calverin\\Calverin.ini";
-    w.baseDatos.PonBase("mysql", {"db", "user"});
   }
 
   void Servidor(const std::vector<BaseEnDump>& bases) {
@@ -85,7 +84,7 @@ class VerificacionTest : public ::testing::Test {
 
 struct Caso {
   const char* nombre;
-  std::vector<BaseEnDump> servidor;  // after "mysql", in listing order
+  std::vector<BaseEnDump> servidor;  // after "mysql" and "test", in listing order
   std::optional<std::string> dump;   // none: no dump file
   bool resultado;
   bool alertas;
@@ -318,9 +317,9 @@ TEST_F(VerificacionTest, EveryLineReadCountsOnceAndYields) {
   int lineas = 0;
   for (char c : hasta) lineas += c == '\n';
   EXPECT_EQ(f.Lineas, lineas);
-  // one per listed database (mysql and ventas), one per database verified,
-  // one per listed table, one per line read
-  EXPECT_EQ(w.ventana.cesiones, 2 + 1 + 2 + lineas);
+  // one per listed database (mysql, test and ventas), one per database
+  // verified, one per listed table, one per line read
+  EXPECT_EQ(w.ventana.cesiones, 3 + 1 + 2 + lineas);
 }
 
 struct CasoMiles {
