@@ -150,10 +150,12 @@ class Verificacion {
         anota(e);  // the name keeps its previous value; the listing is not whole
       }
       if (!Excluida(nombre)) {
-        Intenta([&] {
-          if (bases_.size() >= kMaxBases) LanzaError(6);
+        try {
+          if (bases_.size() >= kMaxBases) LanzaError(6);  // more names than the list holds
           bases_.push_back(nombre);
-        });
+        } catch (const ErrorEjecucion& e) {
+          anota(e);
+        }
       }
       try {
         rs_.MoveNext();
