@@ -74,6 +74,9 @@ echo
 echo "======== Summary ($((SECONDS - t_start)) s) ========"
 for p in "${presets[@]}"; do
   printf '  %-13s %-40s %5s s\n' "$p" "${verdict[$p]}" "${seconds[$p]}"
+  # The names of the tests that failed, as ctest lists them.
+  sed -n '/^The following tests FAILED:/,/^Errors while running CTest/p' "build/logs/$p.log" |
+    sed -n 's/^[[:space:]]*[0-9]* - /                  /p'
 done
 echo
 echo "  Logs of each preset:   build/logs/<preset>.log"
