@@ -601,10 +601,20 @@ cv_msgbox_text() {
     "$CV_MSGBOX_FILE"; echo .)"
 }
 
-# Presses Enter (its OK button) on the message box.
+# Clicks the OK button of the message box read last, where it is on the
+# screen. (Keys are not reliable here: under Wine without a window manager a
+# box shown in the middle of a run may keep the X focus on its owner, which is
+# disabled, and Enter then goes nowhere; a click on the button always lands.)
 cv_msgbox_ok() {
-  timeout 10 xdotool windowfocus --sync "$CV_MSGBOX"
-  xdotool key Return
+  local rect X Y WIDTH HEIGHT SCREEN bx by bw bh
+  rect=$(awk -F '\t' '$1 == "control" && $2 == "id=1" { for (i = 3; i <= NF; i++) if ($i ~ /^rect=/) print substr($i, 6) }' \
+    "$CV_MSGBOX_FILE")
+  [ -n "$rect" ] || cv_die "the message box has no OK button" "$(cat "$CV_MSGBOX_FILE")"
+  eval "$(xdotool getwindowgeometry --shell "$CV_MSGBOX")"
+  IFS=, read -r bx by bw bh <<<"$rect"
+  xdotool mousemove $((X + bx + bw / 2)) $((Y + by + bh / 2))
+  sleep 0.2
+  xdotool click 1
   sleep 0.3
 }
 

@@ -24,19 +24,10 @@ cv_start /sin-reinicio:xevo
 cv_wait_window
 cv_wait_first_activation
 cv_press_enter
-# The run ends with the "Fin" box; Enter closes it and the program ends.
-cv_wait_until 60 xdotool search --onlyvisible --name '^Fin$' >/dev/null ||
-  cv_fail "no \"Fin\" box within 60 s"
-fin=$(xdotool search --onlyvisible --name '^Fin$' | head -n1)
-cv_log "Fin box $fin"
-# The box's OK button, clicked where it is on the screen (keys sent to a
-# message box under Wine without a window manager are not taken).
-eval "$(xdotool getwindowgeometry --shell "$fin")"
-ok=$(cv_wine "$CALVERIN_STANDINS_DIR/leecontroles.exe" --titulo Fin --utf8 | awk -F '\t' '$2 == "id=1" { for (i = 3; i <= NF; i++) if ($i ~ /^rect=/) print substr($i, 6) }')
-IFS=, read -r bx by bw bh <<<"$ok"
-xdotool mousemove $((X + bx + bw / 2)) $((Y + by + bh / 2))
-sleep 0.3
-xdotool click 1
+# The run ends with the "Fin" box; once it is closed the program ends.
+cv_wait_msgbox Fin end 60
+cv_expect_eq "last box" "Proceso terminado" "$(cv_msgbox_text)"
+cv_msgbox_ok
 cv_wait_exit 20
 cv_expect_eq "uninstallers run in order" "desinstala $odbc"$'\n'"desinstala $server" "$(tr -d '\r' <"$log")"
 cv_expect_eq "the last step saved is 9" 9 "$(cv_ini_get Programa 'Proceso actual')"
