@@ -64,6 +64,8 @@ class frmCalverin : public platform::EventosVentana {
 
  private:
   void GrabaPaso();
+  bool AccionDelPaso(std::uint8_t paso, std::wstring& linea);
+  void EjecutaLinea(std::uint8_t paso, const std::wstring& linea);
   bool enMarcha_ = false;  // a press of "&Iniciar" is being handled
   void EsperaVentana();
   void EsperaCierre();

@@ -69,56 +69,25 @@ void frmCalverin::AlPulsarIniciar() {
 
 void frmCalverin::GrabaPaso() { GrabaIni(L"Programa", L"Proceso actual", std::to_wstring(Paso), ArchivoIni); }
 
-void frmCalverin::Proceder() {
-  if (!Automatico) {
-    EjecutaManual();
-    return;
-  }
-
-  // A terminal runs only the driver's steps, 2 and 7.
-  if (!EsServidor) {
-    if (Paso == 0) {
-      Paso = 2;
-    } else if (Paso == 3) {
-      Paso = 7;
-    } else if (Paso == 8) {
-      Paso = 10;
-      GrabaPaso();
-    }
-  }
-
-  MarcaPasoActual();
-  std::wstring linea;
-
-  switch (Paso) {
+// The action of a step that both runners perform alike: every step but the
+// verification (1) and the restart (4), whose results each runner takes in
+// its own way. Sets the command line that the step runs, if any. Returns
+// false when the run stops here (the dump program is missing).
+bool frmCalverin::AccionDelPaso(std::uint8_t paso, std::wstring& linea) {
+  switch (paso) {
     case 0:
       if (!ExisteArchivo(RutaBin + L"mysqldump.exe")) {
         MensajeFaltaMysqldump(RutaBin, ArchivoIni);
-        return;
+        return false;
       }
       acciones->CreaRespalda(RutaBin);
       linea = EntreComillas(EnCarpetaPrograma(L"respalda.bat"));
       break;
-    case 1: {
-      const bool ok = acciones->VerificaRespaldo(*this);
-      if (!ok || HayAlertas) MensajeVerificacion(!ok);
-      if (!ok) return;
-      break;
-    }
     case 2:
       linea = ComandoDesinstalar(kDriverViejo);
       break;
     case 3:
       linea = ComandoDesinstalar(kServidorViejo);
-      break;
-    case 4:
-      if (Mayusculas(platform::Sistema().programa->LineaComandos()).find(L"XEVO") == std::wstring::npos) {
-        Vent().PonMarca(chkUnistal(4), 1);
-        Paso = 5;
-        GrabaPaso();
-        ReiniciaWindows(true);
-        return;
-      }
       break;
     case 5:
       AbreDocumento(L"Instalacion.htm", Vent().Handle());
@@ -143,14 +112,63 @@ void frmCalverin::Proceder() {
     default:
       break;
   }
+  return true;
+}
+
+// Runs the step's command line, if any, with the status label showing it;
+// after the restore script, opens the root account.
+void frmCalverin::EjecutaLinea(std::uint8_t paso, const std::wstring& linea) {
+  if (linea.empty()) return;
+  MuestraYEjecuta(linea);
+  if (paso == 8) acciones->HabilitaRootRemoto();
+  TerminaPaso();
+}
+
+void frmCalverin::Proceder() {
+  if (!Automatico) {
+    EjecutaManual();
+    return;
+  }
+
+  // A terminal runs only the driver's steps, 2 and 7.
+  if (!EsServidor) {
+    if (Paso == 0) {
+      Paso = 2;
+    } else if (Paso == 3) {
+      Paso = 7;
+    } else if (Paso == 8) {
+      Paso = 10;
+      GrabaPaso();
+    }
+  }
+
+  MarcaPasoActual();
+  std::wstring linea;
+
+  switch (Paso) {
+    case 1: {
+      const bool ok = acciones->VerificaRespaldo(*this);
+      if (!ok || HayAlertas) MensajeVerificacion(!ok);
+      if (!ok) return;
+      break;
+    }
+    case 4:
+      if (Mayusculas(platform::Sistema().programa->LineaComandos()).find(L"XEVO") == std::wstring::npos) {
+        Vent().PonMarca(chkUnistal(4), 1);
+        Paso = 5;
+        GrabaPaso();
+        ReiniciaWindows(true);
+        return;
+      }
+      break;
+    default:
+      if (!AccionDelPaso(Paso, linea)) return;
+      break;
+  }
 
   if (Paso > 4) BorraArranque();
 
-  if (!linea.empty()) {
-    MuestraYEjecuta(linea);
-    if (Paso == 8) acciones->HabilitaRootRemoto();
-    TerminaPaso();
-  }
+  EjecutaLinea(Paso, linea);
 
   if (Paso <= 9) Vent().PonMarca(chkUnistal(Paso), 1);
   Paso = static_cast<std::uint8_t>(Paso + 1);
@@ -172,57 +190,21 @@ void frmCalverin::EjecutaManual() {
     const bool marcado = Vent().Marca(chkUnistal(i)) == 1 && Vent().Habilitado(chkUnistal(i));
     if (marcado) {
       switch (i) {
-        case 0:
-          if (!ExisteArchivo(RutaBin + L"mysqldump.exe")) {
-            MensajeFaltaMysqldump(RutaBin, ArchivoIni);
-            return;
-          }
-          acciones->CreaRespalda(RutaBin);
-          linea = EntreComillas(EnCarpetaPrograma(L"respalda.bat"));
-          break;
         case 1:
           if (!acciones->VerificaRespaldo(*this) || HayAlertas) {
             MensajeVerificacion(true);
             return;
           }
           break;
-        case 2:
-          linea = ComandoDesinstalar(kDriverViejo);
-          break;
-        case 3:
-          linea = ComandoDesinstalar(kServidorViejo);
-          break;
         case 4:
           ReiniciaWindows(true);
           break;
-        case 5:
-          AbreDocumento(L"Instalacion.htm", Vent().Handle());
-          Vent().EnfocaVentana();
-          InstalaYEspera(L"mysql-essential-5.1.48-win32.msi", L"MySQL Server 5.1 - Setup Wizard",
-                         L"MySQL Server Instance Configuration Wizard");
-          break;
-        case 6:
-          InstalaYEspera(L"mysql-administrator-1.1.9-win.msi", L"MySQL Administrator 1.1 - Setup Wizard", L"");
-          break;
-        case 7:
-          InstalaYEspera(L"mysql-connector-odbc-3.51.27-win32.msi", L"MySQL Connector/ODBC 3.51 - Setup Wizard",
-                         L"");
-          acciones->ConfiguraDSN();
-          break;
-        case 8:
-          acciones->CreaRestaura();
-          linea = EntreComillas(EnCarpetaPrograma(L"restaura.bat"));
-          break;
-        case 9:
-          acciones->RestauraCarpetas(*this);
+        default:
+          if (!AccionDelPaso(i, linea)) return;
           break;
       }
     }
-    if (!linea.empty()) {
-      MuestraYEjecuta(linea);
-      if (i == 8) acciones->HabilitaRootRemoto();
-      TerminaPaso();
-    }
+    EjecutaLinea(i, linea);
     if (i > 4) BorraArranque();
   }
   Vent().MuestraMensaje(L"Proceso terminado", platform::kMB_ICONEXCLAMATION, L"Fin");
