@@ -417,6 +417,22 @@ cv_add_uninstall_entry() { # name uninstall-command
   cv_reg_add "$CV_UNINSTALL32\\$1" UninstallString REG_SZ "$2"
 }
 
+# The old driver's and the old server's uninstall entries, each running the
+# stand-in uninstaller, which removes its own entry and notes its run in
+# C:\standins.log ($CV_STANDINS_LOG). Sets CV_ODBC_ENTRY and CV_SERVER_ENTRY.
+cv_add_standin_uninstallers() {
+  local dir
+  dir=$(cv_unix_path 'C:\standins')
+  mkdir -p "$dir"
+  cp "$CALVERIN_STANDINS_DIR/desinstala.exe" "$dir/"
+  CV_STANDINS_LOG=$(cv_unix_path 'C:\standins.log')
+  rm -f "$CV_STANDINS_LOG"
+  CV_ODBC_ENTRY='MySQL Connector/ODBC 3.51'
+  CV_SERVER_ENTRY='MySQL Servers and Clients 4.0.16'
+  cv_add_uninstall_entry "$CV_ODBC_ENTRY" "C:\\standins\\desinstala.exe \"$CV_ODBC_ENTRY\""
+  cv_add_uninstall_entry "$CV_SERVER_ENTRY" "C:\\standins\\desinstala.exe \"$CV_SERVER_ENTRY\""
+}
+
 # Prints a value's data (REG_SZ/REG_EXPAND_SZ as text, REG_DWORD in decimal,
 # other types as in a .reg file); returns 1 when the key or value is missing.
 # cv_reg_get KEY NAME [/reg:32|/reg:64]   (default /reg:32)

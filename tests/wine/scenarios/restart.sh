@@ -6,15 +6,10 @@
 . "$CALVERIN_SOURCE_DIR/tests/wine/lib.sh"
 cv_begin
 cv_install 'C:\Calverin'
-mkdir -p "$(cv_unix_path 'C:\standins')"
-cp "$CALVERIN_STANDINS_DIR/desinstala.exe" "$(cv_unix_path 'C:\standins')/"
-log=$(cv_unix_path 'C:\standins.log')
-rm -f "$log"
-
-odbc='MySQL Connector/ODBC 3.51'
-server='MySQL Servers and Clients 4.0.16'
-cv_add_uninstall_entry "$odbc" "C:\\standins\\desinstala.exe \"$odbc\""
-cv_add_uninstall_entry "$server" "C:\\standins\\desinstala.exe \"$server\""
+cv_add_standin_uninstallers
+odbc=$CV_ODBC_ENTRY
+server=$CV_SERVER_ENTRY
+log=$CV_STANDINS_LOG
 cv_write_ini <<'INI'
 [MySQL]
 Ruta BIN=c:\mysql\bin\
