@@ -72,7 +72,18 @@ foreach(script ${CALVERIN_SCENARIOS})
     ENVIRONMENT "CALVERIN_WINE_DIR=${CALVERIN_WINE_DIR};CALVERIN_EXE=$<TARGET_FILE:Calverin>;CALVERIN_STANDINS_DIR=${CMAKE_BINARY_DIR}/standins;CALVERIN_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endforeach()
 
+# A driver setup DLL of the tests' own (ConfigDSN), built beside the stand-ins:
+# it records what the ODBC installer hands it and keeps the data sources.
+file(GLOB CALVERIN_SETUPDLL_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/wine/setupdll/*.cpp)
+add_library(setupodbc SHARED ${CALVERIN_SETUPDLL_SOURCES})
+target_link_libraries(setupodbc PRIVATE advapi32 kernel32)
+target_link_options(setupodbc PRIVATE ${CALVERIN_STATIC_LINK})
+set_target_properties(setupodbc PROPERTIES PREFIX "" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/standins)
+
 # The Wine tests start stand-ins; scenarios start them and Calverin.exe.
 if(TARGET calverin_wine_tests AND CALVERIN_STANDINS)
   add_dependencies(calverin_wine_tests ${CALVERIN_STANDINS})
+endif()
+if(TARGET calverin_wine_tests)
+  add_dependencies(calverin_wine_tests setupodbc)
 endif()

@@ -4,6 +4,7 @@
 #pragma once
 #include "platform/Archivos.h"
 #include "platform/BaseDatos.h"
+#include "platform/InstaladorOdbc.h"
 #include "platform/Perfil.h"
 #include "platform/Procesos.h"
 #include "platform/Programa.h"
@@ -26,6 +27,7 @@ struct Plataforma {
   Procesos* procesos = nullptr;
   BaseDatos* baseDatos = nullptr;
   Regional* regional = nullptr;
+  InstaladorOdbc* instaladorOdbc = nullptr;
 };
 
 // The installed set. Using a port that was never installed is a programming

@@ -6,6 +6,7 @@
 #include "platform/Plataforma.h"
 #include "win32/ArchivosWin32.h"
 #include "win32/BaseDatosWin32.h"
+#include "win32/InstaladorOdbcWin32.h"
 #include "win32/PaginaCodigosWin32.h"
 #include "win32/PerfilWin32.h"
 #include "win32/ProcesosWin32.h"
@@ -66,6 +67,7 @@ int WINAPI WinMain(HINSTANCE instancia, HINSTANCE, LPSTR, int) {
   win32::ProcesosWin32 procesos;
   win32::BaseDatosWin32 baseDatos;
   win32::RegionalWin32 regional;
+  win32::InstaladorOdbcWin32 instaladorOdbc;
   frmCalverin formulario;
 
   try {
@@ -82,6 +84,7 @@ int WINAPI WinMain(HINSTANCE instancia, HINSTANCE, LPSTR, int) {
     p.procesos = &procesos;
     p.baseDatos = &baseDatos;
     p.regional = &regional;
+    p.instaladorOdbc = &instaladorOdbc;
     platform::InstalaPlataforma(p);
 
     // The program ends inside: the unload ends the process.

@@ -3,6 +3,7 @@
 #pragma once
 #include "fakes/FakeArchivos.h"
 #include "fakes/FakeBaseDatos.h"
+#include "fakes/FakeInstaladorOdbc.h"
 #include "fakes/FakePaginaCodigos.h"
 #include "fakes/FakePerfil.h"
 #include "fakes/FakeProcesos.h"
@@ -34,6 +35,7 @@ class FakePlataforma {
   FakeProcesos procesos{reloj};
   FakeBaseDatos baseDatos;
   FakeRegional regional;
+  FakeInstaladorOdbc instaladorOdbc;
 
  private:
   platform::Plataforma anterior_;
