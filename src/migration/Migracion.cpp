@@ -1,5 +1,6 @@
 #include "migration/Migracion.h"
 
+#include "migration/Carpetas.h"
 #include "migration/OrigenesDatos.h"
 #include "migration/Scripts.h"
 #include "migration/Verificacion.h"
@@ -15,7 +16,7 @@ class Migracion : public AccionesMigracion {
   void CreaRestaura() override { calverin::CreaRestaura(); }
   bool VerificaRespaldo(frmCalverin& ventana) override { return calverin::VerificaRespaldo(ventana); }
   void HabilitaRootRemoto() override {}
-  void RestauraCarpetas(frmCalverin&) override {}
+  void RestauraCarpetas(frmCalverin& ventana) override { calverin::RestauraCarpetas(ventana); }
   void ConfiguraDSN() override { calverin::ConfiguraDSN(); }
 };
 

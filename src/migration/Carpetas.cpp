@@ -1,0 +1,89 @@
+#include "migration/Carpetas.h"
+
+#include <vector>
+
+#include "platform/Error.h"
+#include "platform/Plataforma.h"
+#include "system/RutinasArchivos.h"
+#include "system/RutinasIni.h"
+#include "wizard/frmCalverin.h"
+
+namespace calverin {
+
+using platform::Control;
+using platform::Sistema;
+
+namespace {
+
+constexpr const wchar_t* kClaveServidorNuevo = L"Software\\MySQL AB\\MySQL Server 5.1";
+
+// Every name that the listing of the pattern yields, in its order. The names
+// are all taken before anything else is done, since any other listing (a
+// folder test, or a second run started from a yield) would end this one. A
+// listing that fails (a drive that is not there, a name that is not a folder)
+// ends with the names it gave so far.
+std::vector<std::wstring> Lista(const std::wstring& patron, bool conCarpetas) {
+  auto& fs = *Sistema().archivos;
+  const auto& cp = *Sistema().paginaCodigos;
+  std::vector<std::wstring> nombres;
+  try {
+    for (std::string n = fs.PrimerNombre(cp.AAnsi(patron), conCarpetas); !n.empty(); n = fs.SiguienteNombre()) {
+      nombres.push_back(cp.DeAnsi(n));
+    }
+  } catch (const ErrorEjecucion&) {
+    // Nothing more to list there; what was listed is kept.
+  }
+  return nombres;
+}
+
+// Every "\bin" replaced by "\data", upper and lower case told apart, in one
+// scan from left to right.
+std::wstring CarpetaDatosVieja(const std::wstring& rutaBin) {
+  std::wstring r;
+  std::size_t desde = 0;
+  for (auto i = rutaBin.find(L"\\bin"); i != std::wstring::npos; i = rutaBin.find(L"\\bin", desde)) {
+    r.append(rutaBin, desde, i - desde);
+    r += L"\\data";
+    desde = i + 4;
+  }
+  r.append(rutaBin, desde, std::wstring::npos);
+  return r;
+}
+
+}  // namespace
+
+void CopiaCarpeta(const std::wstring& origen, const std::wstring& destino, const std::wstring& patron) {
+  auto& ventana = *Sistema().ventana;
+  auto& fs = *Sistema().archivos;
+  const auto& cp = *Sistema().paginaCodigos;
+  CreaRuta(destino);
+  for (const auto& nombre : Lista(origen + patron, false)) {
+    const std::wstring de = origen + nombre;
+    const std::wstring a = destino + nombre;
+    // The old and the new data folder are one: the file is already there.
+    if (fs.MismoArchivo(cp.AAnsi(de), cp.AAnsi(a))) continue;
+    ventana.PonTexto(Control::Label1, de + L"\r\nCopiándose como\r\n" + a);
+    ventana.CedeEventos();
+    CopiaArchivo(de, a);
+  }
+}
+
+void RestauraCarpetas(frmCalverin& f) {
+  auto& ventana = *Sistema().ventana;
+  ventana.PonVisible(Control::Label1, true);
+
+  const std::wstring vieja = CarpetaDatosVieja(f.RutaBin);
+  const std::wstring nueva =
+      LeeRegistro(kClaveServidorNuevo, L"DataLocation", platform::kHKEY_LOCAL_MACHINE) + L"data\\";
+
+  for (const auto& base : Lista(vieja + L"datos?", true)) {
+    CopiaCarpeta(vieja + base + L"\\reportes\\", nueva + base + L"\\reportes\\", L"*.*");
+    CopiaCarpeta(vieja + base + L"\\imagenes\\", nueva + base + L"\\imagenes\\", L"*.*");
+  }
+  CopiaCarpeta(vieja + L"zorbetareportes\\", nueva + L"zorbetareportes\\", L"*.mdb");
+  CopiaCarpeta(vieja + L"zorbetareportes\\", nueva + L"zorbetareportes\\", L"*.rpt");
+
+  ventana.PonVisible(Control::Label1, false);
+}
+
+}  // namespace calverin

@@ -1,0 +1,27 @@
+// The restore of the report and image folders: the files that the databases'
+// folders keep beside the data ("reportes" and "imagenes" of every "datos?"
+// database, and the .mdb and .rpt files of "zorbetareportes") are copied from
+// the old server's data folder into the new server's, under the same names.
+#pragma once
+#include <string>
+
+namespace calverin {
+
+class frmCalverin;
+
+// Copies the folders of every "datos?" database, then the report files of
+// "zorbetareportes", showing each file in Label1 while it is copied. The old
+// data folder is RutaBin with "\bin" replaced by "\data"; the new one is the
+// new server's "DataLocation" followed by "data\". Shows no message of its
+// own: a file that fails to copy has the copy's message, and a folder that
+// cannot be listed (a missing drive, say) copies nothing.
+void RestauraCarpetas(frmCalverin& f);
+
+// Creates the destination folder (with every missing level), then copies the
+// ordinary files of the source folder that match the pattern into it, in the
+// listing's order, each under its own name. Both folders end with "\". A file
+// that is already its own destination (the two folders are one) is left as it
+// is and not copied.
+void CopiaCarpeta(const std::wstring& origen, const std::wstring& destino, const std::wstring& patron);
+
+}  // namespace calverin

@@ -1,0 +1,401 @@
+// The restore of the report and image folders over the in-memory machine:
+// what is copied where, what is left behind, the order and the captions of
+// the copies, and how failures of listings and copies leave the rest alone.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fakes/FakePlataforma.h"
+#include "migration/Carpetas.h"
+#include "migration/Migracion.h"
+#include "system/RutinasArchivos.h"
+#include "wizard/frmCalverin.h"
+
+namespace calverin {
+namespace {
+
+using fakes::FakeArchivos;
+using platform::Control;
+using platform::kHKEY_LOCAL_MACHINE;
+using Op = FakeArchivos::Operacion;
+
+const char* const kClaveServidor = "Software\\MySQL AB\\MySQL Server 5.1";
+
+// An entry of the machine before the run: a file with its bytes, or a folder
+// (a path that ends in "\").
+struct Entrada {
+  std::string ruta;
+  std::string bytes = "";
+  std::uint32_t atributos = 0;
+};
+
+// What a path holds after the run.
+struct Esperado {
+  enum Tipo { Archivo, Carpeta, Nada };
+  std::string ruta;
+  Tipo tipo;
+  std::string bytes = "";
+};
+Esperado Archivo(std::string ruta, std::string bytes) { return {std::move(ruta), Esperado::Archivo, std::move(bytes)}; }
+Esperado Carpeta(std::string ruta) { return {std::move(ruta), Esperado::Carpeta}; }
+Esperado Nada(std::string ruta) { return {std::move(ruta), Esperado::Nada}; }
+
+// One copy as the window showed it: the caption at the first yield that
+// showed it, and what stood then.
+struct Copia {
+  std::wstring rotulo;
+  bool visible;
+  bool destinoExistia;
+  bool carpetaExistia;
+};
+
+class CarpetasTest : public ::testing::Test {
+ protected:
+  CarpetasTest() {
+    f.RutaBin = L"C:\\mysql\\bin\\";
+    PonDataLocation("C:\\MySQL51\\");
+    w.ventana.PonVisible(Control::Label1, false);
+    w.ventana.alCeder = [this] { AnotaCesion(); };
+  }
+
+  void PonDataLocation(const std::optional<std::string>& valor) {
+    if (valor) {
+      w.registro.PonTexto(kHKEY_LOCAL_MACHINE, kClaveServidor, "DataLocation", *valor);
+    } else {
+      w.registro.BorraClave(kHKEY_LOCAL_MACHINE, kClaveServidor);
+    }
+  }
+
+  void Pon(const std::vector<Entrada>& mundo) {
+    for (const auto& e : mundo) {
+      if (!e.ruta.empty() && e.ruta.back() == '\\') {
+        fs.PonCarpeta(e.ruta, e.atributos);
+      } else {
+        fs.PonArchivo(e.ruta, e.bytes, e.atributos);
+      }
+    }
+  }
+
+  void Comprueba(const std::vector<Esperado>& esperado) {
+    for (const auto& e : esperado) {
+      SCOPED_TRACE(e.ruta);
+      switch (e.tipo) {
+        case Esperado::Archivo:
+          ASSERT_TRUE(fs.Existe(e.ruta) && !fs.EsCarpeta(e.ruta));
+          EXPECT_EQ(fs.Contenido(e.ruta), e.bytes);
+          break;
+        case Esperado::Carpeta:
+          EXPECT_TRUE(fs.EsCarpeta(e.ruta));
+          break;
+        case Esperado::Nada:
+          EXPECT_FALSE(fs.Existe(e.ruta));
+          break;
+      }
+    }
+  }
+
+  // A new caption of Label1 at a yield is a copy about to be made.
+  void AnotaCesion() {
+    const std::wstring rotulo = w.ventana.Texto(Control::Label1);
+    if (!copias.empty() && copias.back().rotulo == rotulo) return;
+    const auto fin = rotulo.rfind(L"\r\n");
+    if (fin == std::wstring::npos) return;
+    const std::string destino = w.paginaCodigos.AAnsi(rotulo.substr(fin + 2));
+    copias.push_back({rotulo, w.ventana.Visible(Control::Label1), fs.Existe(destino),
+                      fs.EsCarpeta(destino.substr(0, destino.rfind('\\') + 1))});
+  }
+
+  std::vector<std::wstring> Rotulos() const {
+    std::vector<std::wstring> r;
+    for (const auto& c : copias) r.push_back(c.rotulo);
+    return r;
+  }
+
+  fakes::FakePlataforma w;
+  FakeArchivos& fs = w.archivos;
+  frmCalverin f;
+  std::vector<Copia> copias;
+};
+
+// --- What ends up where ----------------------------------------------------------
+
+struct Caso {
+  const char* nombre;
+  std::wstring rutaBin;
+  std::optional<std::string> dataLocation;  // none: the value is not there
+  std::string carpetaActual;
+  std::vector<Entrada> mundo;
+  std::vector<Esperado> esperado;
+};
+
+const Caso kCasos[] = {
+    {"SinBasesSoloMdbYRptDeLaCarpetaCompartida",
+     L"C:\\mysql\\bin\\",
+     "C:\\MySQL51\\",
+     "C:\\",
+     {{"C:\\mysql\\data\\zorbetareportes\\a.mdb", "mdb"},
+      {"C:\\mysql\\data\\zorbetareportes\\b.RPT", "rpt"},
+      {"C:\\mysql\\data\\zorbetareportes\\c.txt", "txt"},
+      {"C:\\mysql\\data\\zorbetareportes\\d.mdb.bak", "bak"},
+      {"C:\\mysql\\data\\zorbetareportes\\e.frm", "frm"},
+      {"C:\\mysql\\data\\datos\\reportes\\x.rpt", "x"},
+      {"C:\\mysql\\data\\datos12\\reportes\\y.rpt", "y"},
+      {"C:\\mysql\\data\\mysql\\user.frm", "u"}},
+     {Archivo("C:\\MySQL51\\data\\zorbetareportes\\a.mdb", "mdb"),
+      Archivo("C:\\MySQL51\\data\\zorbetareportes\\b.RPT", "rpt"),
+      Nada("C:\\MySQL51\\data\\zorbetareportes\\c.txt"), Nada("C:\\MySQL51\\data\\zorbetareportes\\d.mdb.bak"),
+      Nada("C:\\MySQL51\\data\\zorbetareportes\\e.frm"), Nada("C:\\MySQL51\\data\\datos"),
+      Nada("C:\\MySQL51\\data\\datos12"), Nada("C:\\MySQL51\\data\\mysql")}},
+    {"SinNadaQueCopiarLaCarpetaCompartidaSeCreaIgual",
+     L"C:\\mysql\\bin\\",
+     "C:\\MySQL51\\",
+     "C:\\",
+     {{"C:\\mysql\\data\\"}},
+     {Carpeta("C:\\MySQL51\\data\\zorbetareportes\\")}},
+    {"UnaBaseSinReportesNiImagenesLosTieneVacios",
+     L"C:\\mysql\\bin\\",
+     "C:\\MySQL51\\",
+     "C:\\",
+     {{"C:\\mysql\\data\\datos1\\clientes.frm", "frm"}},
+     {Carpeta("C:\\MySQL51\\data\\datos1\\reportes\\"), Carpeta("C:\\MySQL51\\data\\datos1\\imagenes\\"),
+      Nada("C:\\MySQL51\\data\\datos1\\clientes.frm")}},
+    {"UnArchivoLlamadoComoUnaBaseTieneSusDosCarpetas",
+     L"C:\\mysql\\bin\\",
+     "C:\\MySQL51\\",
+     "C:\\",
+     {{"C:\\mysql\\data\\datos2", "no soy carpeta"}},
+     {Carpeta("C:\\MySQL51\\data\\datos2\\reportes\\"), Carpeta("C:\\MySQL51\\data\\datos2\\imagenes\\")}},
+    {"OcultosYDeSistemaNoSeCopian",
+     L"C:\\mysql\\bin\\",
+     "C:\\MySQL51\\",
+     "C:\\",
+     {{"C:\\mysql\\data\\datos1\\reportes\\a.rpt", "a"},
+      {"C:\\mysql\\data\\datos1\\reportes\\b.rpt", "b", FakeArchivos::kOculto},
+      {"C:\\mysql\\data\\datos1\\imagenes\\c.jpg", "c", FakeArchivos::kSistema},
+      {"C:\\mysql\\data\\zorbetareportes\\d.mdb", "d", FakeArchivos::kOculto},
+      {"C:\\mysql\\data\\zorbetareportes\\e.rpt", "e", FakeArchivos::kSistema},
+      {"C:\\mysql\\data\\datos3\\", "", FakeArchivos::kOculto},
+      {"C:\\mysql\\data\\datos3\\reportes\\f.rpt", "f"}},
+     {Archivo("C:\\MySQL51\\data\\datos1\\reportes\\a.rpt", "a"), Nada("C:\\MySQL51\\data\\datos1\\reportes\\b.rpt"),
+      Nada("C:\\MySQL51\\data\\datos1\\imagenes\\c.jpg"), Nada("C:\\MySQL51\\data\\zorbetareportes\\d.mdb"),
+      Nada("C:\\MySQL51\\data\\zorbetareportes\\e.rpt"), Nada("C:\\MySQL51\\data\\datos3")}},
+    {"LasSubcarpetasNoSeCopian",
+     L"C:\\mysql\\bin\\",
+     "C:\\MySQL51\\",
+     "C:\\",
+     {{"C:\\mysql\\data\\datos1\\reportes\\viejos\\a.rpt", "a"},
+      {"C:\\mysql\\data\\datos1\\imagenes\\b.jpg", "b"}},
+     {Nada("C:\\MySQL51\\data\\datos1\\reportes\\viejos"), Archivo("C:\\MySQL51\\data\\datos1\\imagenes\\b.jpg", "b")}},
+    {"BinEnMayusculasNoSeCambia",
+     L"C:\\MySQL\\BIN\\",
+     "C:\\MySQL51\\",
+     "C:\\",
+     {{"C:\\MySQL\\BIN\\zorbetareportes\\a.mdb", "de bin"}, {"C:\\MySQL\\data\\zorbetareportes\\a.mdb", "de data"}},
+     {Archivo("C:\\MySQL51\\data\\zorbetareportes\\a.mdb", "de bin")}},
+    {"BinDosVecesSeCambiaLasDos",
+     L"C:\\bin\\mysql\\bin\\",
+     "C:\\MySQL51\\",
+     "C:\\",
+     {{"C:\\data\\mysql\\data\\datos1\\imagenes\\logo.jpg", "las dos"},
+      {"C:\\bin\\mysql\\data\\datos1\\imagenes\\logo.jpg", "la segunda"},
+      {"C:\\data\\mysql\\bin\\datos1\\imagenes\\logo.jpg", "la primera"}},
+     {Archivo("C:\\MySQL51\\data\\datos1\\imagenes\\logo.jpg", "las dos")}},
+    {"SinDataLocationVaAData_DeLaCarpetaDeTrabajo",
+     L"C:\\mysql\\bin\\",
+     std::nullopt,
+     "C:\\Calverin",
+     {{"C:\\Calverin\\"},
+      {"C:\\mysql\\data\\zorbetareportes\\a.mdb", "mdb"},
+      {"C:\\mysql\\data\\datos1\\reportes\\r.rpt", "r"}},
+     {Archivo("C:\\Calverin\\data\\zorbetareportes\\a.mdb", "mdb"),
+      Archivo("C:\\Calverin\\data\\datos1\\reportes\\r.rpt", "r"), Carpeta("C:\\Calverin\\data\\datos1\\imagenes\\")}},
+    {"LoQueYaHabiaEnElDestinoSeSobrescribe",
+     L"C:\\mysql\\bin\\",
+     "C:\\MySQL51\\",
+     "C:\\",
+     {{"C:\\mysql\\data\\datos1\\reportes\\a.rpt", "nuevo"},
+      {"C:\\MySQL51\\data\\datos1\\reportes\\a.rpt", "el de antes, mas largo"},
+      {"C:\\MySQL51\\data\\datos1\\reportes\\otro.rpt", "otro"}},
+     {Archivo("C:\\MySQL51\\data\\datos1\\reportes\\a.rpt", "nuevo"),
+      Archivo("C:\\MySQL51\\data\\datos1\\reportes\\otro.rpt", "otro")}},
+    {"LaCarpetaViejaEnUnaUnidadAusenteNoCopiaNada",
+     L"Q:\\mysql\\bin\\",
+     "C:\\MySQL51\\",
+     "C:\\",
+     {},
+     {Carpeta("C:\\MySQL51\\data\\zorbetareportes\\"), Nada("C:\\MySQL51\\data\\datos1")}},
+};
+
+void PrintTo(const Caso& c, std::ostream* os) { *os << c.nombre; }
+
+class CarpetasCasosTest : public CarpetasTest, public ::testing::WithParamInterface<Caso> {};
+
+TEST_P(CarpetasCasosTest, CopiaLoQueTocaYNadaMas) {
+  const Caso& c = GetParam();
+  f.RutaBin = c.rutaBin;
+  PonDataLocation(c.dataLocation);
+  fs.carpetaActual = c.carpetaActual;
+  Pon(c.mundo);
+
+  RestauraCarpetas(f);
+
+  Comprueba(c.esperado);
+  EXPECT_TRUE(w.ventana.mensajes.empty());
+  EXPECT_FALSE(w.ventana.Visible(Control::Label1));
+  EXPECT_EQ(fs.ArchivosAbiertos(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, CarpetasCasosTest, ::testing::ValuesIn(kCasos),
+                         [](const auto& i) { return std::string(i.param.nombre); });
+
+// --- Order and captions ---------------------------------------------------------
+
+TEST_F(CarpetasTest, CopiaBasePorBaseYLuegoMdbAntesQueRptMostrandoCadaArchivo) {
+  Pon({{"C:\\mysql\\data\\datos2\\reportes\\c.rpt", "c"},
+       {"C:\\mysql\\data\\datos1\\imagenes\\foto.jpg", "foto"},
+       {"C:\\mysql\\data\\datos1\\reportes\\b.rpt", "b"},
+       {"C:\\mysql\\data\\datos1\\reportes\\a.rpt", "a"},
+       {"C:\\mysql\\data\\zorbetareportes\\b.rpt", "zb"},
+       {"C:\\mysql\\data\\zorbetareportes\\a.mdb", "za"},
+       {"C:\\mysql\\data\\zorbetareportes\\c.mdb", "zc"}});
+
+  RestauraCarpetas(f);
+
+  auto rotulo = [](const std::wstring& resto) {
+    return L"C:\\mysql\\data\\" + resto + L"\r\nCopiándose como\r\nC:\\MySQL51\\data\\" + resto;
+  };
+  EXPECT_EQ(Rotulos(), (std::vector<std::wstring>{
+                           rotulo(L"datos1\\reportes\\a.rpt"), rotulo(L"datos1\\reportes\\b.rpt"),
+                           rotulo(L"datos1\\imagenes\\foto.jpg"), rotulo(L"datos2\\reportes\\c.rpt"),
+                           rotulo(L"zorbetareportes\\a.mdb"), rotulo(L"zorbetareportes\\c.mdb"),
+                           rotulo(L"zorbetareportes\\b.rpt")}));
+  for (const auto& c : copias) {
+    SCOPED_TRACE(std::string(c.rotulo.begin(), c.rotulo.end()));
+    EXPECT_TRUE(c.visible);
+    EXPECT_FALSE(c.destinoExistia);  // the caption is painted before the copy
+    EXPECT_TRUE(c.carpetaExistia);   // the folder is made before anything is listed
+  }
+  Comprueba({Archivo("C:\\MySQL51\\data\\datos1\\reportes\\a.rpt", "a"),
+             Archivo("C:\\MySQL51\\data\\datos1\\imagenes\\foto.jpg", "foto"),
+             Archivo("C:\\MySQL51\\data\\datos2\\reportes\\c.rpt", "c"),
+             Carpeta("C:\\MySQL51\\data\\datos2\\imagenes\\"),
+             Archivo("C:\\MySQL51\\data\\zorbetareportes\\c.mdb", "zc"),
+             Archivo("C:\\MySQL51\\data\\zorbetareportes\\b.rpt", "zb")});
+  EXPECT_FALSE(w.ventana.Visible(Control::Label1));
+}
+
+TEST_F(CarpetasTest, OtroListadoDuranteLaCopiaNoCortaLaListaDeArchivos) {
+  // Whatever runs at a yield or inside a copy may start a listing of its own
+  // (a folder test does); the files of the folder are all copied regardless.
+  Pon({{"C:\\mysql\\data\\datos1\\reportes\\a.rpt", "a"},
+       {"C:\\mysql\\data\\datos1\\reportes\\b.rpt", "b"},
+       {"C:\\mysql\\data\\datos1\\reportes\\c.rpt", "c"}});
+  bool listado = false;
+  w.ventana.alCeder = [&] {
+    AnotaCesion();
+    if (!listado) listado = ExisteCarpeta(L"C:\\mysql\\data\\");
+  };
+
+  RestauraCarpetas(f);
+
+  EXPECT_EQ(copias.size(), 3u);
+  Comprueba({Archivo("C:\\MySQL51\\data\\datos1\\reportes\\a.rpt", "a"),
+             Archivo("C:\\MySQL51\\data\\datos1\\reportes\\b.rpt", "b"),
+             Archivo("C:\\MySQL51\\data\\datos1\\reportes\\c.rpt", "c")});
+}
+
+// --- One folder for old and new -------------------------------------------------
+
+struct MismaCarpeta {
+  const char* nombre;
+  std::optional<std::string> dataLocation;
+  std::string carpetaActual;
+};
+
+void PrintTo(const MismaCarpeta& c, std::ostream* os) { *os << c.nombre; }
+
+class CarpetasMismaTest : public CarpetasTest, public ::testing::WithParamInterface<MismaCarpeta> {};
+
+TEST_P(CarpetasMismaTest, NadaSeCopiaYCadaArchivoQuedaIntacto) {
+  PonDataLocation(GetParam().dataLocation);
+  fs.carpetaActual = GetParam().carpetaActual;
+  Pon({{"C:\\mysql\\data\\datos1\\reportes\\a.rpt", "a"},
+       {"C:\\mysql\\data\\datos1\\imagenes\\b.jpg", "b"},
+       {"C:\\mysql\\data\\zorbetareportes\\c.mdb", "c"}});
+
+  RestauraCarpetas(f);
+
+  Comprueba({Archivo("C:\\mysql\\data\\datos1\\reportes\\a.rpt", "a"),
+             Archivo("C:\\mysql\\data\\datos1\\imagenes\\b.jpg", "b"),
+             Archivo("C:\\mysql\\data\\zorbetareportes\\c.mdb", "c")});
+  EXPECT_TRUE(copias.empty());
+  EXPECT_TRUE(fs.temporales.empty());
+  EXPECT_TRUE(fs.lecturas.empty());
+  EXPECT_TRUE(w.ventana.mensajes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, CarpetasMismaTest,
+                         ::testing::Values(MismaCarpeta{"IgualEscrita", "C:\\mysql\\", "C:\\"},
+                                           MismaCarpeta{"OtrasMayusculas", "c:\\MYSQL\\", "C:\\"},
+                                           MismaCarpeta{"RelativaALaCarpetaDeTrabajo", std::nullopt, "C:\\mysql"}),
+                         [](const auto& i) { return std::string(i.param.nombre); });
+
+// --- Failures -------------------------------------------------------------------
+
+TEST_F(CarpetasTest, UnListadoQueFallaDejaEnPazLosDemas) {
+  Pon({{"C:\\mysql\\data\\datos1\\reportes\\a.rpt", "a"},
+       {"C:\\mysql\\data\\datos1\\imagenes\\b.jpg", "b"},
+       {"C:\\mysql\\data\\datos2\\reportes\\c.rpt", "c"},
+       {"C:\\mysql\\data\\zorbetareportes\\d.mdb", "d"}});
+  fs.Falla(Op::Listar, "C:\\mysql\\data\\datos1\\reportes", 57);
+
+  RestauraCarpetas(f);
+
+  Comprueba({Carpeta("C:\\MySQL51\\data\\datos1\\reportes\\"), Nada("C:\\MySQL51\\data\\datos1\\reportes\\a.rpt"),
+             Archivo("C:\\MySQL51\\data\\datos1\\imagenes\\b.jpg", "b"),
+             Archivo("C:\\MySQL51\\data\\datos2\\reportes\\c.rpt", "c"),
+             Archivo("C:\\MySQL51\\data\\zorbetareportes\\d.mdb", "d")});
+  EXPECT_TRUE(w.ventana.mensajes.empty());
+  EXPECT_FALSE(w.ventana.Visible(Control::Label1));
+}
+
+TEST_F(CarpetasTest, SiNoSeListanLasBasesSeCopiaIgualLaCarpetaCompartida) {
+  Pon({{"C:\\mysql\\data\\datos1\\reportes\\a.rpt", "a"}, {"C:\\mysql\\data\\zorbetareportes\\d.mdb", "d"}});
+  fs.Falla(Op::Listar, "C:\\mysql\\data", 57);
+
+  RestauraCarpetas(f);
+
+  Comprueba({Nada("C:\\MySQL51\\data\\datos1"), Archivo("C:\\MySQL51\\data\\zorbetareportes\\d.mdb", "d")});
+  EXPECT_TRUE(w.ventana.mensajes.empty());
+}
+
+TEST_F(CarpetasTest, UnArchivoQueNoSeCopiaDaSuMensajeYSigueConElSiguiente) {
+  Pon({{"C:\\mysql\\data\\datos1\\reportes\\a.rpt", "a"}, {"C:\\mysql\\data\\datos1\\reportes\\b.rpt", "b"}});
+  fs.Bloquea("C:\\mysql\\data\\datos1\\reportes\\a.rpt");
+
+  RestauraCarpetas(f);
+
+  ASSERT_EQ(w.ventana.mensajes.size(), 1u);
+  EXPECT_EQ(w.ventana.mensajes[0].titulo, L"ERROR");
+  EXPECT_EQ(w.ventana.mensajes[0].texto.rfind(L"Error al copiar C:\\mysql\\data\\datos1\\reportes\\a.rpt\r", 0), 0u);
+  Comprueba({Nada("C:\\MySQL51\\data\\datos1\\reportes\\a.rpt"),
+             Archivo("C:\\MySQL51\\data\\datos1\\reportes\\b.rpt", "b")});
+  EXPECT_FALSE(w.ventana.Visible(Control::Label1));
+}
+
+// --- The program's step 9 -------------------------------------------------------
+
+TEST_F(CarpetasTest, ElPasoDelProgramaCopiaCadaVezQueSeEjecuta) {
+  Pon({{"C:\\mysql\\data\\datos1\\imagenes\\logo.jpg", "logo"}});
+
+  MigracionDelPrograma().RestauraCarpetas(f);
+  fs.PonArchivo("C:\\MySQL51\\data\\datos1\\imagenes\\logo.jpg", "cambiado despues");
+  MigracionDelPrograma().RestauraCarpetas(f);
+
+  Comprueba({Archivo("C:\\MySQL51\\data\\datos1\\imagenes\\logo.jpg", "logo")});
+}
+
+}  // namespace
+}  // namespace calverin
