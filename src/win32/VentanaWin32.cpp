@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 
 #include "platform/Error.h"
@@ -47,6 +48,16 @@ const COLORREF kColorLabel3 = RGB(223, 238, 221);
 constexpr DWORD kEstiloVentana = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
 
 int Centipuntos(double puntos) { return static_cast<int>(std::lround(puntos * 100.0)); }
+
+// A window or control that Windows would not create: run-time error 7, as
+// the run-time raises it, with the call and Windows' own error code in the
+// description so that a failure says why.
+[[noreturn]] void FallaAlCrear(const char* que) {
+  const DWORD codigo = GetLastError();
+  std::wstring descripcion = DescripcionError(7) + L" (CreateWindowExA " + std::wstring(que, que + std::strlen(que)) +
+                             L": error de Windows " + std::to_wstring(codigo) + L")";
+  throw ErrorEjecucion(7, std::move(descripcion));
+}
 
 }  // namespace
 
@@ -100,7 +111,7 @@ void VentanaWin32::CreaVentana() {
   AdjustWindowRectEx(&marco, kEstiloVentana, FALSE, 0);
   hwnd_ = CreateWindowExA(0, kClaseVentana, kTituloVentana, kEstiloVentana, CW_USEDEFAULT, CW_USEDEFAULT,
                           marco.right - marco.left, marco.bottom - marco.top, nullptr, nullptr, instancia_, this);
-  if (hwnd_ == nullptr) LanzaError(7);
+  if (hwnd_ == nullptr) FallaAlCrear(kClaseVentana);
   // The window's own icons too, so that they can be asked of the window.
   SendMessageA(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(clase.hIcon));
   SendMessageA(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(clase.hIconSm));
@@ -114,7 +125,7 @@ HWND VentanaWin32::CreaControl(Control c, const char* clase, DWORD estilo, int x
   const int altoPx = MulDiv(alto, dpiY_, kTwipsPorPulgada);
   e.hwnd = CreateWindowExA(0, clase, AAnsi(texto).c_str(), WS_CHILD | estilo, Px(x), yPx, Px(ancho), altoPx,
                            hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(c)), instancia_, nullptr);
-  if (e.hwnd == nullptr) LanzaError(7);
+  if (e.hwnd == nullptr) FallaAlCrear(clase);
   AplicaLetra(e);
   return e.hwnd;
 }

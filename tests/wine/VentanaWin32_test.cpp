@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "platform/Error.h"
 #include "platform/Ventana.h"
 #include "win32/VentanaWin32.h"
 
@@ -51,12 +53,18 @@ class Diario : public platform::EventosVentana {
 
 class VentanaWin32Test : public ::testing::Test {
  protected:
-  VentanaWin32Test() : ventana_(GetModuleHandleA(nullptr), diario_) {
+  VentanaWin32Test() try : ventana_(GetModuleHandleA(nullptr), diario_) {
     diario_.ventana = &ventana_;
     HDC pantalla = GetDC(nullptr);
     dpiX_ = GetDeviceCaps(pantalla, LOGPIXELSX);
     dpiY_ = GetDeviceCaps(pantalla, LOGPIXELSY);
     ReleaseDC(nullptr, pantalla);
+  } catch (const ErrorEjecucion& e) {
+    // Said here: GoogleTest reports the error itself only as an unknown
+    // exception (it is rethrown at the end of this handler).
+    const char* display = std::getenv("DISPLAY");
+    ADD_FAILURE() << "the window was not created: error " << e.Numero() << ", " << e.Descripcion()
+                  << "; DISPLAY=" << (display != nullptr ? display : "(none)");
   }
 
   HWND Ventana() const { return ventana_.Hwnd(); }
