@@ -178,6 +178,10 @@ cv_make_prefix() {
   wineserver -p </dev/null >/dev/null 2>&1
   timeout 60 wine cmd /c exit </dev/null >>"$CV_OUT/wine.log" 2>&1 ||
     cv_die "the scenario's prefix does not start" "$(tail -n 20 "$CV_OUT/wine.log")"
+  # One desktop and one explorer.exe for the whole scenario, not one each
+  # time the program starts (see hold-desktop.sh).
+  "$CV_LIB_DIR/hold-desktop.sh" "$CV_OUT" >>"$CV_OUT/wine.log" 2>&1 ||
+    cv_die "the scenario's desktop does not start" "$(tail -n 5 "$CV_OUT/wine.log")"
   cv_log "wineserver up"
 }
 

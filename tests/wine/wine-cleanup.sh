@@ -25,7 +25,7 @@ stop_xvfb() { # pid file
 
 stop_server "$WINEPREFIX"
 stop_xvfb "$CALVERIN_WINE_DIR/xvfb.pid"
-rm -f "$CALVERIN_WINE_DIR/xvfb.display"
+rm -f "$CALVERIN_WINE_DIR/xvfb.display" "$CALVERIN_WINE_DIR"/desktop-hold.*
 for p in "$CALVERIN_WINE_DIR"/run/*/; do
   [ -d "$p" ] || continue
   stop_server "${p%/}"

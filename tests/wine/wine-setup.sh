@@ -9,6 +9,7 @@ set -eu
 [ $# -ge 1 ] && CALVERIN_WINE_DIR=$1
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wine-env.sh"
+wine_without_aslr "$0" "$@"
 mkdir -p "$CALVERIN_WINE_DIR"
 "$here/wine-cleanup.sh" "$CALVERIN_WINE_DIR"
 
@@ -31,5 +32,7 @@ export DISPLAY=":$(head -n1 "$CALVERIN_WINE_DIR/xvfb.display")"
 # Keep the server alive; warm it up with output that no reader waits on.
 wineserver -p </dev/null >/dev/null 2>&1
 timeout 120 wine cmd /c exit </dev/null >/dev/null 2>&1
+# One desktop and one explorer.exe for the whole run, not one per test.
+"$here/hold-desktop.sh" "$CALVERIN_WINE_DIR"
 echo "template: $template"
 echo "prefix ready: $WINEPREFIX (display $DISPLAY)"
