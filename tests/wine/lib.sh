@@ -63,6 +63,7 @@ set -eEuo pipefail
 
 CV_LIB_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 . "$CV_LIB_DIR/wine-env.sh"
+wine_without_aslr "$0" "$@"
 
 CV_CAPTION='Actualizar a MySQL 5.0'
 CV_NAME=${CV_NAME:-$(basename "$0" .sh)}

@@ -14,3 +14,16 @@ export CALVERIN_WINE_DIR WINEPREFIX
 # ODBC under Wine reaches the host's unixODBC: the drivers it knows are those
 # of the test server's folder (mariadb-start.sh), never /etc.
 export ODBCSYSINI=${CALVERIN_WINE_DIR}/mariadb
+
+# Wine's loader (Debian's, with no preloader) sits at a fixed address, and the
+# kernel starts its heap anywhere in the gigabyte above it. Now and then the
+# heap covers 0x7ffe0000, where Wine maps the shared user data, and the
+# program dies at once ("failed to map the shared user data: c0000018").
+# Without address randomisation the heap stays next to the loader. Scripts
+# that start Wine programs run themselves again that way, once:
+#   wine_without_aslr "$0" "$@"
+wine_without_aslr() {
+  if (( (0x$(cat /proc/$$/personality) & 0x0040000) == 0 )); then
+    exec setarch "$(uname -m)" -R "$@"
+  fi
+}

@@ -5,6 +5,7 @@
 # Windows that the program opens go to the display of wine-setup.sh.
 set -u
 . "$(dirname "$0")/wine-env.sh"
+wine_without_aslr "$0" "$@"
 # ctest lists the GoogleTest cases (PRE_TEST discovery) when it starts, before
 # the wine-setup fixture has run: on a fresh build the prefix is made here.
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
