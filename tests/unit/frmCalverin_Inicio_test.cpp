@@ -19,16 +19,16 @@ const std::wstring kRun = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
 const std::wstring kDesinstalaServidor =
     L"software\\microsoft\\windows\\currentversion\\uninstall\\mysql servers and clients 4.0.16";
 
-class InicioTest : public ::testing::Test {
- protected:
-  InicioTest() { w.ventana.eventos = &form; }
+// A machine with its window, before the program starts.
+struct Maquina {
+  Maquina() { w.ventana.eventos = &form; }
 
   std::wstring Ini(const std::wstring& seccion, const std::wstring& clave) {
-    std::wstring archivo = L"C:\\Calverin\\Calverin.ini";
+    std::wstring archivo = kArchivo;
     return LeeIni(seccion, clave, archivo);
   }
   void PonIni(const std::wstring& seccion, const std::wstring& clave, const std::wstring& valor) {
-    std::wstring archivo = L"C:\\Calverin\\Calverin.ini";
+    std::wstring archivo = kArchivo;
     GrabaIni(seccion, clave, valor, archivo);
   }
   void Arranca() {
@@ -58,9 +58,12 @@ class InicioTest : public ::testing::Test {
     return r;
   }
 
+  const std::wstring kArchivo = L"C:\\Calverin\\Calverin.ini";
   fakes::FakePlataforma w;
   frmCalverin form;
 };
+
+class InicioTest : public ::testing::Test, public Maquina {};
 
 TEST_F(InicioTest, SinArchivoDeConfiguracionEscribeLosValoresPorDefecto) {
   Arranca();
@@ -99,7 +102,7 @@ TEST_F(InicioTest, LaCarpetaDelProgramaEsLaCarpetaDeTrabajoYSeRegistraElArranque
   EXPECT_EQ(form.ArchivoIni, L"D:\\Archivos de programa\\Calverin Ñ\\Calverin.ini");
 }
 
-TEST_F(InicioTest, CarpetasSinLetraDeUnidadOEnLaRaiz) {
+TEST(Inicio, CarpetasSinLetraDeUnidadOEnLaRaiz) {
   struct Caso {
     std::wstring carpeta;
     std::vector<std::wstring> cambios;
@@ -111,13 +114,11 @@ TEST_F(InicioTest, CarpetasSinLetraDeUnidadOEnLaRaiz) {
       {L"C:\\", {L"dir:C:\\", L"drive:C"}, L"C:\\Calverin.ini"},
   };
   for (const auto& c : casos) {
-    fakes::FakePlataforma p;
-    frmCalverin f;
-    p.ventana.eventos = &f;
-    p.programa.carpeta = c.carpeta;
-    f.AlCargar();
-    EXPECT_EQ(p.programa.cambios, c.cambios) << c.carpeta;
-    EXPECT_EQ(f.ArchivoIni, c.archivoIni) << c.carpeta;
+    Maquina m;
+    m.w.programa.carpeta = c.carpeta;
+    m.form.AlCargar();
+    EXPECT_EQ(m.w.programa.cambios, c.cambios) << c.carpeta;
+    EXPECT_EQ(m.form.ArchivoIni, c.archivoIni) << c.carpeta;
   }
 }
 
@@ -128,35 +129,31 @@ TEST_F(InicioTest, RutaBinSinBarraFinalLaLlevaSoloEnMemoria) {
   EXPECT_EQ(Ini(L"MySQL", L"Ruta BIN"), L"d:\\mysql\\bin");
 }
 
-TEST_F(InicioTest, ModoAutomaticoOManual) {
+TEST(Inicio, ModoAutomaticoOManual) {
   struct Caso {
     std::wstring valor;
     bool automatico;
   };
   const Caso casos[] = {{L"S", true}, {L"  s  ", true}, {L"N", false}, {L"no", false}, {L"x", false}, {L"SI", false}};
   for (const auto& c : casos) {
-    fakes::FakePlataforma p;
-    frmCalverin f;
-    p.ventana.eventos = &f;
-    std::wstring archivo = L"C:\\Calverin\\Calverin.ini";
-    GrabaIni(L"Programa", L"Proceso automático", c.valor, archivo);
-    f.AlCargar();
-    f.AlActivar();
-    EXPECT_EQ(f.Automatico, c.automatico) << c.valor;
+    Maquina m;
+    m.PonIni(L"Programa", L"Proceso automático", c.valor);
+    m.Arranca();
+    EXPECT_EQ(m.form.Automatico, c.automatico) << c.valor;
     const std::wstring modo = c.automatico ? L"AUTOMÁTICA" : L"MANUAL";
-    EXPECT_EQ(p.ventana.Texto(Control::Label3),
+    EXPECT_EQ(m.w.ventana.Texto(Control::Label3),
               L"Este equipo se reconoció como: TERMINAL\r\n\r\nEjecución de opciones: " + modo)
         << c.valor;
     for (int i = 0; i < 10; ++i) {
-      EXPECT_EQ(p.ventana.Habilitado(chkUnistal(i)), !c.automatico) << c.valor << " box " << i;
-      EXPECT_TRUE(p.ventana.Habilitado(lblUnistal(i))) << c.valor << " caption " << i;
+      EXPECT_EQ(m.w.ventana.Habilitado(chkUnistal(i)), !c.automatico) << c.valor << " box " << i;
+      EXPECT_TRUE(m.w.ventana.Habilitado(lblUnistal(i))) << c.valor << " caption " << i;
     }
-    EXPECT_EQ(LeeIni(L"Programa", L"Proceso automático", archivo), RecortaEspacios(c.valor))
+    EXPECT_EQ(m.Ini(L"Programa", L"Proceso automático"), RecortaEspacios(c.valor))
         << "the file keeps what it had";
   }
 }
 
-TEST_F(InicioTest, PasoActualMarcasYResaltado) {
+TEST(Inicio, PasoActualMarcasYResaltado) {
   struct Caso {
     std::wstring valor;
     int paso;
@@ -182,23 +179,12 @@ TEST_F(InicioTest, PasoActualMarcasYResaltado) {
       {L"1e1", 10, "1111111111", -1},
   };
   for (const auto& c : casos) {
-    fakes::FakePlataforma p;
-    frmCalverin f;
-    p.ventana.eventos = &f;
-    std::wstring archivo = L"C:\\Calverin\\Calverin.ini";
-    GrabaIni(L"Programa", L"Proceso actual", c.valor, archivo);
-    f.AlCargar();
-    f.AlActivar();
-    EXPECT_EQ(f.Paso, c.paso) << c.valor;
-    std::string marcas;
-    for (int i = 0; i < 10; ++i) marcas += static_cast<char>('0' + p.ventana.Marca(chkUnistal(i)));
-    EXPECT_EQ(marcas, c.marcas) << c.valor;
-    int resaltado = -1;
-    for (int i = 0; i < 10; ++i) {
-      if (p.ventana.Negrita(lblUnistal(i))) resaltado = i;
-      EXPECT_EQ(p.ventana.TamanoLetra(lblUnistal(i)), p.ventana.Negrita(lblUnistal(i)) ? 10.0 : 8.0);
-    }
-    EXPECT_EQ(resaltado, c.resaltado) << c.valor;
+    Maquina m;
+    m.PonIni(L"Programa", L"Proceso actual", c.valor);
+    m.Arranca();
+    EXPECT_EQ(m.form.Paso, c.paso) << c.valor;
+    EXPECT_EQ(m.Marcas(), c.marcas) << c.valor;
+    EXPECT_EQ(m.Resaltado(), c.resaltado) << c.valor;
   }
 }
 
@@ -211,7 +197,7 @@ TEST_F(InicioTest, ElServidorSeReconocePorLaEntradaDeDesinstalacion) {
             L"Este equipo se reconoció como: SERVIDOR\r\n\r\nEjecución de opciones: AUTOMÁTICA");
 }
 
-TEST_F(InicioTest, EsServidorGuardadoNuncaSeReevalua) {
+TEST(Inicio, EsServidorGuardadoNuncaSeReevalua) {
   struct Caso {
     std::wstring guardado;
     bool entrada;
@@ -219,16 +205,12 @@ TEST_F(InicioTest, EsServidorGuardadoNuncaSeReevalua) {
   };
   const Caso casos[] = {{L"N", true, false}, {L" s ", false, true}, {L"x", true, false}};
   for (const auto& c : casos) {
-    fakes::FakePlataforma p;
-    frmCalverin f;
-    p.ventana.eventos = &f;
-    std::wstring archivo = L"C:\\Calverin\\Calverin.ini";
-    GrabaIni(L"Programa", L"Es servidor", c.guardado, archivo);
+    Maquina m;
+    m.PonIni(L"Programa", L"Es servidor", c.guardado);
     if (c.entrada) GrabaRegistro(kDesinstalaServidor, L"UninstallString", L"unins.exe", kHKEY_LOCAL_MACHINE);
-    f.AlCargar();
-    f.AlActivar();
-    EXPECT_EQ(f.EsServidor, c.servidor) << c.guardado;
-    EXPECT_EQ(LeeIni(L"Programa", L"Es servidor", archivo), RecortaEspacios(c.guardado));
+    m.Arranca();
+    EXPECT_EQ(m.form.EsServidor, c.servidor) << c.guardado;
+    EXPECT_EQ(m.Ini(L"Programa", L"Es servidor"), RecortaEspacios(c.guardado));
   }
 }
 
@@ -255,24 +237,20 @@ TEST_F(InicioTest, ConfiguracionQueNoSePuedeEscribirUsaLosValoresPorDefecto) {
   EXPECT_EQ(Resaltado(), 0);
 }
 
-TEST_F(InicioTest, AlDescargarElArranqueSeBorraSoloPasadoElReinicio) {
+TEST(Inicio, AlDescargarElArranqueSeBorraSoloPasadoElReinicio) {
   struct Caso {
     std::wstring paso;
     bool quedaArranque;
   };
   const Caso casos[] = {{L"0", true}, {L"3", true}, {L"4", false}, {L"10", false}};
   for (const auto& c : casos) {
-    fakes::FakePlataforma p;
-    frmCalverin f;
-    p.ventana.eventos = &f;
-    std::wstring archivo = L"C:\\Calverin\\Calverin.ini";
-    GrabaIni(L"Programa", L"Proceso actual", c.paso, archivo);
-    f.AlCargar();
-    f.AlActivar();
+    Maquina m;
+    m.PonIni(L"Programa", L"Proceso actual", c.paso);
+    m.Arranca();
     ASSERT_FALSE(LeeRegistro(kRun, L"Calverin", kHKEY_LOCAL_MACHINE).empty());
-    EXPECT_THROW(p.ventana.Descarga(), ProgramaTerminado);
+    EXPECT_THROW(m.w.ventana.Descarga(), ProgramaTerminado);
     EXPECT_EQ(!LeeRegistro(kRun, L"Calverin", kHKEY_LOCAL_MACHINE).empty(), c.quedaArranque) << c.paso;
-    EXPECT_EQ(LeeIni(L"Programa", L"Proceso actual", archivo), c.paso) << "nothing is saved at unload";
+    EXPECT_EQ(m.Ini(L"Programa", L"Proceso actual"), c.paso) << "nothing is saved at unload";
   }
 }
 
