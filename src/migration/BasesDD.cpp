@@ -218,8 +218,16 @@ RecordSet Conexion::Execute(const std::wstring& sentencia) {
     r->stmt = 0;
     throw ErrorDe(kErrorConexion, platform::kSQL_HANDLE_DBC, c_->dbc);
   }
-  if (!SqlBien(Odbc().SQLExecDirect(r->stmt, AAnsi(sentencia)))) {
-    const ErrorEjecucion e = ErrorDe(kErrorComando, platform::kSQL_HANDLE_STMT, r->stmt);
+  // A statement may carry a password: its ANSI copy is wiped once sent.
+  std::string texto = AAnsi(sentencia);
+  const bool ejecutada = SqlBien(Odbc().SQLExecDirect(r->stmt, texto));
+  BorraSecreto(texto);
+  if (!ejecutada) {
+    // The server's refusal of the command is -2147217900; a link that broke
+    // on the way (SQLSTATE class 08) is a failure of the connection, as ADO
+    // reports it, and no caller may take it for a refused command.
+    const bool enlace = EstadoDe(platform::kSQL_HANDLE_STMT, r->stmt).rfind("08", 0) == 0;
+    const ErrorEjecucion e = ErrorDe(enlace ? kErrorConexion : kErrorComando, platform::kSQL_HANDLE_STMT, r->stmt);
     r->Libera();
     throw e;
   }

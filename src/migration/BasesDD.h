@@ -13,8 +13,9 @@
 //
 // Errors are calverin::ErrorEjecucion:
 //   -2147217900  a statement that the server rejects (the server's message)
-//   -2147467259  a connection that cannot be made, or a row that cannot be
-//                read (the driver's message)
+//   -2147467259  a connection that cannot be made, a statement or a row
+//                lost with the connection (SQLSTATE 08...), or a row that
+//                cannot be read (the driver's message)
 //   429          the component cannot be created (no ODBC environment)
 //   3021         no current row (the record set is past its last row)
 //   3265         a column that the row does not have

@@ -2,6 +2,7 @@
 
 #include "migration/Carpetas.h"
 #include "migration/OrigenesDatos.h"
+#include "migration/RootRemoto.h"
 #include "migration/Scripts.h"
 #include "migration/Verificacion.h"
 
@@ -15,7 +16,9 @@ class Migracion : public AccionesMigracion {
   void CreaRespalda(const std::wstring& rutaBin) override { calverin::CreaRespalda(rutaBin); }
   void CreaRestaura() override { calverin::CreaRestaura(); }
   bool VerificaRespaldo(frmCalverin& ventana) override { return calverin::VerificaRespaldo(ventana); }
-  void HabilitaRootRemoto() override {}
+  void HabilitaRootRemoto(const std::wstring& archivoIni, const std::wstring& clave) override {
+    calverin::HabilitaRootRemoto(archivoIni, clave);
+  }
   void RestauraCarpetas(frmCalverin& ventana) override { calverin::RestauraCarpetas(ventana); }
   void ConfiguraDSN() override { calverin::ConfiguraDSN(); }
 };

@@ -18,8 +18,9 @@ class AccionesMigracion {
   // Checks the dump against the live server; false when a database is missing
   // from it. Sets the window's HayAlertas when a table is missing.
   virtual bool VerificaRespaldo(frmCalverin& ventana) = 0;
-  // Lets the root account log in from the other machines.
-  virtual void HabilitaRootRemoto() = 0;
+  // Lets the root account log in from the other machines with the password
+  // (the server's connection settings in archivoIni).
+  virtual void HabilitaRootRemoto(const std::wstring& archivoIni, const std::wstring& clave) = 0;
   // Copies the report and image folders into the new server's data folder.
   virtual void RestauraCarpetas(frmCalverin& ventana) = 0;
   // Re-creates the two ODBC data sources.

@@ -71,6 +71,12 @@ class Ventana {
   // A modal message box with one OK button; estilo is one of the kMB_ICON*.
   virtual void MuestraMensaje(const std::wstring& texto, int estilo,
                               const std::wstring& titulo) = 0;
+  // The password dialog of the window, modal: the password that root will
+  // have on the other machines, and its confirmation, both typed masked.
+  // "Aceptar" returns true with what was typed in the two fields; "Cancelar"
+  // (or Esc, or the close button) returns false with both empty. The dialog
+  // keeps no copy of what was typed.
+  virtual bool PideClave(std::wstring& clave, std::wstring& confirmacion) = 0;
   // Handles the window's pending events, then returns.
   virtual void CedeEventos() = 0;
   // Waits until at least one event comes (while Timer2 runs, one comes every

@@ -64,4 +64,18 @@ std::wstring EnCarpetaPrograma(const std::wstring& nombre) {
   return carpeta + nombre;
 }
 
+namespace {
+// Writes through a volatile pointer: the compiler may not drop the stores as
+// dead, although the text is emptied right after.
+template <typename C>
+void Ceros(std::basic_string<C>& t) {
+  volatile C* p = t.data();
+  for (std::size_t i = 0; i < t.size(); ++i) p[i] = C(0);
+  t.clear();
+}
+}  // namespace
+
+void BorraSecreto(std::wstring& texto) { Ceros(texto); }
+void BorraSecreto(std::string& texto) { Ceros(texto); }
+
 }  // namespace calverin

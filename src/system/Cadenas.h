@@ -14,4 +14,9 @@ double NumeroAlInicio(const std::wstring& texto);
 // A file of the program's folder: the folder, one backslash and the name.
 std::wstring EnCarpetaPrograma(const std::wstring& nombre);
 
+// Overwrites a text that held a secret (a password) with zeros, in place,
+// so that the memory it leaves behind no longer holds it, then empties it.
+void BorraSecreto(std::wstring& texto);
+void BorraSecreto(std::string& texto);
+
 }  // namespace calverin

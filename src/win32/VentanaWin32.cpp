@@ -8,6 +8,7 @@
 #include <new>
 
 #include "platform/Error.h"
+#include "win32/DialogoClave.h"
 #include "win32/PaginaCodigosWin32.h"
 #include "win32/resource.h"
 
@@ -296,6 +297,10 @@ void VentanaWin32::PonTimer2Activo(bool activo) {
 
 void VentanaWin32::MuestraMensaje(const std::wstring& texto, int estilo, const std::wstring& titulo) {
   MessageBoxA(hwnd_, AAnsi(texto).c_str(), AAnsi(titulo).c_str(), MB_OK | static_cast<UINT>(estilo));
+}
+
+bool VentanaWin32::PideClave(std::wstring& clave, std::wstring& confirmacion) {
+  return PideClaveWin32(hwnd_, clave, confirmacion);
 }
 
 void VentanaWin32::Despacha(MSG& msg) {

@@ -43,6 +43,13 @@ class frmCalverin : public platform::EventosVentana {
   // The actions of the steps (the program's own unless a test hangs others).
   AccionesMigracion* acciones = &MigracionDelPrograma();
 
+  // --- Root's password for the other machines (step 8) ---------------------
+  // Asks for it until the two fields hold the same non-empty text, or the user
+  // cancels (then says that root will not be opened). Kept only in memory, in
+  // ClaveRoot, until the root account has been opened, then wiped.
+  bool PideClaveRoot();
+  void OlvidaClaveRoot();
+
   // --- The installer watch -------------------------------------------------
   void InstalaYEspera(const std::wstring& paquete, const std::wstring& titulo1,
                       const std::wstring& titulo2);
@@ -61,6 +68,10 @@ class frmCalverin : public platform::EventosVentana {
   std::int16_t ArchivoRespaldo = 0;
   bool HayAlertas = false;
   std::int32_t Lineas = 0;
+  std::wstring ClaveRoot;  // never written anywhere; see PideClaveRoot
+  bool HayClaveRoot = false;
+
+  ~frmCalverin() override { OlvidaClaveRoot(); }
 
  private:
   void GrabaPaso();

@@ -103,6 +103,9 @@ bool frmCalverin::AccionDelPaso(std::uint8_t paso, std::wstring& linea) {
       acciones->ConfiguraDSN();
       break;
     case 8:
+      // Asked for before the restore, so that nobody waits through a long
+      // restore to be asked; a refusal still lets the restore run.
+      PideClaveRoot();
       acciones->CreaRestaura();
       linea = EntreComillas(EnCarpetaPrograma(L"restaura.bat"));
       break;
@@ -116,11 +119,15 @@ bool frmCalverin::AccionDelPaso(std::uint8_t paso, std::wstring& linea) {
 }
 
 // Runs the step's command line, if any, with the status label showing it;
-// after the restore script, opens the root account.
+// after the restore script, opens the root account with the password the
+// user gave, and forgets it.
 void frmCalverin::EjecutaLinea(std::uint8_t paso, const std::wstring& linea) {
   if (linea.empty()) return;
   MuestraYEjecuta(linea);
-  if (paso == 8) acciones->HabilitaRootRemoto();
+  if (paso == 8) {
+    if (HayClaveRoot) acciones->HabilitaRootRemoto(ArchivoIni, ClaveRoot);
+    OlvidaClaveRoot();
+  }
   TerminaPaso();
 }
 

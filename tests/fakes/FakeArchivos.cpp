@@ -529,4 +529,11 @@ bool FakeArchivos::MismoArchivo(const std::string& ruta1, const std::string& rut
   return !c1.empty() && c1 == c2 && e && !e->carpeta;
 }
 
+bool FakeArchivos::Guarda(const std::string& bytes) const {
+  for (const auto& [llave, e] : entradas_) {
+    if (e.nombre.find(bytes) != std::string::npos || e.datos.find(bytes) != std::string::npos) return true;
+  }
+  return false;
+}
+
 }  // namespace calverin::fakes

@@ -69,6 +69,8 @@ class FakeArchivos : public platform::Archivos {
   std::uint32_t Atributos(const std::string& ruta) const;
   // The names in a folder, hidden and system ones too, in listing order.
   std::vector<std::string> Nombres(const std::string& carpeta) const;
+  // True when any name or file content holds these bytes.
+  bool Guarda(const std::string& bytes) const;
   int ArchivosAbiertos() const { return static_cast<int>(abiertos_.size()); }
 
   struct Acceso {

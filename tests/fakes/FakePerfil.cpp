@@ -194,4 +194,11 @@ void FakePerfil::PonContenido(const std::string& archivo, std::string bytes) {
 
 void FakePerfil::BorraArchivo(const std::string& archivo) { archivos_.erase(Llave(archivo)); }
 
+bool FakePerfil::Guarda(const std::string& bytes) const {
+  for (const auto& [nombre, contenido] : archivos_) {
+    if (nombre.find(bytes) != std::string::npos || contenido.find(bytes) != std::string::npos) return true;
+  }
+  return false;
+}
+
 }  // namespace calverin::fakes

@@ -47,6 +47,8 @@ class FakePerfil : public platform::Perfil {
   // Writes a file by hand (creating it).
   void PonContenido(const std::string& archivo, std::string bytes);
   void BorraArchivo(const std::string& archivo);
+  // True when any file holds these bytes anywhere (a secret must not).
+  bool Guarda(const std::string& bytes) const;
 
  private:
   // The key under which a file is kept: its full name, in lower case.

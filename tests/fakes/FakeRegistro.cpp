@@ -1,6 +1,7 @@
 #include "fakes/FakeRegistro.h"
 
 #include <algorithm>
+#include <functional>
 #include <cstring>
 
 namespace calverin::fakes {
@@ -280,5 +281,19 @@ void FakeRegistro::FallaConsulta(int n, long codigo) {
 }
 
 int FakeRegistro::ClavesAbiertas() const { return static_cast<int>(abiertas_.size()); }
+
+bool FakeRegistro::Guarda(const std::string& bytes) const {
+  const std::function<bool(const Nodo&)> en = [&](const Nodo& n) {
+    for (const auto& [nombre, valor] : n.valores) {
+      const std::string datos(valor.datos.begin(), valor.datos.end());
+      if (nombre.find(bytes) != std::string::npos || datos.find(bytes) != std::string::npos) return true;
+    }
+    for (const auto& [nombre, hijo] : n.hijos) {
+      if (nombre.find(bytes) != std::string::npos || en(*hijo)) return true;
+    }
+    return false;
+  };
+  return en(*raices_);
+}
 
 }  // namespace calverin::fakes

@@ -75,6 +75,8 @@ class FakeRegistro : public platform::Registro {
   void FallaConsulta(int n, long codigo);
 
   // Handles opened or created and not closed yet (roots not counted).
+  // True when any key or value name, or any value's data, holds these bytes.
+  bool Guarda(const std::string& bytes) const;
   int ClavesAbiertas() const;
   // Calls of RegCloseKey with a handle that was not open (never opened, or
   // closed already).

@@ -56,4 +56,17 @@ void FakeVentana::PulsaCasilla(int paso) {
   if (eventos) eventos->AlPulsarPaso(static_cast<std::int16_t>(paso));
 }
 
+bool FakeVentana::PideClave(std::wstring& clave, std::wstring& confirmacion) {
+  ++dialogosClave;
+  if (alPedirClave) alPedirClave();
+  RespuestaClave r{false, L"", L""};
+  if (!respuestasClave.empty()) {
+    r = respuestasClave.front();
+    respuestasClave.pop_front();
+  }
+  clave = r.acepta ? r.clave : std::wstring();
+  confirmacion = r.acepta ? r.confirmacion : std::wstring();
+  return r.acepta;
+}
+
 }  // namespace calverin::fakes

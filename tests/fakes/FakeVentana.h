@@ -1,6 +1,7 @@
 // The window toolkit in memory: every property of every control, the timer,
 // the message boxes shown, the yields and the unload.
 #pragma once
+#include <deque>
 #include <functional>
 #include <map>
 #include <string>
@@ -62,6 +63,17 @@ class FakeVentana : public platform::Ventana {
   bool Timer2Activo() const override { return timer2_; }
 
   void MuestraMensaje(const std::wstring& texto, int estilo, const std::wstring& titulo) override;
+  // The password dialog: takes the next answer the test queued (none left:
+  // the user cancels).
+  struct RespuestaClave {
+    bool acepta;
+    std::wstring clave;
+    std::wstring confirmacion;
+  };
+  std::deque<RespuestaClave> respuestasClave;
+  int dialogosClave = 0;  // times the dialog was shown
+  std::function<void()> alPedirClave;  // called as the dialog shows
+  bool PideClave(std::wstring& clave, std::wstring& confirmacion) override;
   void CedeEventos() override;
   void EsperaEventos() override;
   void PonCursorEspera(bool espera) override { cursorEspera = espera; }

@@ -204,6 +204,19 @@ TEST_F(BasesDDTest, AStatementTheServerRejectsCarriesItsMessage) {
   EXPECT_EQ(w.baseDatos.ManejadoresVivos(), 2);  // environment and connection: no statement left behind
 }
 
+// A statement cut off by a lost connection is not a refused command: callers
+// pass refused commands over, and must not pass this one.
+TEST_F(BasesDDTest, AStatementLostWithTheConnectionIsAConnectionError) {
+  w.baseDatos.Falla(Llamada::ExecDirect, FakeBaseDatos::ConexionPerdida(), "mysql", "Flush privileges");
+  BasesDD bdd;
+  Conexion cn;
+  ASSERT_TRUE(bdd.AbrirBdD(L"mysql", cn));
+  EXPECT_EQ(Error([&] { cn.Execute(L"Flush privileges"); }),
+            std::make_pair(-2147467259, std::wstring(L"[MySQL][ODBC 3.51 Driver][mysqld-4.0.16-nt]Lost connection to "
+                                                     L"MySQL server during query")));
+  EXPECT_EQ(w.baseDatos.ManejadoresVivos(), 2);
+}
+
 TEST_F(BasesDDTest, AStatementWithoutRowsGivesAClosedRecordSet) {
   w.baseDatos.otrasSentencias.insert("FLUSH PRIVILEGES");
   BasesDD bdd;

@@ -98,7 +98,9 @@ class AccionesAnotadas : public AccionesMigracion {
     }
     return verificacionOk;
   }
-  void HabilitaRootRemoto() override { d_.push_back("HabilitaRootRemoto"); }
+  void HabilitaRootRemoto(const std::wstring& archivoIni, const std::wstring& clave) override {
+    d_.push_back("HabilitaRootRemoto " + Ascii(clave) + " " + Ascii(archivoIni));
+  }
   void RestauraCarpetas(frmCalverin&) override { d_.push_back("RestauraCarpetas"); }
   void ConfiguraDSN() override { d_.push_back("ConfiguraDSN"); }
 
@@ -145,6 +147,8 @@ class Corrida {
     w.ventana.eventos = &form;
     w.reloj.Conecta(w.ventana, form);
     w.ventana.alMostrarMensaje = [this](const fakes::MensajeMostrado& m) { diario.push_back("box " + Ascii(m.titulo)); };
+    w.ventana.alPedirClave = [this] { diario.push_back("ask password"); };
+    w.ventana.respuestasClave = {{true, L"s3creta", L"s3creta"}};
     form.acciones = &acciones;
     w.programa.lineaComandos = m.comandos;
 
@@ -200,6 +204,7 @@ class Corrida {
 };
 
 const char* const kRespalda = "run \"C:\\Calverin\\respalda.bat\"";
+const char* const kHabilita = "HabilitaRootRemoto s3creta C:\\Calverin\\Calverin.ini";
 const char* const kRestaura = "run \"C:\\Calverin\\restaura.bat\"";
 const char* const kUninsOdbc = "run C:\\WINDOWS\\unins-odbc.exe";
 const char* const kUninsMysql = "run C:\\mysql\\unins-mysql.exe";
@@ -226,12 +231,12 @@ TEST(Proceder, CorridasAutomaticas) {
        true, false,
        {"CreaRespalda c:\\mysql\\bin\\", kRespalda, "save 1", "VerificaRespaldo", "save 2", kUninsOdbc, "save 3",
         kUninsMysql, "save 4", "save 5", "open Instalacion.htm", "del autostart", "save 6", "del autostart",
-        "save 7", "ConfiguraDSN", "del autostart", "save 8", "CreaRestaura", "del autostart", kRestaura,
-        "HabilitaRootRemoto", "save 9", "RestauraCarpetas", "del autostart", "box Fin", "del autostart", "end"},
+        "save 7", "ConfiguraDSN", "del autostart", "save 8", "ask password", "CreaRestaura", "del autostart", kRestaura,
+        kHabilita, "save 9", "RestauraCarpetas", "del autostart", "box Fin", "del autostart", "end"},
        L"9", "1111111111", false},
       {"token inside a longer argument", Servidor(L"4", L"-NOXEVOS"), true, false,
        {"save 5", "open Instalacion.htm", "del autostart", "save 6", "del autostart", "save 7", "ConfiguraDSN",
-        "del autostart", "save 8", "CreaRestaura", "del autostart", kRestaura, "HabilitaRootRemoto", "save 9",
+        "del autostart", "save 8", "ask password", "CreaRestaura", "del autostart", kRestaura, kHabilita, "save 9",
         "RestauraCarpetas", "del autostart", "box Fin", "del autostart", "end"},
        L"9", "1111111111", false},
       {"three letters of the token are not the token", Servidor(L"4", L"XEV"), true, false,
@@ -392,7 +397,7 @@ TEST(EjecutaManual, PasosMarcados) {
       {"restart requested, the pass goes on", {4}, true, false,
        {"restart 6", "del autostart", "del autostart", "del autostart", "del autostart", "del autostart", "box Fin"}},
       {"step 8: script, then root access, and the autostart after the script", {8}, true, false,
-       {"del autostart", "del autostart", "del autostart", "CreaRestaura", kRestaura, "HabilitaRootRemoto",
+       {"del autostart", "del autostart", "del autostart", "ask password", "CreaRestaura", kRestaura, kHabilita,
         "del autostart", "del autostart", "box Fin"}},
       {"a terminal runs what is ticked", {3, 7}, true, false,
        {kUninsMysql, "del autostart", "del autostart", "ConfiguraDSN", "del autostart", "del autostart",
@@ -416,6 +421,82 @@ TEST(EjecutaManual, PasosMarcados) {
     EXPECT_EQ(r.Ini(L"Proceso actual"), L"3");
     EXPECT_EQ(r.Marcas(), marcas);
   }
+}
+
+// Root's password, asked for as step 8 starts: the dialog again on an empty
+// or mismatched answer; a refusal lets the restore run and leaves root
+// closed; the password reaches the root access and nothing else.
+TEST(Proceder, LaClaveDeRootSePideAlEmpezarElPaso8) {
+  using R = fakes::FakeVentana::RespuestaClave;
+  struct Caso {
+    const char* nombre;
+    bool automatico;
+    std::vector<R> respuestas;
+    Diario diario;  // the dialog, boxes, restore and root access, in order
+  };
+  const std::string kH = "HabilitaRootRemoto Zq'9\\x\"\" C:\\Calverin\\Calverin.ini";
+  const Caso casos[] = {
+      {"accepted at once", true, {{true, L"Zq'9\\x\"\"", L"Zq'9\\x\"\""}},
+       {"ask password", kRestaura, kH, "box Fin"}},
+      {"empty, then mismatched, then accepted", true,
+       {{true, L"", L""}, {true, L"Zq'9", L"Zq'8"}, {true, L"Zq'9\\x\"\"", L"Zq'9\\x\"\""}},
+       {"ask password", "box Atenci?n", "ask password", "box Atenci?n", "ask password", kRestaura, kH, "box Fin"}},
+      {"a confirmation alone is empty too", true, {{true, L"", L"Zq"}, {false, L"", L""}},
+       {"ask password", "box Atenci?n", "ask password", "box Atenci?n", kRestaura, "box Fin"}},
+      {"cancelled: the restore runs, root stays closed", true, {{false, L"", L""}},
+       {"ask password", "box Atenci?n", kRestaura, "box Fin"}},
+      {"manual pass of step 8", false, {{true, L"Zq'9\\x\"\"", L"Zq'9\\x\"\""}},
+       {"ask password", kRestaura, kH, "box Fin"}},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    Maquina m = Servidor(L"8");
+    m.automatico = c.automatico;
+    Corrida r(m);
+    if (!c.automatico) {
+      for (int i = 0; i < 10; ++i) r.w.ventana.PonMarca(chkUnistal(i), i == 8 ? 1 : 0);
+    }
+    r.w.ventana.respuestasClave.assign(c.respuestas.begin(), c.respuestas.end());
+    r.Pulsa();
+    Diario visto;
+    for (const auto& d : r.diario) {
+      if (d == "ask password" || d.rfind("box", 0) == 0 || d == kRestaura || d.rfind("Habilita", 0) == 0) {
+        visto.push_back(d);
+      }
+    }
+    EXPECT_EQ(visto, c.diario);
+    EXPECT_TRUE(r.w.ventana.respuestasClave.empty()) << "every answer was asked for";
+    // Never kept: not in the settings, the registry, a file or a box.
+    for (const std::string secreto : {"Zq'9\\x", "Zq'8"}) {
+      EXPECT_FALSE(r.perfil.Guarda(secreto));
+      EXPECT_FALSE(r.registro.Guarda(secreto));
+      EXPECT_FALSE(r.w.archivos.Guarda(secreto));
+      for (const auto& b : r.w.ventana.mensajes) EXPECT_EQ(Ascii(b.texto).find("Zq"), std::string::npos);
+    }
+    EXPECT_TRUE(r.form.ClaveRoot.empty()) << "wiped once used";
+    EXPECT_FALSE(r.form.HayClaveRoot);
+  }
+}
+
+TEST(Proceder, ElAvisoDeClaveCanceladaDiceComoHacerloDespues) {
+  Corrida r(Servidor(L"8"));
+  r.w.ventana.respuestasClave.clear();
+  r.Pulsa();
+  ASSERT_GE(r.w.ventana.mensajes.size(), 1u);
+  const auto& aviso = r.w.ventana.mensajes[0];
+  EXPECT_EQ(aviso.titulo, L"Atención");
+  EXPECT_EQ(aviso.estilo, platform::kMB_ICONEXCLAMATION);
+  EXPECT_NE(aviso.texto.find(L"root no podrá conectarse"), std::wstring::npos);
+  EXPECT_NE(aviso.texto.find(L"modo manual el paso \"Restaurar bases de datos\""), std::wstring::npos);
+}
+
+TEST(Proceder, SinPaso8NoSePideLaClave) {
+  Maquina m = Servidor(L"8");
+  m.automatico = false;
+  Corrida r(m);
+  for (int i = 0; i < 10; ++i) r.w.ventana.PonMarca(chkUnistal(i), i == 9 ? 1 : 0);
+  r.Pulsa();
+  EXPECT_EQ(r.w.ventana.dialogosClave, 0);
 }
 
 }  // namespace

@@ -46,6 +46,11 @@ class VentanaAnotadora : public platform::Ventana {
   void MuestraMensaje(const std::wstring& texto, int estilo, const std::wstring& titulo) override {
     mensajes.push_back({texto, estilo, titulo});
   }
+  bool PideClave(std::wstring& clave, std::wstring& confirmacion) override {
+    clave.clear();
+    confirmacion.clear();
+    return false;
+  }
   void CedeEventos() override {
     ++cesiones;
     if (alCeder) alCeder();

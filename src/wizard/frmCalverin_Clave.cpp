@@ -1,0 +1,51 @@
+// Root's password for the other machines: asked for at step 8, kept only in
+// memory until the root account has been opened.
+#include "system/Cadenas.h"
+#include "wizard/frmCalverin.h"
+
+namespace calverin {
+
+namespace {
+
+platform::Ventana& Vent() { return *platform::Sistema().ventana; }
+
+void Avisa(const std::wstring& texto) { Vent().MuestraMensaje(texto, platform::kMB_ICONEXCLAMATION, L"Atención"); }
+
+}  // namespace
+
+bool frmCalverin::PideClaveRoot() {
+  OlvidaClaveRoot();
+  for (;;) {
+    std::wstring clave;
+    std::wstring confirmacion;
+    const bool aceptada = Vent().PideClave(clave, confirmacion);
+    const bool iguales = clave == confirmacion;
+    BorraSecreto(confirmacion);
+    if (!aceptada) {
+      BorraSecreto(clave);
+      // Root at any host without a password would let anyone in: it stays closed.
+      Avisa(L"No se indicó la contraseña de root: el usuario root no podrá conectarse al servidor desde "
+            L"los otros equipos. La restauración de las bases de datos continúa.\r\n"
+            L"Para habilitarlo más tarde, ejecute en modo manual el paso \"Restaurar bases de datos\".");
+      return false;
+    }
+    if (clave.empty()) {
+      Avisa(L"Escriba la contraseña que tendrá el usuario root en los otros equipos.");
+    } else if (!iguales) {
+      BorraSecreto(clave);
+      Avisa(L"La contraseña y su confirmación no coinciden. Escríbalas de nuevo.");
+    } else {
+      ClaveRoot = clave;
+      BorraSecreto(clave);
+      HayClaveRoot = true;
+      return true;
+    }
+  }
+}
+
+void frmCalverin::OlvidaClaveRoot() {
+  BorraSecreto(ClaveRoot);
+  HayClaveRoot = false;
+}
+
+}  // namespace calverin
