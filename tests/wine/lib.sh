@@ -15,7 +15,7 @@
 #   cv_expect_ini <<'EOF' ... EOF    # the whole settings file, as text
 #
 # The functions, by group:
-#   run        cv_begin, cv_end (at exit), cv_install [folder], cv_start [args],
+#   run        cv_begin, cv_end (at exit), cv_at_exit command, cv_install [folder], cv_start [args],
 #              cv_wait_window, cv_wait_first_activation, cv_alive, cv_wait_exit [s],
 #              cv_wine (a Windows program of the prefix), cv_unix_path 'C:\...'
 #   user       cv_click_twips x y w h, cv_click_step_box i, cv_press_enter,
@@ -641,6 +641,11 @@ cv_msgbox_ok() {
 
 # --- start and end ---------------------------------------------------------
 
+# A command that cv_end runs at exit, pass or fail, before the prefix and the
+# display are stopped (servers the scenario started, say).
+CV_AT_EXIT=()
+cv_at_exit() { CV_AT_EXIT+=("$1"); }
+
 cv__on_err() {
   printf 'ERROR: command failed (status %s) at %s line %s: %s\n' "$1" "$CV_NAME" "$2" "$3"
 }
@@ -682,6 +687,8 @@ cv_end() {
       tail -n 20 "$CV_OUT/program.log" | sed 's/^/    /'
     fi
   fi
+  local c
+  for c in "${CV_AT_EXIT[@]}"; do eval "$c"; done
   cv_stop_prefix
   cv_stop_xvfb
   if [ "$CV_FAILS" -eq 0 ] && [ "$status" -eq 0 ]; then

@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# Step 8 opens root to the other machines with the password typed in the
+# wizard's dialog, driven as a user drives it: Esc (root stays closed, the
+# restore still runs), Enter on empty fields, two different texts, then a
+# hostile password typed twice. Afterwards root@'%' holds every privilege with
+# the grant option, a login over TCP with that password is matched by it, and
+# the password is found nowhere in the machine.
+#
+# A MariaDB server of the scenario's own plays the new server: started with
+# --skip-name-resolve and left with root@localhost only, so that a login from
+# 127.0.0.1 can match nothing but root@'%'.
+. "$CALVERIN_SOURCE_DIR/tests/wine/lib.sh"
+cv_begin
+srv="$CV_OUT/mariadb"
+"$CALVERIN_SOURCE_DIR/tests/wine/mariadb-start.sh" "$srv" >"$CV_OUT/mariadb-start.log" 2>&1 ||
+  cv_die "MariaDB did not start" "$(cat "$CV_OUT/mariadb-start.log")"
+cv_at_exit '"$CALVERIN_SOURCE_DIR/tests/wine/mariadb-stop.sh" "$srv" >/dev/null 2>&1'
+export ODBCSYSINI=$srv
+port=$(cat "$srv/puerto")
+sql() { mariadb --no-defaults --socket="$srv/mysqld.sock" -uroot -N -B -e "$1"; }
+# While the program runs it connects as root@127.0.0.1 (the MariaDB driver
+# goes over TCP when a port is given); every other account but root@localhost
+# goes now, and root@127.0.0.1 once the program is done.
+sql "DELETE FROM mysql.global_priv WHERE NOT ((User = 'root' AND Host IN ('localhost', '127.0.0.1'))
+       OR User IN ('mariadb.sys', 'PUBLIC'));
+     FLUSH PRIVILEGES;
+     CREATE USER IF NOT EXISTS 'root'@'127.0.0.1';
+     GRANT ALL PRIVILEGES ON *.* TO 'root'@'127.0.0.1' WITH GRANT OPTION;
+     CREATE DATABASE x"
+# root at 127.0.0.1 over TCP, with a password (or none); prints current_user().
+login() { mariadb --no-defaults --protocol=TCP -h 127.0.0.1 -P "$port" -uroot ${1:+"-p$1"} -N -B \
+  -e 'select current_user()' 2>&1; }
+
+cv_install 'C:\Calverin'
+cv_write_ini <<INI
+[Programa]
+Proceso actual=0
+Proceso automático=N
+Es servidor=S
+[BaseDatos]
+Servidor=127.0.0.1
+Puerto=$port
+INI
+# The new server's client: a program that reads the dump and ends.
+cv_reg_add 'HKLM\Software\MySQL AB\MySQL Server 5.1' Location REG_SZ 'C:\MySQL51\' /reg:32
+mkdir -p "$(cv_unix_path 'C:\MySQL51\Bin')"
+cp "$CALVERIN_STANDINS_DIR/eco.exe" "$(cv_unix_path 'C:\MySQL51\Bin\mysql.exe')"
+printf 'CREATE DATABASE /*!32312 IF NOT EXISTS*/ datos1;\r\n' >"$(cv_unix_path 'C:\Calverin\RespaldoQMV.sql')"
+
+# The dialog, a top-level window of its own; sets DLG.
+DLG=""
+wait_dialog() { # what
+  local re ids="" i
+  re=$(cv_regex 'Contraseña de root')
+  for i in $(seq 80); do
+    ids=$(xdotool search --onlyvisible --name "$re" 2>/dev/null || true)
+    [ -z "$ids" ] || break
+    sleep 0.25
+  done
+  [ -n "$ids" ] || { cv_fail "no password dialog ($1)"; cv_die "cannot go on without the dialog"; }
+  DLG=$(printf '%s\n' "$ids" | head -n1)
+  cv_log "password dialog ($1): $DLG"
+}
+# Types into the dialog's focused field; keys are xdotool key names.
+dlg_type() { timeout 10 xdotool windowfocus --sync "$DLG"; xdotool type --delay 30 -- "$1"; sleep 0.2; }
+dlg_key() { timeout 10 xdotool windowfocus --sync "$DLG"; xdotool key "$1"; sleep 0.3; }
+box() { # title what expected-text
+  cv_wait_msgbox "$1" "$2" 30
+  cv_expect_eq "$2: text" "$3" "$(cv_msgbox_text)"
+  cv_msgbox_ok
+}
+root_at_any_host() { sql "SELECT COUNT(*) FROM mysql.global_priv WHERE User = 'root' AND Host = '%'"; }
+
+cv_start
+cv_wait_window
+cv_wait_first_activation
+cv_click_step_box 8
+
+# Esc: root stays closed; the restore still runs.
+cv_press_enter
+wait_dialog cancel
+cv_screenshot dialog "$DLG"
+dlg_key Escape
+box 'Atención' cancelled $'No se indicó la contraseña de root: el usuario root no podrá conectarse al servidor desde los otros equipos. La restauración de las bases de datos continúa.\r\nPara habilitarlo más tarde, ejecute en modo manual el paso "Restaurar bases de datos".'
+box Fin end-cancelled "Proceso terminado"
+cv_expect_true "the restore script was written and run" test -f "$(cv_unix_path 'C:\Calverin\restaura.bat')"
+cv_expect_eq "after Esc: no root at %" 0 "$(root_at_any_host)"
+
+# Enter on empty fields, then two different texts, then the password twice.
+clave=$'Ab\'; DROP DATABASE x; --"\\z'
+cv_press_enter
+wait_dialog empty
+dlg_key Return
+box 'Atención' empty 'Escriba la contraseña que tendrá el usuario root en los otros equipos.'
+wait_dialog mismatch
+dlg_type 'uno'
+dlg_key Tab
+dlg_type 'dos'
+dlg_key Return
+box 'Atención' mismatch 'La contraseña y su confirmación no coinciden. Escríbalas de nuevo.'
+wait_dialog accepted
+dlg_type "$clave"
+dlg_key Tab
+dlg_type "$clave"
+cv_screenshot typed "$DLG"
+dlg_key Return
+box Fin end-accepted "Proceso terminado"
+cv_close
+cv_wait_exit
+
+sql "DROP USER 'root'@'127.0.0.1'"
+cv_expect_eq "root at % exists" 1 "$(root_at_any_host)"
+# What the first statement, the insertion into the account table, does on
+# this server (the program passes its refusal over in silence).
+cv_log "the insertion on $(sql 'SELECT VERSION()'): $(sql "INSERT INTO mysql.user (Host, User, Password, ssl_cipher,
+  x509_issuer, x509_subject) VALUES ('%', 'otro', PASSWORD('x'), '', '', '')" 2>&1 | grep ERROR || true)"
+grants=$(sql "SHOW GRANTS FOR 'root'@'%'")
+cv_expect_true "all privileges with the grant option" \
+  grep -q '^GRANT ALL PRIVILEGES ON \*\.\* TO `root`@`%` IDENTIFIED BY PASSWORD .* WITH GRANT OPTION$' <<<"$grants"
+cv_expect_eq "login over TCP with the password" "root@%" "$(login "$clave")"
+cv_expect_true "refused without the password" grep -q 'Access denied' <<<"$(login '')"
+cv_expect_true "refused with another password" grep -q 'Access denied' <<<"$(login 'uno')"
+cv_expect_eq "the database x is still there (nothing injected)" x "$(sql "SHOW DATABASES LIKE 'x'")"
+
+# Nowhere in the machine: files and registry of the prefix, in the code page
+# and as UTF-16.
+needle="DROP DATABASE x"
+found=$(grep -rlaF -- "$needle" "$WINEPREFIX" 2>/dev/null || true)
+found16=$(grep -rlaP -- "$(printf '%s' "$needle" | sed 's/./&\\x00/g')" "$WINEPREFIX" 2>/dev/null || true)
+cv_expect_eq "password in the prefix's files" "" "$found$found16"
