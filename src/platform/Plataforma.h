@@ -4,6 +4,7 @@
 #pragma once
 #include "platform/Archivos.h"
 #include "platform/BaseDatos.h"
+#include "platform/Elevacion.h"
 #include "platform/InstaladorOdbc.h"
 #include "platform/Perfil.h"
 #include "platform/Procesos.h"
@@ -28,6 +29,7 @@ struct Plataforma {
   BaseDatos* baseDatos = nullptr;
   Regional* regional = nullptr;
   InstaladorOdbc* instaladorOdbc = nullptr;
+  Elevacion* elevacion = nullptr;
 };
 
 // The installed set. Using a port that was never installed is a programming

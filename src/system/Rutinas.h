@@ -3,5 +3,6 @@
 #include "system/RutinasIni.h"
 #include "system/Cadenas.h"
 #include "system/RutinasReinicio.h"
+#include "system/RutinasElevacion.h"
 #include "system/RutinasArchivos.h"
 #include "system/RutinasProcesos.h"

@@ -4,8 +4,10 @@
 
 #include "platform/Error.h"
 #include "platform/Plataforma.h"
+#include "system/RutinasElevacion.h"
 #include "win32/ArchivosWin32.h"
 #include "win32/BaseDatosWin32.h"
+#include "win32/ElevacionWin32.h"
 #include "win32/InstaladorOdbcWin32.h"
 #include "win32/PaginaCodigosWin32.h"
 #include "win32/PerfilWin32.h"
@@ -68,23 +70,32 @@ int WINAPI WinMain(HINSTANCE instancia, HINSTANCE, LPSTR, int) {
   win32::BaseDatosWin32 baseDatos;
   win32::RegionalWin32 regional;
   win32::InstaladorOdbcWin32 instaladorOdbc;
-  frmCalverin formulario;
+  win32::ElevacionWin32 elevacion;
 
+  platform::Plataforma p;
+  p.paginaCodigos = &paginaCodigos;
+  p.perfil = &perfil;
+  p.registro = &registro;
+  p.programa = &programa;
+  p.reinicio = &reinicio;
+  p.archivos = &archivos;
+  p.procesos = &procesos;
+  p.baseDatos = &baseDatos;
+  p.regional = &regional;
+  p.instaladorOdbc = &instaladorOdbc;
+  p.elevacion = &elevacion;
+  platform::InstalaPlataforma(p);
+
+  // Administrator rights first, before the window's load writes the settings
+  // file and the auto-start value: without them the program has started
+  // itself again elevated, or said why it cannot go on, and ends here having
+  // changed nothing.
+  if (!AseguraAdministrador()) return 0;
+
+  frmCalverin formulario;
   try {
     win32::VentanaWin32 ventana(instancia, formulario);
-
-    platform::Plataforma p;
-    p.paginaCodigos = &paginaCodigos;
-    p.perfil = &perfil;
-    p.registro = &registro;
-    p.programa = &programa;
     p.ventana = &ventana;
-    p.reinicio = &reinicio;
-    p.archivos = &archivos;
-    p.procesos = &procesos;
-    p.baseDatos = &baseDatos;
-    p.regional = &regional;
-    p.instaladorOdbc = &instaladorOdbc;
     platform::InstalaPlataforma(p);
 
     // The program ends inside: the unload ends the process.

@@ -15,6 +15,7 @@ FakePlataforma::FakePlataforma() : anterior_(platform::Sistema()) {
   p.baseDatos = &baseDatos;
   p.regional = &regional;
   p.instaladorOdbc = &instaladorOdbc;
+  p.elevacion = &elevacion;
   platform::InstalaPlataforma(p);
   // One working folder for the whole process, as in Windows.
   programa.alCambiarCarpeta = [this](const std::wstring& c) { archivos.carpetaActual = paginaCodigos.AAnsi(c); };

@@ -3,6 +3,7 @@
 #pragma once
 #include "fakes/FakeArchivos.h"
 #include "fakes/FakeBaseDatos.h"
+#include "fakes/FakeElevacion.h"
 #include "fakes/FakeInstaladorOdbc.h"
 #include "fakes/FakePaginaCodigos.h"
 #include "fakes/FakePerfil.h"
@@ -36,6 +37,7 @@ class FakePlataforma {
   FakeBaseDatos baseDatos;
   FakeRegional regional;
   FakeInstaladorOdbc instaladorOdbc;
+  FakeElevacion elevacion;
 
  private:
   platform::Plataforma anterior_;
