@@ -36,6 +36,13 @@ std::vector<std::wstring> Lista(const std::wstring& patron, bool conCarpetas) {
   return nombres;
 }
 
+// The folder's path ends with "\" (a path without one gets it; an empty one,
+// the working folder, stays empty).
+std::wstring ConBarraFinal(std::wstring carpeta) {
+  if (!carpeta.empty() && carpeta.back() != L'\\' && carpeta.back() != L'/') carpeta += L'\\';
+  return carpeta;
+}
+
 // Every "\bin" replaced by "\data", upper and lower case told apart, in one
 // scan from left to right.
 std::wstring CarpetaDatosVieja(const std::wstring& rutaBin) {
@@ -73,8 +80,10 @@ void RestauraCarpetas(frmCalverin& f) {
   ventana.PonVisible(Control::Label1, true);
 
   const std::wstring vieja = CarpetaDatosVieja(f.RutaBin);
+  // The installer writes DataLocation with a final "\"; one written without
+  // it still names the folder that holds "data".
   const std::wstring nueva =
-      LeeRegistro(kClaveServidorNuevo, L"DataLocation", platform::kHKEY_LOCAL_MACHINE) + L"data\\";
+      ConBarraFinal(LeeRegistro(kClaveServidorNuevo, L"DataLocation", platform::kHKEY_LOCAL_MACHINE)) + L"data\\";
 
   for (const auto& base : Lista(vieja + L"datos?", true)) {
     CopiaCarpeta(vieja + base + L"\\reportes\\", nueva + base + L"\\reportes\\", L"*.*");

@@ -12,9 +12,10 @@ class frmCalverin;
 // Copies the folders of every "datos?" database, then the report files of
 // "zorbetareportes", showing each file in Label1 while it is copied. The old
 // data folder is RutaBin with "\bin" replaced by "\data"; the new one is the
-// new server's "DataLocation" followed by "data\". Shows no message of its
-// own: a file that fails to copy has the copy's message, and a folder that
-// cannot be listed (a missing drive, say) copies nothing.
+// new server's "DataLocation" (a "\" added when it has none) followed by
+// "data\". Shows no message of its own: a file that fails to copy has the
+// copy's message, and a folder that cannot be listed (a missing drive, say)
+// copies nothing.
 void RestauraCarpetas(frmCalverin& f);
 
 // Creates the destination folder (with every missing level), then copies the

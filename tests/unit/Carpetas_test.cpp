@@ -224,6 +224,15 @@ const Caso kCasos[] = {
       {"C:\\mysql\\data\\datos1\\reportes\\r.rpt", "r"}},
      {Archivo("C:\\Calverin\\data\\zorbetareportes\\a.mdb", "mdb"),
       Archivo("C:\\Calverin\\data\\datos1\\reportes\\r.rpt", "r"), Carpeta("C:\\Calverin\\data\\datos1\\imagenes\\")}},
+    // A DataLocation written without its final "\" still names the folder
+    // that holds "data": nothing goes to "C:\MySQL51data\" beside it.
+    {"DataLocationSinBarraFinal",
+     L"C:\\mysql\\bin\\",
+     "C:\\MySQL51",
+     "C:\\",
+     {{"C:\\mysql\\data\\zorbetareportes\\a.mdb", "mdb"}, {"C:\\mysql\\data\\datos1\\reportes\\r.rpt", "r"}},
+     {Archivo("C:\\MySQL51\\data\\zorbetareportes\\a.mdb", "mdb"),
+      Archivo("C:\\MySQL51\\data\\datos1\\reportes\\r.rpt", "r"), Nada("C:\\MySQL51data")}},
     {"LoQueYaHabiaEnElDestinoSeSobrescribe",
      L"C:\\mysql\\bin\\",
      "C:\\MySQL51\\",
