@@ -203,6 +203,52 @@ TEST_F(CasosArchivos, UnListadoNuevoTerminaElAnterior) {
   EXPECT_THROW(puerto.SiguienteNombre(), ErrorEjecucion);
 }
 
+// --- Text lines --------------------------------------------------------------------------
+
+// The Windows adapter reads a text file in blocks of this many bytes; a line
+// end split between two blocks is still one line end.
+constexpr std::size_t kBloqueDeLectura = 65536;
+
+TEST_F(CasosArchivos, LineasDeTextoAlBordeDeUnBloque) {
+  const std::size_t b = kBloqueDeLectura;
+  const std::string a(b - 1, 'a');  // a line that puts its end on the last byte of the first block
+  struct Caso {
+    const char* nombre;
+    std::string bytes;
+    std::vector<std::string> lineas;
+  };
+  const Caso casos[] = {
+      {"CR last of the first block, LF first of the second", a + "\r\nb\r\n", {a, "b"}},
+      {"CR LF split, then an empty line", a + "\r\n\r\nc", {a, "", "c"}},
+      {"CR LF split, the file ends there", a + "\r\n", {a}},
+      {"a lone CR at the end of the block", a + "\rd", {a, "d"}},
+      {"a lone CR last of the file, at the end of the block", a + "\r", {a}},
+      {"LF first of the second block", std::string(b, 'e') + "\nf", {std::string(b, 'e'), "f"}},
+      {"CR LF split at the end of the second block", "uno\r\n" + std::string(2 * b - 6, 'y') + "\r\nfin",
+       {"uno", std::string(2 * b - 6, 'y'), "fin"}},
+      {"a line longer than a block, its CR LF split", std::string(2 * b - 1, 'z') + "\r\ng",
+       {std::string(2 * b - 1, 'z'), "g"}},
+  };
+  auto& puerto = *platform::Sistema().archivos;
+  int i = 0;
+  for (const auto& c : casos) {
+    const std::string ruta = En("lineas" + std::to_string(++i) + ".txt");
+    e->PonArchivo(ruta, c.bytes);
+    const std::int16_t n = puerto.ArchivoLibre();
+    puerto.Abre(n, ruta, platform::Archivos::Modo::Entrada);
+    std::vector<std::string> lineas;
+    while (!puerto.FinArchivo(n) && lineas.size() <= c.lineas.size()) lineas.push_back(puerto.LeeLinea(n));
+    EXPECT_THROW(puerto.LeeLinea(n), ErrorEjecucion) << c.nombre;
+    puerto.Cierra(n);
+    ASSERT_EQ(lineas.size(), c.lineas.size()) << c.nombre;
+    for (std::size_t k = 0; k < lineas.size(); ++k) {
+      // Compared by size and bytes: a failure does not print 64 KiB.
+      EXPECT_EQ(lineas[k].size(), c.lineas[k].size()) << c.nombre << ", line " << k;
+      EXPECT_TRUE(lineas[k] == c.lineas[k]) << c.nombre << ", line " << k;
+    }
+  }
+}
+
 // --- ExisteArchivo and ExisteCarpeta -----------------------------------------------------
 
 TEST_F(CasosArchivos, ExisteArchivo) {
