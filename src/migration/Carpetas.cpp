@@ -20,21 +20,50 @@ constexpr const wchar_t* kClaveServidorNuevo = L"Software\\MySQL AB\\MySQL Serve
 // Every name that the listing of the pattern yields, in its order. The names
 // are all taken before anything else is done, since any other listing (a
 // folder test, or a second run started from a yield) would end this one. A
-// listing that fails (a drive that is not there, a name that is not a folder)
-// ends with the names it gave so far.
-std::vector<std::wstring> Lista(const std::wstring& patron, bool conCarpetas) {
+// listing that fails (a drive that is not there, no rights, a name that is
+// not a folder) ends with the names it gave so far and clears leida; a folder
+// that is not there lists nothing and is no failure.
+std::vector<std::wstring> Lista(const std::wstring& patron, bool conCarpetas, bool& leida) {
   auto& fs = *Sistema().archivos;
   const auto& cp = *Sistema().paginaCodigos;
   std::vector<std::wstring> nombres;
+  leida = true;
   try {
     for (std::string n = fs.PrimerNombre(cp.AAnsi(patron), conCarpetas); !n.empty(); n = fs.SiguienteNombre()) {
       nombres.push_back(cp.DeAnsi(n));
     }
   } catch (const ErrorEjecucion&) {
     // Nothing more to list there; what was listed is kept.
+    leida = false;
   }
   return nombres;
 }
+
+// The folder's path ends with "\" (a path without one gets it; an empty one,
+// the working folder, stays empty).
+std::wstring ConBarraFinal(std::wstring carpeta) {
+  if (!carpeta.empty() && carpeta.back() != L'\\' && carpeta.back() != L'/') carpeta += L'\\';
+  return carpeta;
+}
+
+// Tells the user, once for each folder, that a folder could not be read and
+// its files were not restored; a folder inside one already told of is not
+// told again (a drive that is not there fails every listing on it).
+class AvisoCarpetas {
+ public:
+  void NoSeLeyo(const std::wstring& carpeta) {
+    for (const auto& avisada : avisadas_) {
+      if (carpeta.compare(0, avisada.size(), avisada) == 0) return;
+    }
+    avisadas_.push_back(carpeta);
+    Sistema().ventana->MuestraMensaje(L"No se pudo leer la carpeta '" + carpeta +
+                                          L"'. Sus reportes e imágenes no se restauraron desde ella.",
+                                      platform::kMB_ICONERROR, L"ERROR");
+  }
+
+ private:
+  std::vector<std::wstring> avisadas_;
+};
 
 // Every "\bin" replaced by "\data", upper and lower case told apart, in one
 // scan from left to right.
@@ -52,12 +81,13 @@ std::wstring CarpetaDatosVieja(const std::wstring& rutaBin) {
 
 }  // namespace
 
-void CopiaCarpeta(const std::wstring& origen, const std::wstring& destino, const std::wstring& patron) {
+bool CopiaCarpeta(const std::wstring& origen, const std::wstring& destino, const std::wstring& patron) {
   auto& ventana = *Sistema().ventana;
   auto& fs = *Sistema().archivos;
   const auto& cp = *Sistema().paginaCodigos;
   CreaRuta(destino);
-  for (const auto& nombre : Lista(origen + patron, false)) {
+  bool leida = true;
+  for (const auto& nombre : Lista(origen + patron, false, leida)) {
     const std::wstring de = origen + nombre;
     const std::wstring a = destino + nombre;
     // The old and the new data folder are one: the file is already there.
@@ -66,6 +96,7 @@ void CopiaCarpeta(const std::wstring& origen, const std::wstring& destino, const
     ventana.CedeEventos();
     CopiaArchivo(de, a);
   }
+  return leida;
 }
 
 void RestauraCarpetas(frmCalverin& f) {
@@ -73,15 +104,24 @@ void RestauraCarpetas(frmCalverin& f) {
   ventana.PonVisible(Control::Label1, true);
 
   const std::wstring vieja = CarpetaDatosVieja(f.RutaBin);
+  // The installer writes DataLocation with a final "\"; one written without
+  // it still names the folder that holds "data".
   const std::wstring nueva =
-      LeeRegistro(kClaveServidorNuevo, L"DataLocation", platform::kHKEY_LOCAL_MACHINE) + L"data\\";
+      ConBarraFinal(LeeRegistro(kClaveServidorNuevo, L"DataLocation", platform::kHKEY_LOCAL_MACHINE)) + L"data\\";
 
-  for (const auto& base : Lista(vieja + L"datos?", true)) {
-    CopiaCarpeta(vieja + base + L"\\reportes\\", nueva + base + L"\\reportes\\", L"*.*");
-    CopiaCarpeta(vieja + base + L"\\imagenes\\", nueva + base + L"\\imagenes\\", L"*.*");
+  AvisoCarpetas aviso;
+  auto copia = [&](const std::wstring& origen, const std::wstring& destino, const std::wstring& patron) {
+    if (!CopiaCarpeta(origen, destino, patron)) aviso.NoSeLeyo(origen);
+  };
+  bool leida = true;
+  const auto bases = Lista(vieja + L"datos?", true, leida);
+  if (!leida) aviso.NoSeLeyo(vieja);
+  for (const auto& base : bases) {
+    copia(vieja + base + L"\\reportes\\", nueva + base + L"\\reportes\\", L"*.*");
+    copia(vieja + base + L"\\imagenes\\", nueva + base + L"\\imagenes\\", L"*.*");
   }
-  CopiaCarpeta(vieja + L"zorbetareportes\\", nueva + L"zorbetareportes\\", L"*.mdb");
-  CopiaCarpeta(vieja + L"zorbetareportes\\", nueva + L"zorbetareportes\\", L"*.rpt");
+  copia(vieja + L"zorbetareportes\\", nueva + L"zorbetareportes\\", L"*.mdb");
+  copia(vieja + L"zorbetareportes\\", nueva + L"zorbetareportes\\", L"*.rpt");
 
   ventana.PonVisible(Control::Label1, false);
 }

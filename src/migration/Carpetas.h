@@ -12,16 +12,19 @@ class frmCalverin;
 // Copies the folders of every "datos?" database, then the report files of
 // "zorbetareportes", showing each file in Label1 while it is copied. The old
 // data folder is RutaBin with "\bin" replaced by "\data"; the new one is the
-// new server's "DataLocation" followed by "data\". Shows no message of its
-// own: a file that fails to copy has the copy's message, and a folder that
-// cannot be listed (a missing drive, say) copies nothing.
+// new server's "DataLocation" (a "\" added when it has none) followed by
+// "data\". A file that fails to copy has the copy's message. A folder that
+// cannot be read (the old data folder on a drive that is not there, no
+// rights) has one error message naming it, and the step goes on with the
+// other folders; a folder that is not there copies nothing and says nothing.
 void RestauraCarpetas(frmCalverin& f);
 
 // Creates the destination folder (with every missing level), then copies the
 // ordinary files of the source folder that match the pattern into it, in the
 // listing's order, each under its own name. Both folders end with "\". A file
 // that is already its own destination (the two folders are one) is left as it
-// is and not copied.
-void CopiaCarpeta(const std::wstring& origen, const std::wstring& destino, const std::wstring& patron);
+// is and not copied. False when the source folder could not be read (its
+// listing failed); what it listed before the failure is copied.
+bool CopiaCarpeta(const std::wstring& origen, const std::wstring& destino, const std::wstring& patron);
 
 }  // namespace calverin

@@ -13,8 +13,8 @@ namespace {
 // The program's actions.
 class Migracion : public AccionesMigracion {
  public:
-  void CreaRespalda(const std::wstring& rutaBin) override { calverin::CreaRespalda(rutaBin); }
-  void CreaRestaura() override { calverin::CreaRestaura(); }
+  bool CreaRespalda(const std::wstring& rutaBin) override { return calverin::CreaRespalda(rutaBin); }
+  bool CreaRestaura() override { return calverin::CreaRestaura(); }
   bool VerificaRespaldo(frmCalverin& ventana) override { return calverin::VerificaRespaldo(ventana); }
   void HabilitaRootRemoto(const std::wstring& archivoIni, const std::wstring& clave) override {
     calverin::HabilitaRootRemoto(archivoIni, clave);

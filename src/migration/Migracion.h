@@ -11,10 +11,11 @@ class frmCalverin;
 class AccionesMigracion {
  public:
   virtual ~AccionesMigracion() = default;
-  // Writes "respalda.bat" into the program's folder.
-  virtual void CreaRespalda(const std::wstring& rutaBin) = 0;
-  // Writes "restaura.bat" into the program's folder.
-  virtual void CreaRestaura() = 0;
+  // Writes "respalda.bat" into the program's folder; false when the folder
+  // value was refused (the user has been told, nothing was written).
+  virtual bool CreaRespalda(const std::wstring& rutaBin) = 0;
+  // Writes "restaura.bat" into the program's folder; false as above.
+  virtual bool CreaRestaura() = 0;
   // Checks the dump against the live server; false when a database is missing
   // from it. Sets the window's HayAlertas when a table is missing.
   virtual bool VerificaRespaldo(frmCalverin& ventana) = 0;

@@ -15,6 +15,26 @@ using platform::Sistema;
 namespace {
 
 constexpr const wchar_t* kClaveServidorNuevo = L"Software\\MySQL AB\\MySQL Server 5.1";
+// The settings file, in the program's folder, that start-up reads "Ruta BIN"
+// from.
+constexpr const wchar_t* kArchivoIni = L"Calverin.ini";
+
+// A folder value with a control character in it (a line break above all)
+// would put lines of its own into the script, and the batch interpreter would
+// run them as commands: such a value is refused.
+bool TieneCaracteresDeControl(const std::wstring& valor) {
+  for (wchar_t c : valor) {
+    if (static_cast<std::uint32_t>(c) < 32) return true;
+  }
+  return false;
+}
+
+// Tells the user which value to correct; cual names it and where it comes from.
+void AvisaCaracteresDeControl(const std::wstring& cual) {
+  Sistema().ventana->MuestraMensaje(
+      L"El valor " + cual + L" contiene caracteres de control; corríjalo antes de continuar.",
+      platform::kMB_ICONERROR, L"Atención");
+}
 
 // Writes the two lines of a script into the program's folder. The file is
 // closed whatever happens; an error passes on after that.
@@ -45,14 +65,26 @@ std::wstring CarpetaEnScript(const std::wstring& carpeta) {
   return r;
 }
 
-void CreaRespalda(const std::wstring& rutaBin) {
+bool CreaRespalda(const std::wstring& rutaBin) {
+  if (TieneCaracteresDeControl(rutaBin)) {
+    AvisaCaracteresDeControl(L"'Ruta BIN' del archivo " + EnCarpetaPrograma(kArchivoIni));
+    return false;
+  }
   EscribeScript(L"respalda.bat",
                 L"\"" + CarpetaEnScript(rutaBin) + L"mysqldump\" --all-databases --force >RespaldoQMV.sql");
+  return true;
 }
 
-void CreaRestaura() {
-  const std::wstring bin = LeeRegistro(kClaveServidorNuevo, L"Location", platform::kHKEY_LOCAL_MACHINE) + L"Bin\\";
+bool CreaRestaura() {
+  const std::wstring location = LeeRegistro(kClaveServidorNuevo, L"Location", platform::kHKEY_LOCAL_MACHINE);
+  if (TieneCaracteresDeControl(location)) {
+    AvisaCaracteresDeControl(L"'Location' de la clave del registro HKEY_LOCAL_MACHINE\\" +
+                             std::wstring(kClaveServidorNuevo));
+    return false;
+  }
+  const std::wstring bin = location + L"Bin\\";
   EscribeScript(L"restaura.bat", L"\"" + CarpetaEnScript(bin) + L"mysql\" --force --user=root <RespaldoQMV.sql");
+  return true;
 }
 
 }  // namespace calverin

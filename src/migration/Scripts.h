@@ -8,13 +8,17 @@ namespace calverin {
 
 // Writes "respalda.bat": the old installation's dump program, from the
 // client-tools folder rutaBin (which ends with a backslash), dumps every
-// database into "RespaldoQMV.sql".
-void CreaRespalda(const std::wstring& rutaBin);
+// database into "RespaldoQMV.sql". A rutaBin with a control character in it
+// (a line break would add commands to the script) is refused: an error box
+// names "Ruta BIN" and the settings file, nothing is written (a script
+// already there is left as it was) and the result is false.
+bool CreaRespalda(const std::wstring& rutaBin);
 
 // Writes "restaura.bat": the new installation's command-line client, found
 // through the value "Location" that its installer writes, feeds the dump to
-// the new server as root.
-void CreaRestaura();
+// the new server as root. A "Location" with a control character in it is
+// refused as rutaBin is above, the box naming the registry key and value.
+bool CreaRestaura();
 
 // How a folder is written inside the scripts' double quotes: as it is, but
 // with every "%" doubled (a batch file would expand it) and without double

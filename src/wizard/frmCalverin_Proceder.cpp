@@ -72,7 +72,8 @@ void frmCalverin::GrabaPaso() { GrabaIni(L"Programa", L"Proceso actual", std::to
 // The action of a step that both runners perform alike: every step but the
 // verification (1) and the restart (4), whose results each runner takes in
 // its own way. Sets the command line that the step runs, if any. Returns
-// false when the run stops here (the dump program is missing).
+// false when the run stops here (the dump program is missing, or a script
+// was refused for its folder value).
 bool frmCalverin::AccionDelPaso(std::uint8_t paso, std::wstring& linea) {
   switch (paso) {
     case 0:
@@ -80,7 +81,7 @@ bool frmCalverin::AccionDelPaso(std::uint8_t paso, std::wstring& linea) {
         MensajeFaltaMysqldump(RutaBin, ArchivoIni);
         return false;
       }
-      acciones->CreaRespalda(RutaBin);
+      if (!acciones->CreaRespalda(RutaBin)) return false;
       linea = EntreComillas(EnCarpetaPrograma(L"respalda.bat"));
       break;
     case 2:
@@ -103,10 +104,10 @@ bool frmCalverin::AccionDelPaso(std::uint8_t paso, std::wstring& linea) {
       acciones->ConfiguraDSN();
       break;
     case 8:
-      // Asked for before the restore, so that nobody waits through a long
-      // restore to be asked; a refusal still lets the restore run.
+      if (!acciones->CreaRestaura()) return false;
+      // Asked for before the restore runs, so that nobody waits through a
+      // long restore to be asked; a refusal still lets the restore run.
       PideClaveRoot();
-      acciones->CreaRestaura();
       linea = EntreComillas(EnCarpetaPrograma(L"restaura.bat"));
       break;
     case 9:

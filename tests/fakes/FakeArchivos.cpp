@@ -22,19 +22,34 @@ bool NombreValido(const std::string& parte) {
 
 bool TieneComodines(const std::string& parte) { return parte.find_first_of("*?") != std::string::npos; }
 
-// '*' any run of characters, '?' exactly one; both texts in upper case.
+// '*' any run of characters; both texts in upper case. '?' is one character,
+// but as Windows NT matches it: FindFirstFileA hands the file system every
+// '?' as a DOS_QM, which "matches any single character or, upon encountering
+// a period or end of name string, advances the expression to the end of the
+// set of contiguous DOS_QMs" (FsRtlIsNameInExpression, and the matching
+// algorithm of [MS-FSA] 2.1.4.4). So a run of '?' that meets the end of the
+// name or a '.' matches fewer characters, down to none: "datos?" lists
+// "datos" too, "x?.txt" lists "x.txt", as Microsoft's KB Q130860 shows
+// ("TEM?????.???" finds "TEMP.TXT"). Wine 8 does not do this.
 bool Coincide(const char* m, const char* n) {
   for (; *m; ++m) {
     if (*m == '*') {
       while (m[1] == '*') ++m;
       if (!m[1]) return true;
-      for (const char* k = n; *k; ++k) {
+      for (const char* k = n;; ++k) {
         if (Coincide(m + 1, k)) return true;
+        if (!*k) return false;
       }
-      return false;
     }
-    if (!*n) return false;
-    if (*m != '?' && *m != *n) return false;
+    if (*m == '?') {
+      if (!*n || *n == '.') {
+        while (m[1] == '?') ++m;  // the rest of the run matches nothing
+        continue;
+      }
+      ++n;
+      continue;
+    }
+    if (*m != *n) return false;
     ++n;
   }
   return *n == '\0';

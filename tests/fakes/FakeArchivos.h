@@ -3,10 +3,12 @@
 // make operations fail. Names are compared without regard to case, as Windows
 // does; '/' and '\' both separate folders.
 //
-// Where Wine and Windows differ, it does what a test under Wine showed: '?'
-// stands for exactly one character ("datos?" lists "datos1", not "datos"),
-// trailing dots of a pattern are ignored ("*." lists everything), a drive root
-// lists no "." and "..".
+// It follows Windows where Windows is documented to differ from Wine: a run
+// of '?' that meets the end of a name or a '.' matches fewer characters, down
+// to none ("datos?" lists "datos" too; Wine 8 lists only "datos1"...). Where
+// nothing says otherwise it does what a test under Wine showed: trailing dots
+// of a pattern are ignored ("*." lists everything), a drive root lists no "."
+// and "..".
 #pragma once
 #include <cstdint>
 #include <map>

@@ -70,11 +70,11 @@ FakeBaseDatos::FakeBaseDatos() {
 }
 
 void FakeBaseDatos::PonBase(const std::string& nombre, const std::vector<std::string>& tablas) {
-  for (auto& b : bases_) {
-    if (b.first == nombre) {
-      b.second = tablas;
-      return;
-    }
+  // Found through an index: a test may put tens of thousands of databases.
+  const auto [it, nueva] = indiceBases_.emplace(nombre, bases_.size());
+  if (!nueva) {
+    bases_[it->second].second = tablas;
+    return;
   }
   bases_.emplace_back(nombre, tablas);
 }

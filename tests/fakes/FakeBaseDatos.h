@@ -122,6 +122,7 @@ class FakeBaseDatos : public platform::BaseDatos {
   std::string Prefijo() const;
 
   std::vector<std::pair<std::string, std::vector<std::string>>> bases_;
+  std::map<std::string, std::size_t> indiceBases_;  // where each name stands in bases_
   std::map<platform::ManejadorSql, Manejador> manejadores_;
   std::vector<Regla> reglas_;
   platform::ManejadorSql siguiente_ = 0x1000;

@@ -140,14 +140,27 @@ const Caso kCasos[] = {
       {"C:\\mysql\\data\\zorbetareportes\\c.txt", "txt"},
       {"C:\\mysql\\data\\zorbetareportes\\d.mdb.bak", "bak"},
       {"C:\\mysql\\data\\zorbetareportes\\e.frm", "frm"},
-      {"C:\\mysql\\data\\datos\\reportes\\x.rpt", "x"},
       {"C:\\mysql\\data\\datos12\\reportes\\y.rpt", "y"},
+      {"C:\\mysql\\data\\datosx.old\\reportes\\z.rpt", "z"},
       {"C:\\mysql\\data\\mysql\\user.frm", "u"}},
      {Archivo("C:\\MySQL51\\data\\zorbetareportes\\a.mdb", "mdb"),
       Archivo("C:\\MySQL51\\data\\zorbetareportes\\b.RPT", "rpt"),
       Nada("C:\\MySQL51\\data\\zorbetareportes\\c.txt"), Nada("C:\\MySQL51\\data\\zorbetareportes\\d.mdb.bak"),
-      Nada("C:\\MySQL51\\data\\zorbetareportes\\e.frm"), Nada("C:\\MySQL51\\data\\datos"),
-      Nada("C:\\MySQL51\\data\\datos12"), Nada("C:\\MySQL51\\data\\mysql")}},
+      Nada("C:\\MySQL51\\data\\zorbetareportes\\e.frm"), Nada("C:\\MySQL51\\data\\datos12"),
+      Nada("C:\\MySQL51\\data\\datosx.old"), Nada("C:\\MySQL51\\data\\mysql")}},
+    // Windows lists "datos" for "datos?" (a '?' at the end of the pattern may
+    // match nothing), so the database "datos" has its folders copied too.
+    // Wine would list only "datos1".
+    {"LaBaseDatosSinNumeroTambienSeCopia",
+     L"C:\\mysql\\bin\\",
+     "C:\\MySQL51\\",
+     "C:\\",
+     {{"C:\\mysql\\data\\datos\\reportes\\x.rpt", "x"},
+      {"C:\\mysql\\data\\datos\\imagenes\\x.jpg", "xj"},
+      {"C:\\mysql\\data\\datos1\\reportes\\w.rpt", "w"}},
+     {Archivo("C:\\MySQL51\\data\\datos\\reportes\\x.rpt", "x"),
+      Archivo("C:\\MySQL51\\data\\datos\\imagenes\\x.jpg", "xj"),
+      Archivo("C:\\MySQL51\\data\\datos1\\reportes\\w.rpt", "w")}},
     {"SinNadaQueCopiarLaCarpetaCompartidaSeCreaIgual",
      L"C:\\mysql\\bin\\",
      "C:\\MySQL51\\",
@@ -211,6 +224,15 @@ const Caso kCasos[] = {
       {"C:\\mysql\\data\\datos1\\reportes\\r.rpt", "r"}},
      {Archivo("C:\\Calverin\\data\\zorbetareportes\\a.mdb", "mdb"),
       Archivo("C:\\Calverin\\data\\datos1\\reportes\\r.rpt", "r"), Carpeta("C:\\Calverin\\data\\datos1\\imagenes\\")}},
+    // A DataLocation written without its final "\" still names the folder
+    // that holds "data": nothing goes to "C:\MySQL51data\" beside it.
+    {"DataLocationSinBarraFinal",
+     L"C:\\mysql\\bin\\",
+     "C:\\MySQL51",
+     "C:\\",
+     {{"C:\\mysql\\data\\zorbetareportes\\a.mdb", "mdb"}, {"C:\\mysql\\data\\datos1\\reportes\\r.rpt", "r"}},
+     {Archivo("C:\\MySQL51\\data\\zorbetareportes\\a.mdb", "mdb"),
+      Archivo("C:\\MySQL51\\data\\datos1\\reportes\\r.rpt", "r"), Nada("C:\\MySQL51data")}},
     {"LoQueYaHabiaEnElDestinoSeSobrescribe",
      L"C:\\mysql\\bin\\",
      "C:\\MySQL51\\",
@@ -220,12 +242,6 @@ const Caso kCasos[] = {
       {"C:\\MySQL51\\data\\datos1\\reportes\\otro.rpt", "otro"}},
      {Archivo("C:\\MySQL51\\data\\datos1\\reportes\\a.rpt", "nuevo"),
       Archivo("C:\\MySQL51\\data\\datos1\\reportes\\otro.rpt", "otro")}},
-    {"LaCarpetaViejaEnUnaUnidadAusenteNoCopiaNada",
-     L"Q:\\mysql\\bin\\",
-     "C:\\MySQL51\\",
-     "C:\\",
-     {},
-     {Carpeta("C:\\MySQL51\\data\\zorbetareportes\\"), Nada("C:\\MySQL51\\data\\datos1")}},
 };
 
 void PrintTo(const Caso& c, std::ostream* os) { *os << c.nombre; }
@@ -344,32 +360,86 @@ INSTANTIATE_TEST_SUITE_P(Casos, CarpetasMismaTest,
 
 // --- Failures -------------------------------------------------------------------
 
-TEST_F(CarpetasTest, UnListadoQueFallaDejaEnPazLosDemas) {
+std::wstring NoSeLeyo(const std::wstring& carpeta) {
+  return L"No se pudo leer la carpeta '" + carpeta + L"'. Sus reportes e imágenes no se restauraron desde ella.";
+}
+
+// A folder that cannot be read (its drive is not there, no rights) is told
+// once, naming it; the other folders are copied as usual. A folder inside one
+// already told of is not told again.
+struct ListadoQueFalla {
+  const char* nombre;
+  std::wstring rutaBin;
+  std::vector<std::pair<std::string, std::int32_t>> fallos;  // listings that fail in that folder, with that error
+  std::vector<std::wstring> mensajes;
+  std::vector<Esperado> esperado;
+};
+
+void PrintTo(const ListadoQueFalla& c, std::ostream* os) { *os << c.nombre; }
+
+const ListadoQueFalla kListadosQueFallan[] = {
+    {"LaCarpetaViejaEnUnaUnidadAusente",
+     L"Q:\\mysql\\bin\\",
+     {},
+     {NoSeLeyo(L"Q:\\mysql\\data\\")},
+     {Carpeta("C:\\MySQL51\\data\\zorbetareportes\\"), Nada("C:\\MySQL51\\data\\datos1"),
+      Archivo("C:\\mysql\\data\\datos1\\reportes\\a.rpt", "a")}},
+    {"LaCarpetaViejaSinPermiso",
+     L"C:\\mysql\\bin\\",
+     {{"C:\\mysql\\data", 70}},
+     {NoSeLeyo(L"C:\\mysql\\data\\")},
+     {Nada("C:\\MySQL51\\data\\datos1"), Archivo("C:\\MySQL51\\data\\zorbetareportes\\d.mdb", "d"),
+      Archivo("C:\\MySQL51\\data\\zorbetareportes\\e.rpt", "e")}},
+    {"UnaCarpetaDeReportes",
+     L"C:\\mysql\\bin\\",
+     {{"C:\\mysql\\data\\datos1\\reportes", 57}},
+     {NoSeLeyo(L"C:\\mysql\\data\\datos1\\reportes\\")},
+     {Carpeta("C:\\MySQL51\\data\\datos1\\reportes\\"), Nada("C:\\MySQL51\\data\\datos1\\reportes\\a.rpt"),
+      Archivo("C:\\MySQL51\\data\\datos1\\imagenes\\b.jpg", "b"),
+      Archivo("C:\\MySQL51\\data\\datos2\\reportes\\c.rpt", "c"),
+      Archivo("C:\\MySQL51\\data\\zorbetareportes\\d.mdb", "d")}},
+    {"LaCarpetaCompartidaSeListaDosVecesYSeAvisaUna",
+     L"C:\\mysql\\bin\\",
+     {{"C:\\mysql\\data\\zorbetareportes", 70}},
+     {NoSeLeyo(L"C:\\mysql\\data\\zorbetareportes\\")},
+     {Archivo("C:\\MySQL51\\data\\datos1\\reportes\\a.rpt", "a"),
+      Nada("C:\\MySQL51\\data\\zorbetareportes\\d.mdb"), Nada("C:\\MySQL51\\data\\zorbetareportes\\e.rpt")}},
+    {"DosCarpetasDosAvisosEnOrden",
+     L"C:\\mysql\\bin\\",
+     {{"C:\\mysql\\data\\datos2\\reportes", 57}, {"C:\\mysql\\data\\datos1\\imagenes", 70}},
+     {NoSeLeyo(L"C:\\mysql\\data\\datos1\\imagenes\\"), NoSeLeyo(L"C:\\mysql\\data\\datos2\\reportes\\")},
+     {Archivo("C:\\MySQL51\\data\\datos1\\reportes\\a.rpt", "a"), Nada("C:\\MySQL51\\data\\datos1\\imagenes\\b.jpg"),
+      Nada("C:\\MySQL51\\data\\datos2\\reportes\\c.rpt"), Archivo("C:\\MySQL51\\data\\zorbetareportes\\d.mdb", "d")}},
+};
+
+class CarpetasListadoQueFallaTest : public CarpetasTest, public ::testing::WithParamInterface<ListadoQueFalla> {};
+
+TEST_P(CarpetasListadoQueFallaTest, SeAvisaUnaVezYSigueConLasDemas) {
+  const ListadoQueFalla& c = GetParam();
+  f.RutaBin = c.rutaBin;
   Pon({{"C:\\mysql\\data\\datos1\\reportes\\a.rpt", "a"},
        {"C:\\mysql\\data\\datos1\\imagenes\\b.jpg", "b"},
        {"C:\\mysql\\data\\datos2\\reportes\\c.rpt", "c"},
-       {"C:\\mysql\\data\\zorbetareportes\\d.mdb", "d"}});
-  fs.Falla(Op::Listar, "C:\\mysql\\data\\datos1\\reportes", 57);
+       {"C:\\mysql\\data\\zorbetareportes\\d.mdb", "d"},
+       {"C:\\mysql\\data\\zorbetareportes\\e.rpt", "e"}});
+  for (const auto& [carpeta, numero] : c.fallos) fs.Falla(Op::Listar, carpeta, numero);
 
   RestauraCarpetas(f);
 
-  Comprueba({Carpeta("C:\\MySQL51\\data\\datos1\\reportes\\"), Nada("C:\\MySQL51\\data\\datos1\\reportes\\a.rpt"),
-             Archivo("C:\\MySQL51\\data\\datos1\\imagenes\\b.jpg", "b"),
-             Archivo("C:\\MySQL51\\data\\datos2\\reportes\\c.rpt", "c"),
-             Archivo("C:\\MySQL51\\data\\zorbetareportes\\d.mdb", "d")});
-  EXPECT_TRUE(w.ventana.mensajes.empty());
+  std::vector<std::wstring> textos;
+  for (const auto& m : w.ventana.mensajes) {
+    textos.push_back(m.texto);
+    EXPECT_EQ(m.estilo, platform::kMB_ICONERROR);
+    EXPECT_EQ(m.titulo, L"ERROR");
+  }
+  EXPECT_EQ(textos, c.mensajes);
+  Comprueba(c.esperado);
   EXPECT_FALSE(w.ventana.Visible(Control::Label1));
+  EXPECT_EQ(fs.ArchivosAbiertos(), 0);
 }
 
-TEST_F(CarpetasTest, SiNoSeListanLasBasesSeCopiaIgualLaCarpetaCompartida) {
-  Pon({{"C:\\mysql\\data\\datos1\\reportes\\a.rpt", "a"}, {"C:\\mysql\\data\\zorbetareportes\\d.mdb", "d"}});
-  fs.Falla(Op::Listar, "C:\\mysql\\data", 57);
-
-  RestauraCarpetas(f);
-
-  Comprueba({Nada("C:\\MySQL51\\data\\datos1"), Archivo("C:\\MySQL51\\data\\zorbetareportes\\d.mdb", "d")});
-  EXPECT_TRUE(w.ventana.mensajes.empty());
-}
+INSTANTIATE_TEST_SUITE_P(Casos, CarpetasListadoQueFallaTest, ::testing::ValuesIn(kListadosQueFallan),
+                         [](const auto& i) { return std::string(i.param.nombre); });
 
 TEST_F(CarpetasTest, UnArchivoQueNoSeCopiaDaSuMensajeYSigueConElSiguiente) {
   Pon({{"C:\\mysql\\data\\datos1\\reportes\\a.rpt", "a"}, {"C:\\mysql\\data\\datos1\\reportes\\b.rpt", "b"}});

@@ -1,7 +1,10 @@
 // The cases of the file and folder routines that hold on every platform: the
 // unit tests run them over the in-memory file system, the Wine tests over the
-// real Windows functions. What a case expects is what Windows (Wine) does;
-// where the two runs disagree, the fake is wrong.
+// real Windows functions. What a case expects is what Windows does; where the
+// two runs disagree, the fake is wrong. Where Wine is known to answer
+// otherwise than Windows, the case is marked as a Wine quirk and holds Wine's
+// answer too: under Wine it expects that answer and says so, everywhere else
+// Windows' answer.
 //
 // Each test program includes this header once and defines
 // CreaEntornoArchivos(), which installs its platform (the ports for files, the
@@ -11,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iostream>
 #include <iterator>
 #include <cstdint>
 #include <memory>
@@ -42,6 +46,9 @@ class EntornoArchivos {
   virtual std::string Base() const = 0;
   // A drive letter with a colon that names no drive.
   virtual std::string UnidadAusente() const = 0;
+  // True when the real functions are Wine's: the cases marked as Wine quirks
+  // then expect Wine's answer.
+  virtual bool BajoWine() const = 0;
   // A file with these bytes and attributes, its folder already there.
   virtual void PonArchivo(const std::string& ruta, const std::string& bytes, std::uint32_t atributos = 0) = 0;
   virtual void PonCarpeta(const std::string& ruta, std::uint32_t atributos = 0) = 0;
@@ -101,16 +108,32 @@ class CasosArchivos : public ::testing::Test {
 
 // --- The listing by pattern ------------------------------------------------------
 
+// A case on which Wine answers otherwise than Windows: why, and Wine's answer.
+struct RarezaWine {
+  const char* porque;
+  std::vector<std::string> nombres;
+};
+
 TEST_F(CasosArchivos, ListadoPorPatron) {
   PreparaLista();
   struct Caso {
     std::string patron;  // under the test's folder
     bool conCarpetas;
-    std::vector<std::string> nombres;  // in any order
+    std::vector<std::string> nombres;  // in any order, as Windows lists them
+    std::optional<RarezaWine> wine = std::nullopt;
   };
+  // Windows NT hands a '?' to the file system as a DOS_QM: a run of them that
+  // meets the end of the name or a '.' matches fewer characters, down to none
+  // (FsRtlIsNameInExpression; KB Q130860: "TEM?????.???" finds "TEMP.TXT").
+  const char* const kQmWine = "Wine 8 takes every '?' for exactly one character";
   const Caso casos[] = {
-      {"lista\\datos?", true, {"datos1", "datos2"}},
+      {"lista\\datos?", true, {"datos", "datos1", "datos2"}, RarezaWine{kQmWine, {"datos1", "datos2"}}},
       {"lista\\datos?", false, {"datos2"}},
+      {"lista\\datos??", true, {"datos", "datos1", "datos12", "datos2"}, RarezaWine{kQmWine, {"datos12"}}},
+      {"lista\\datos?2", true, {"datos12"}},  // inside a name, '?' is one character
+      {"lista\\d?tos", true, {"datos"}},
+      {"lista\\x?.txt", false, {"x.txt"}, RarezaWine{kQmWine, {}}},
+      {"lista\\x.txt?", false, {"x.txt"}, RarezaWine{kQmWine, {}}},
       {"lista\\datos*", true, {"datos", "datos1", "datos12", "datos2"}},
       {"lista\\*.*", false, {"Instalaci\xF3n.htm", "datos2", "x.txt", "Y.TXT"}},
       {"lista\\*.*", true,
@@ -133,10 +156,19 @@ TEST_F(CasosArchivos, ListadoPorPatron) {
     for (auto n = puerto.PrimerNombre(En(c.patron), c.conCarpetas); !n.empty(); n = puerto.SiguienteNombre()) {
       nombres.push_back(n);
     }
-    std::vector<std::string> esperados = c.nombres;
+    const bool rareza = c.wine && e->BajoWine();
+    std::vector<std::string> esperados = rareza ? c.wine->nombres : c.nombres;
     std::sort(nombres.begin(), nombres.end());
     std::sort(esperados.begin(), esperados.end());
-    EXPECT_EQ(nombres, esperados) << c.patron << (c.conCarpetas ? " with folders" : "");
+    std::string nota;
+    if (rareza) {
+      nota = std::string(" (a Wine quirk: ") + c.wine->porque + "; Windows lists";
+      for (const auto& n : c.nombres) nota += " " + n;
+      nota += ")";
+      std::cout << "[ quirk    ] " << c.patron << (c.conCarpetas ? " with folders" : "")
+                << ": Wine's answer expected" << nota << "\n";
+    }
+    EXPECT_EQ(nombres, esperados) << c.patron << (c.conCarpetas ? " with folders" : "") << nota;
   }
 }
 
@@ -169,6 +201,52 @@ TEST_F(CasosArchivos, UnListadoNuevoTerminaElAnterior) {
   EXPECT_EQ(puerto.PrimerNombre(En("lista\\x.txt"), false), "x.txt");
   EXPECT_EQ(puerto.SiguienteNombre(), "");
   EXPECT_THROW(puerto.SiguienteNombre(), ErrorEjecucion);
+}
+
+// --- Text lines --------------------------------------------------------------------------
+
+// The Windows adapter reads a text file in blocks of this many bytes; a line
+// end split between two blocks is still one line end.
+constexpr std::size_t kBloqueDeLectura = 65536;
+
+TEST_F(CasosArchivos, LineasDeTextoAlBordeDeUnBloque) {
+  const std::size_t b = kBloqueDeLectura;
+  const std::string a(b - 1, 'a');  // a line that puts its end on the last byte of the first block
+  struct Caso {
+    const char* nombre;
+    std::string bytes;
+    std::vector<std::string> lineas;
+  };
+  const Caso casos[] = {
+      {"CR last of the first block, LF first of the second", a + "\r\nb\r\n", {a, "b"}},
+      {"CR LF split, then an empty line", a + "\r\n\r\nc", {a, "", "c"}},
+      {"CR LF split, the file ends there", a + "\r\n", {a}},
+      {"a lone CR at the end of the block", a + "\rd", {a, "d"}},
+      {"a lone CR last of the file, at the end of the block", a + "\r", {a}},
+      {"LF first of the second block", std::string(b, 'e') + "\nf", {std::string(b, 'e'), "f"}},
+      {"CR LF split at the end of the second block", "uno\r\n" + std::string(2 * b - 6, 'y') + "\r\nfin",
+       {"uno", std::string(2 * b - 6, 'y'), "fin"}},
+      {"a line longer than a block, its CR LF split", std::string(2 * b - 1, 'z') + "\r\ng",
+       {std::string(2 * b - 1, 'z'), "g"}},
+  };
+  auto& puerto = *platform::Sistema().archivos;
+  int i = 0;
+  for (const auto& c : casos) {
+    const std::string ruta = En("lineas" + std::to_string(++i) + ".txt");
+    e->PonArchivo(ruta, c.bytes);
+    const std::int16_t n = puerto.ArchivoLibre();
+    puerto.Abre(n, ruta, platform::Archivos::Modo::Entrada);
+    std::vector<std::string> lineas;
+    while (!puerto.FinArchivo(n) && lineas.size() <= c.lineas.size()) lineas.push_back(puerto.LeeLinea(n));
+    EXPECT_THROW(puerto.LeeLinea(n), ErrorEjecucion) << c.nombre;
+    puerto.Cierra(n);
+    ASSERT_EQ(lineas.size(), c.lineas.size()) << c.nombre;
+    for (std::size_t k = 0; k < lineas.size(); ++k) {
+      // Compared by size and bytes: a failure does not print 64 KiB.
+      EXPECT_EQ(lineas[k].size(), c.lineas[k].size()) << c.nombre << ", line " << k;
+      EXPECT_TRUE(lineas[k] == c.lineas[k]) << c.nombre << ", line " << k;
+    }
+  }
 }
 
 // --- ExisteArchivo and ExisteCarpeta -----------------------------------------------------

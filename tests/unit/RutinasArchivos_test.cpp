@@ -22,6 +22,7 @@ class EntornoFalso : public EntornoArchivos {
   EntornoFalso() { fs.PonCarpeta(Base()); }
   std::string Base() const override { return "C:\\Pruebas\\Archivos"; }
   std::string UnidadAusente() const override { return "Q:"; }
+  bool BajoWine() const override { return false; }  // the fake follows Windows
   void PonArchivo(const std::string& ruta, const std::string& bytes, std::uint32_t atributos) override {
     fs.PonArchivo(ruta, bytes, atributos);
   }

@@ -28,9 +28,10 @@ struct CasoRespalda {
 class RespaldaBat : public Scripts, public ::testing::WithParamInterface<CasoRespalda> {};
 
 TEST_P(RespaldaBat, TwoLinesWithTheDumpProgramQuoted) {
-  CreaRespalda(GetParam().rutaBin);
+  EXPECT_TRUE(CreaRespalda(GetParam().rutaBin));
   EXPECT_EQ(w.archivos.Contenido("C:\\Calverin\\respalda.bat"), GetParam().bytes);
   EXPECT_EQ(w.archivos.ArchivosAbiertos(), 0);
+  EXPECT_TRUE(w.ventana.mensajes.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -63,8 +64,9 @@ TEST_P(RestauraBat, TwoLinesWithTheNewClientQuoted) {
   if (GetParam().location) {
     w.registro.PonTexto(platform::kHKEY_LOCAL_MACHINE, kNuevoServidor, "Location", *GetParam().location);
   }
-  CreaRestaura();
+  EXPECT_TRUE(CreaRestaura());
   EXPECT_EQ(w.archivos.Contenido("C:\\Calverin\\restaura.bat"), GetParam().bytes);
+  EXPECT_TRUE(w.ventana.mensajes.empty());
   EXPECT_EQ(w.registro.ClavesAbiertas(), 0);
 }
 
@@ -76,7 +78,14 @@ INSTANTIATE_TEST_SUITE_P(
                      "--user=root <RespaldoQMV.sql\r\n"},
         CasoRestaura{"Absent", std::nullopt, "@echo off\r\n\"Bin\\mysql\" --force --user=root <RespaldoQMV.sql\r\n"},
         CasoRestaura{"WithoutFinalBackslash", "E:\\MySQL",
-                     "@echo off\r\n\"E:\\MySQLBin\\mysql\" --force --user=root <RespaldoQMV.sql\r\n"}),
+                     "@echo off\r\n\"E:\\MySQLBin\\mysql\" --force --user=root <RespaldoQMV.sql\r\n"},
+        CasoRestaura{"AccentsAndBlanks", "D:\\Aplicaci\xf3n Espa\xf1" "a\\MySQL Server 5.1\\",
+                     "@echo off\r\n\"D:\\Aplicaci\xf3n Espa\xf1" "a\\MySQL Server 5.1\\Bin\\mysql\" --force --user=root "
+                     "<RespaldoQMV.sql\r\n"},
+        // The registry value ends at its first NUL: what follows never reaches
+        // the script.
+        CasoRestaura{"NulEndsTheValue", std::string("C:\\X\\\0calc.exe\r\n", 16),
+                     "@echo off\r\n\"C:\\X\\Bin\\mysql\" --force --user=root <RespaldoQMV.sql\r\n"}),
     [](const auto& i) { return std::string(i.param.nombre); });
 
 TEST_F(Scripts, EachWritingReplacesTheWholeScript) {
@@ -94,6 +103,85 @@ TEST_F(Scripts, TheRestoreNeverUsesTheOldClientFolder) {
   EXPECT_EQ(w.archivos.Contenido("C:\\Calverin\\restaura.bat"),
             "@echo off\r\n\"C:\\Nuevo\\Bin\\mysql\" --force --user=root <RespaldoQMV.sql\r\n");
 }
+
+// A folder value with a control character in it would give the script lines
+// of its own, run as commands: the writer refuses it with one error box that
+// names the value and where it comes from, and writes nothing. A script left
+// by an earlier run stays as it was (the runner does not run it: it stops).
+struct CasoHostil {
+  const char* nombre;
+  std::wstring valor;
+};
+
+const CasoHostil kHostiles[] = {
+    {"CrLfAndACommand", L"C:\\X\\\r\ncalc.exe\r\nrem "},
+    {"Cr", L"C:\\mysql\\bin\r\\"},
+    {"Lf", L"C:\\mysql\\bin\n\\"},
+    {"LfAndACommand", L"C:\\X\\\ndel /q C:\\*.*\nrem "},
+    {"Tab", L"C:\\my\tsql\\bin\\"},
+    {"Escape", L"C:\\mysql\\bin\x1b\\"},
+    {"Unit31", L"C:\\mysql\\bin\x1f\\"},
+    {"Nul", std::wstring(L"C:\\mysql\\\0calc\\", 14)},
+};
+
+std::string Ansi(const std::wstring& t) {
+  std::string r;
+  for (wchar_t c : t) r += static_cast<char>(c);
+  return r;
+}
+
+class ScriptHostil : public Scripts, public ::testing::WithParamInterface<CasoHostil> {
+ protected:
+  void EsperaUnAviso(const std::wstring& texto) {
+    ASSERT_EQ(w.ventana.mensajes.size(), 1u);
+    EXPECT_EQ(w.ventana.mensajes[0].texto, texto);
+    EXPECT_EQ(w.ventana.mensajes[0].estilo, platform::kMB_ICONERROR);
+    EXPECT_EQ(w.ventana.mensajes[0].titulo, L"Atenci\u00f3n");
+    EXPECT_EQ(w.archivos.ArchivosAbiertos(), 0);
+  }
+};
+
+TEST_P(ScriptHostil, RutaBinIsRefusedAndNothingIsWritten) {
+  EXPECT_FALSE(CreaRespalda(GetParam().valor));
+  EsperaUnAviso(L"El valor 'Ruta BIN' del archivo C:\\Calverin\\Calverin.ini contiene caracteres de control; "
+                L"corr\u00edjalo antes de continuar.");
+  EXPECT_FALSE(w.archivos.Existe("C:\\Calverin\\respalda.bat"));
+}
+
+TEST_P(ScriptHostil, LocationIsRefusedAndNothingIsWritten) {
+  w.registro.PonTexto(platform::kHKEY_LOCAL_MACHINE, kNuevoServidor, "Location", Ansi(GetParam().valor));
+  if (GetParam().valor.find(L'\0') != std::wstring::npos) {
+    // A registry text ends at its first NUL: what follows never reaches the
+    // script, and what comes before is an ordinary folder.
+    EXPECT_TRUE(CreaRestaura());
+    EXPECT_EQ(w.archivos.Contenido("C:\\Calverin\\restaura.bat"),
+              "@echo off\r\n\"C:\\mysql\\Bin\\mysql\" --force --user=root <RespaldoQMV.sql\r\n");
+    EXPECT_TRUE(w.ventana.mensajes.empty());
+    return;
+  }
+  EXPECT_FALSE(CreaRestaura());
+  EsperaUnAviso(L"El valor 'Location' de la clave del registro HKEY_LOCAL_MACHINE\\Software\\MySQL AB\\MySQL Server "
+                L"5.1 contiene caracteres de control; corr\u00edjalo antes de continuar.");
+  EXPECT_FALSE(w.archivos.Existe("C:\\Calverin\\restaura.bat"));
+  EXPECT_EQ(w.registro.ClavesAbiertas(), 0);
+}
+
+TEST_P(ScriptHostil, AnEarlierScriptStaysAsItWas) {
+  const std::string respalda = "@echo off\r\n\"c:\\mysql\\bin\\mysqldump\" --all-databases --force >RespaldoQMV.sql\r\n";
+  const std::string restaura = "@echo off\r\n\"C:\\Nuevo\\Bin\\mysql\" --force --user=root <RespaldoQMV.sql\r\n";
+  w.archivos.PonArchivo("C:\\Calverin\\respalda.bat", respalda);
+  w.archivos.PonArchivo("C:\\Calverin\\restaura.bat", restaura);
+  w.registro.PonTexto(platform::kHKEY_LOCAL_MACHINE, kNuevoServidor, "Location", Ansi(GetParam().valor));
+  EXPECT_FALSE(CreaRespalda(GetParam().valor));
+  EXPECT_EQ(w.archivos.Contenido("C:\\Calverin\\respalda.bat"), respalda);
+  if (GetParam().valor.find(L'\0') == std::wstring::npos) {
+    EXPECT_FALSE(CreaRestaura());
+    EXPECT_EQ(w.archivos.Contenido("C:\\Calverin\\restaura.bat"), restaura);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Valores, ScriptHostil, ::testing::ValuesIn(kHostiles),
+                         [](const auto& i) { return std::string(i.param.nombre); });
 
 // Errors pass to the caller, and the script's file is never left open.
 struct CasoFallo {

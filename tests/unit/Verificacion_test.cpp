@@ -7,6 +7,7 @@
 
 #include "fakes/FakePlataforma.h"
 #include "migration/Verificacion.h"
+#include "platform/Error.h"
 #include "system/RutinasIni.h"
 #include "wizard/frmCalverin.h"
 
@@ -342,6 +343,26 @@ INSTANTIATE_TEST_SUITE_P(Numeros, Miles,
                                            CasoMiles{2147483647, "\xa0", L"2\u00a0147\u00a0483\u00a0647"}));
 
 // --- Failures: each goes on where the verification's error handling says ------------------------
+
+// The list holds 32767 names (its count is a 16-bit signed integer): a server
+// with one database more has a listing that is not whole, and a dump that
+// holds every listed database is not vouched for.
+TEST_F(VerificacionTest, MoreDatabasesThanTheListHoldsFailTheWholeVerification) {
+  std::vector<BaseEnDump> bases;
+  for (int i = 0; i < 32768; ++i) bases.push_back({"base" + std::to_string(i), {}});
+  Servidor(bases);
+  w.archivos.PonArchivo(kDump, Dump(bases));
+
+  EXPECT_FALSE(VerificaRespaldo(f));
+
+  EXPECT_EQ(w.archivos.Contenido(kReporte),
+            "No se pudo obtener la lista de bases de datos del servidor: " +
+                w.paginaCodigos.AAnsi(DescripcionError(6)) + "\r\n");
+  EXPECT_EQ(Mensajes(), std::vector<std::wstring>{L"Error 6, " + DescripcionError(6) + L". verificando el respaldo"});
+  EXPECT_EQ(Ini(L"Proceso autom\u00e1tico"), L"N");
+  EXPECT_EQ(Ini(L"Proceso actual"), L"0");
+  EXPECT_EQ(w.archivos.ArchivosAbiertos(), 0);
+}
 
 const std::wstring kSinConexion = L"[MySQL][ODBC 3.51 Driver]Can't connect to MySQL server on '127.0.0.1' (10061)";
 const std::wstring kPerdida = L"[MySQL][ODBC 3.51 Driver][mysqld-4.0.16-nt]Lost connection to MySQL server during query";

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "fakes/FakePlataforma.h"
+#include "migration/Scripts.h"
 #include "system/Rutinas.h"
 #include "wizard/frmCalverin.h"
 
@@ -86,9 +87,17 @@ class AccionesAnotadas : public AccionesMigracion {
   explicit AccionesAnotadas(Diario& d) : d_(d) {}
   bool verificacionOk = true;
   bool alertas = false;
+  bool respaldaAdmitido = true;  // false: the writer refuses its folder value
+  bool restauraAdmitido = true;
 
-  void CreaRespalda(const std::wstring& rutaBin) override { d_.push_back("CreaRespalda " + Ascii(rutaBin)); }
-  void CreaRestaura() override { d_.push_back("CreaRestaura"); }
+  bool CreaRespalda(const std::wstring& rutaBin) override {
+    d_.push_back("CreaRespalda " + Ascii(rutaBin));
+    return respaldaAdmitido;
+  }
+  bool CreaRestaura() override {
+    d_.push_back("CreaRestaura");
+    return restauraAdmitido;
+  }
   bool VerificaRespaldo(frmCalverin& f) override {
     d_.push_back("VerificaRespaldo");
     f.HayAlertas = alertas;
@@ -118,6 +127,7 @@ struct Maquina {
   bool conMysqldump = true;
   bool conDesinstaladores = true;
   bool automatico = true;
+  bool scriptsAdmitidos = true;  // false: both script writers refuse their values
 };
 Maquina Servidor(const wchar_t* paso = L"0", const wchar_t* comandos = L"") { return {true, paso, comandos}; }
 Maquina Terminal(const wchar_t* paso = L"0") { return {false, paso}; }
@@ -129,6 +139,11 @@ Maquina SinMysqldump() {
 Maquina SinDesinstaladores(const wchar_t* paso) {
   Maquina m = Servidor(paso);
   m.conDesinstaladores = false;
+  return m;
+}
+Maquina ScriptsRechazados(const wchar_t* paso, const wchar_t* comandos = L"") {
+  Maquina m = Servidor(paso, comandos);
+  m.scriptsAdmitidos = false;
   return m;
 }
 
@@ -150,6 +165,7 @@ class Corrida {
     w.ventana.alPedirClave = [this] { diario.push_back("ask password"); };
     w.ventana.respuestasClave = {{true, L"s3creta", L"s3creta"}};
     form.acciones = &acciones;
+    acciones.respaldaAdmitido = acciones.restauraAdmitido = m.scriptsAdmitidos;
     w.programa.lineaComandos = m.comandos;
 
     w.archivos.PonCarpeta("C:\\Calverin");
@@ -231,12 +247,12 @@ TEST(Proceder, CorridasAutomaticas) {
        true, false,
        {"CreaRespalda c:\\mysql\\bin\\", kRespalda, "save 1", "VerificaRespaldo", "save 2", kUninsOdbc, "save 3",
         kUninsMysql, "save 4", "save 5", "open Instalacion.htm", "del autostart", "save 6", "del autostart",
-        "save 7", "ConfiguraDSN", "del autostart", "save 8", "ask password", "CreaRestaura", "del autostart", kRestaura,
+        "save 7", "ConfiguraDSN", "del autostart", "save 8", "CreaRestaura", "ask password", "del autostart", kRestaura,
         kHabilita, "save 9", "RestauraCarpetas", "del autostart", "box Fin", "del autostart", "end"},
        L"9", "1111111111", false},
       {"token inside a longer argument", Servidor(L"4", L"-NOXEVOS"), true, false,
        {"save 5", "open Instalacion.htm", "del autostart", "save 6", "del autostart", "save 7", "ConfiguraDSN",
-        "del autostart", "save 8", "ask password", "CreaRestaura", "del autostart", kRestaura, kHabilita, "save 9",
+        "del autostart", "save 8", "CreaRestaura", "ask password", "del autostart", kRestaura, kHabilita, "save 9",
         "RestauraCarpetas", "del autostart", "box Fin", "del autostart", "end"},
        L"9", "1111111111", false},
       {"three letters of the token are not the token", Servidor(L"4", L"XEV"), true, false,
@@ -257,6 +273,14 @@ TEST(Proceder, CorridasAutomaticas) {
        {"RestauraCarpetas", "del autostart", "box Fin", "del autostart", "end"}, L"9", "1111111111", false},
       {"dump program missing stops at once", SinMysqldump(), true, false, {"box Atenci?n"}, L"0",
        "0000000000", true},
+      // A refused script: the writer has told the user; nothing runs, the step
+      // is neither ticked nor passed, the program starts again at logon.
+      {"backup script refused stops at once", ScriptsRechazados(L"0"), true, false,
+       {"CreaRespalda c:\\mysql\\bin\\"}, L"0", "0000000000", true},
+      {"restore script refused stops at step 8", ScriptsRechazados(L"5", L"XEVO"), true, false,
+       {"open Instalacion.htm", "del autostart", "save 6", "del autostart", "save 7", "ConfiguraDSN",
+        "del autostart", "save 8", "CreaRestaura"},
+       L"8", "1111111100", false},
       {"verification errors stop the run", Servidor(L"1"), false, false,
        {"VerificaRespaldo", "mode N", "save 0", "box Errores detectados"}, L"0", "1000000000", true},
       {"verification alerts only: the run goes on", Servidor(L"1"), true, true,
@@ -317,6 +341,77 @@ TEST(Proceder, MensajesDeLosPasosQueDetienenLaCorrida) {
     EXPECT_EQ(r.w.ventana.mensajes[0].texto, c.texto);
     EXPECT_EQ(r.w.ventana.mensajes[0].estilo, c.icono);
     EXPECT_EQ(r.w.ventana.mensajes[0].titulo, c.titulo);
+  }
+}
+
+// The program's own script writers under the runners: a folder value with a
+// control character in it writes no script, runs nothing, and stops the run
+// with the step neither ticked nor passed.
+TEST(Proceder, UnValorConCaracteresDeControlDetieneElPaso) {
+  struct ConScriptsReales : AccionesAnotadas {
+    using AccionesAnotadas::AccionesAnotadas;
+    bool CreaRespalda(const std::wstring& rutaBin) override { return calverin::CreaRespalda(rutaBin); }
+    bool CreaRestaura() override { return calverin::CreaRestaura(); }
+  };
+  const std::wstring kRutaBinMala = L"El valor 'Ruta BIN' del archivo C:\\Calverin\\Calverin.ini contiene caracteres "
+                                    L"de control; corr\u00edjalo antes de continuar.";
+  const std::wstring kLocationMala = L"El valor 'Location' de la clave del registro HKEY_LOCAL_MACHINE\\Software\\MySQL "
+                                     L"AB\\MySQL Server 5.1 contiene caracteres de control; corr\u00edjalo antes de "
+                                     L"continuar.";
+  struct Caso {
+    const char* nombre;
+    bool automatico;
+    std::wstring paso;            // automatic: the current step; manual: the one ticked
+    std::string location;         // the registry's "Location"
+    std::wstring rutaBin;         // empty: the default
+    std::wstring texto;           // the one box
+    std::string script;           // not written
+  };
+  const Caso casos[] = {
+      {"Location CR LF and a command", true, L"8", "C:\\X\\\r\ncalc.exe\r\nrem ", L"", kLocationMala, "restaura.bat"},
+      {"Location CR", true, L"8", "C:\\X\\\rcalc.exe", L"", kLocationMala, "restaura.bat"},
+      {"Location LF", true, L"8", "C:\\X\\\ncalc.exe", L"", kLocationMala, "restaura.bat"},
+      {"Location TAB", true, L"8", "C:\\Archivos\tde programa\\", L"", kLocationMala, "restaura.bat"},
+      {"Location CR LF, manual", false, L"8", "C:\\X\\\r\ncalc.exe\r\nrem ", L"", kLocationMala, "restaura.bat"},
+      // A folder with a control character holds no dump program either:
+      // the runner stops at its own test, before the writer.
+      {"Ruta BIN CR LF", true, L"0", "C:\\Nuevo\\", L"c:\\mysql\\bin\\\r\ncalc.exe\r\nrem ",
+       L"El programa 'MySQLDUMP.exe' no se encuentra en la ruta 'c:\\mysql\\bin\\\r\ncalc.exe\r\nrem '. Deber\u00e1 "
+       L"definirla en el archivo C:\\Calverin\\Calverin.ini",
+       "respalda.bat"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    Maquina m = Servidor(c.automatico ? c.paso.c_str() : L"3");
+    m.automatico = c.automatico;
+    Corrida r(m);
+    ConScriptsReales reales(r.diario);
+    r.form.acciones = &reales;
+    r.registro.PonTexto(kHKEY_LOCAL_MACHINE, "Software\\MySQL AB\\MySQL Server 5.1", "Location", c.location);
+    if (!c.rutaBin.empty()) r.form.RutaBin = c.rutaBin;
+    const int paso = std::stoi(c.paso);
+    if (!c.automatico) {
+      for (int i = 0; i < 10; ++i) r.w.ventana.PonMarca(chkUnistal(i), i == paso ? 1 : 0);
+    }
+    const auto marcas = r.Marcas();
+    const auto pasoAntes = r.form.Paso;
+    r.Pulsa();
+    ASSERT_EQ(r.w.ventana.mensajes.size(), 1u);
+    EXPECT_EQ(r.w.ventana.mensajes[0].texto, c.texto);
+    EXPECT_EQ(r.w.ventana.mensajes[0].estilo, platform::kMB_ICONERROR);
+    EXPECT_EQ(r.w.ventana.mensajes[0].titulo, L"Atenci\u00f3n");
+    EXPECT_FALSE(r.w.archivos.Existe("C:\\Calverin\\" + c.script));
+    EXPECT_EQ(r.procesos.ManejadoresAbiertos(), 0);
+    for (const auto& d : r.diario) EXPECT_NE(d.rfind("run ", 0), 0u) << d;
+    if (c.automatico) {
+      EXPECT_EQ(r.form.Paso, paso);
+      EXPECT_EQ(r.Ini(L"Proceso actual"), c.paso);
+      EXPECT_EQ(r.Marcas()[paso], '0');
+    } else {
+      EXPECT_EQ(r.form.Paso, pasoAntes);
+      EXPECT_EQ(r.Marcas(), marcas);
+    }
+    EXPECT_EQ(r.w.ventana.descargas, 0);
   }
 }
 
@@ -385,6 +480,7 @@ TEST(EjecutaManual, PasosMarcados) {
     std::vector<int> marcados;
     bool ok, alertas;
     Diario diario;
+    bool scriptsAdmitidos = true;
   };
   const Caso casos[] = {
       {"nothing ticked", {}, true, false,
@@ -397,8 +493,12 @@ TEST(EjecutaManual, PasosMarcados) {
       {"restart requested, the pass goes on", {4}, true, false,
        {"restart 6", "del autostart", "del autostart", "del autostart", "del autostart", "del autostart", "box Fin"}},
       {"step 8: script, then root access, and the autostart after the script", {8}, true, false,
-       {"del autostart", "del autostart", "del autostart", "ask password", "CreaRestaura", kRestaura, kHabilita,
+       {"del autostart", "del autostart", "del autostart", "CreaRestaura", "ask password", kRestaura, kHabilita,
         "del autostart", "del autostart", "box Fin"}},
+      {"a refused backup script stops the manual pass", {0, 2}, true, false,
+       {"CreaRespalda c:\\mysql\\bin\\"}, false},
+      {"a refused restore script stops the manual pass", {8, 9}, true, false,
+       {"del autostart", "del autostart", "del autostart", "CreaRestaura"}, false},
       {"a terminal runs what is ticked", {3, 7}, true, false,
        {kUninsMysql, "del autostart", "del autostart", "ConfiguraDSN", "del autostart", "del autostart",
         "del autostart", "box Fin"}},
@@ -414,6 +514,7 @@ TEST(EjecutaManual, PasosMarcados) {
     for (int i : c.marcados) r.w.ventana.PonMarca(chkUnistal(i), 1);
     r.acciones.verificacionOk = c.ok;
     r.acciones.alertas = c.alertas;
+    r.acciones.respaldaAdmitido = r.acciones.restauraAdmitido = c.scriptsAdmitidos;
     const auto marcas = r.Marcas();
     r.Pulsa();
     EXPECT_EQ(r.diario, c.diario);

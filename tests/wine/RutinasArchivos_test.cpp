@@ -66,6 +66,11 @@ class EntornoWin32 : public EntornoArchivos {
   }
 
   std::string Base() const override { return base_; }
+  // Wine's ntdll exports wine_get_version; Windows' does not.
+  bool BajoWine() const override {
+    const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+  }
   std::string UnidadAusente() const override {
     for (char letra = 'Q'; letra <= 'Y'; ++letra) {
       const std::string raiz = std::string(1, letra) + ":\\";

@@ -5,18 +5,25 @@
 # of the shared reports folder only the .mdb and .rpt files. Then the same
 # step with the new data folder the old one written otherwise (nothing is
 # touched), and with the client folder on a drive that is not there (nothing
-# is copied, the run ends as usual).
+# is copied; one error box names the old data folder that could not be read,
+# and the run ends as usual).
 . "$CALVERIN_SOURCE_DIR/tests/wine/lib.sh"
 cv_begin
 cv_install 'C:\Calverin'
 # Runs step 9 alone in automatic mode, the settings file given on stdin, up to
-# the end of the program.
+# the end of the program. With a second argument, one error box with that
+# text comes before the last box, and no other.
 run_step9() {
   cv_write_ini
   cv_start
   cv_wait_window
   cv_wait_first_activation
   cv_press_enter
+  if [ -n "${2:-}" ]; then
+    cv_wait_msgbox ERROR "error-$1" 60
+    cv_expect_eq "$1: error box" "$2" "$(cv_msgbox_text)"
+    cv_msgbox_ok
+  fi
   cv_wait_msgbox Fin "end-$1" 60
   cv_expect_eq "$1: last box" "Proceso terminado" "$(cv_msgbox_text)"
   cv_msgbox_ok
@@ -85,10 +92,11 @@ INI
 cv_expect_eq "same folder: the old data folder is left as it was" "$before" \
   "$(cd "$old" && find . -type f -exec md5sum {} + | LC_ALL=C sort)"
 
-# The client folder on a drive that is not there: nothing to copy; the new
-# data folder gets its shared reports folder only.
+# The client folder on a drive that is not there: nothing to copy, and the
+# user is told so once, naming the old data folder; the new data folder gets
+# its shared reports folder only.
 cv_reg_add 'HKLM\Software\MySQL AB\MySQL Server 5.1' DataLocation REG_SZ 'C:\Nueva\' /reg:32
-run_step9 missing-drive <<'INI'
+run_step9 missing-drive "No se pudo leer la carpeta 'Q:\mysql\data\'. Sus reportes e imágenes no se restauraron desde ella." <<'INI'
 [MySQL]
 Ruta BIN=Q:\mysql\bin\
 [Programa]
