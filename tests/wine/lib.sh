@@ -24,6 +24,8 @@
 #              cv_window_name, cv_window_size; ids: CV_LABEL1..3, CV_PROCEDER,
 #              cv_lbl i, cv_chk i
 #   boxes      cv_wait_msgbox title what [s], cv_msgbox_text, cv_msgbox_ok
+#   password   cv_wait_password_dialog what [s], cv_dialog_type text, cv_dialog_key key,
+#              cv_cancel_password what; CV_DLG
 #   settings   cv_write_ini <text, cv_read_ini, cv_ini_get section key
 #   registry   cv_reg_add key name type data [/reg:32], cv_reg_import <text,
 #              cv_add_uninstall_entry name command, cv_reg_get key name [view];
@@ -637,6 +639,40 @@ cv_msgbox_ok() {
   sleep 0.2
   xdotool click 1
   sleep 0.3
+}
+
+# --- root's password dialog (step 8) -----------------------------------------
+
+# Waits for the dialog "Contraseña de root" (default 20 s), a top-level window
+# of its own; sets CV_DLG. cv_wait_password_dialog WHAT [SECONDS]
+CV_DLG=""
+cv_wait_password_dialog() {
+  local re ids="" i
+  re=$(cv_regex 'Contraseña de root')
+  for i in $(seq $((${2:-20} * 4))); do
+    ids=$(xdotool search --onlyvisible --name "$re" 2>/dev/null || true)
+    [ -z "$ids" ] || break
+    if ! cv_alive; then
+      cv_check_crash
+      cv_fail "the program ended while the password dialog was awaited ($1)"
+      return 1
+    fi
+    sleep 0.25
+  done
+  [ -n "$ids" ] || { cv_fail "no password dialog ($1) within ${2:-20} s"; return 1; }
+  CV_DLG=$(printf '%s\n' "$ids" | head -n1)
+  cv_log "password dialog ($1): $CV_DLG"
+}
+# Types into the dialog's focused field; presses a key (xdotool's names:
+# Tab, Return, Escape) in the dialog.
+cv_dialog_type() { timeout 10 xdotool windowfocus --sync "$CV_DLG"; xdotool type --delay 30 -- "$1"; sleep 0.2; }
+cv_dialog_key() { timeout 10 xdotool windowfocus --sync "$CV_DLG"; xdotool key "$1"; sleep 0.3; }
+# Cancels the dialog and closes the box that says root stays closed.
+cv_cancel_password() { # what
+  cv_wait_password_dialog "$1" 60 || return 1
+  cv_dialog_key Escape
+  cv_wait_msgbox 'Atención' "$1-no-password" 20 || return 1
+  cv_msgbox_ok
 }
 
 # --- start and end ---------------------------------------------------------

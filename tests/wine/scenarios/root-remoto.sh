@@ -47,23 +47,6 @@ mkdir -p "$(cv_unix_path 'C:\MySQL51\Bin')"
 cp "$CALVERIN_STANDINS_DIR/eco.exe" "$(cv_unix_path 'C:\MySQL51\Bin\mysql.exe')"
 printf 'CREATE DATABASE /*!32312 IF NOT EXISTS*/ datos1;\r\n' >"$(cv_unix_path 'C:\Calverin\RespaldoQMV.sql')"
 
-# The dialog, a top-level window of its own; sets DLG.
-DLG=""
-wait_dialog() { # what
-  local re ids="" i
-  re=$(cv_regex 'Contraseña de root')
-  for i in $(seq 80); do
-    ids=$(xdotool search --onlyvisible --name "$re" 2>/dev/null || true)
-    [ -z "$ids" ] || break
-    sleep 0.25
-  done
-  [ -n "$ids" ] || { cv_fail "no password dialog ($1)"; cv_die "cannot go on without the dialog"; }
-  DLG=$(printf '%s\n' "$ids" | head -n1)
-  cv_log "password dialog ($1): $DLG"
-}
-# Types into the dialog's focused field; keys are xdotool key names.
-dlg_type() { timeout 10 xdotool windowfocus --sync "$DLG"; xdotool type --delay 30 -- "$1"; sleep 0.2; }
-dlg_key() { timeout 10 xdotool windowfocus --sync "$DLG"; xdotool key "$1"; sleep 0.3; }
 box() { # title what expected-text
   cv_wait_msgbox "$1" "$2" 30
   cv_expect_eq "$2: text" "$3" "$(cv_msgbox_text)"
@@ -78,9 +61,9 @@ cv_click_step_box 8
 
 # Esc: root stays closed; the restore still runs.
 cv_press_enter
-wait_dialog cancel
-cv_screenshot dialog "$DLG"
-dlg_key Escape
+cv_wait_password_dialog cancel
+cv_screenshot dialog "$CV_DLG"
+cv_dialog_key Escape
 box 'Atención' cancelled $'No se indicó la contraseña de root: el usuario root no podrá conectarse al servidor desde los otros equipos. La restauración de las bases de datos continúa.\r\nPara habilitarlo más tarde, ejecute en modo manual el paso "Restaurar bases de datos".'
 box Fin end-cancelled "Proceso terminado"
 cv_expect_true "the restore script was written and run" test -f "$(cv_unix_path 'C:\Calverin\restaura.bat')"
@@ -89,21 +72,21 @@ cv_expect_eq "after Esc: no root at %" 0 "$(root_at_any_host)"
 # Enter on empty fields, then two different texts, then the password twice.
 clave=$'Ab\'; DROP DATABASE x; --"\\z'
 cv_press_enter
-wait_dialog empty
-dlg_key Return
+cv_wait_password_dialog empty
+cv_dialog_key Return
 box 'Atención' empty 'Escriba la contraseña que tendrá el usuario root en los otros equipos.'
-wait_dialog mismatch
-dlg_type 'uno'
-dlg_key Tab
-dlg_type 'dos'
-dlg_key Return
+cv_wait_password_dialog mismatch
+cv_dialog_type 'uno'
+cv_dialog_key Tab
+cv_dialog_type 'dos'
+cv_dialog_key Return
 box 'Atención' mismatch 'La contraseña y su confirmación no coinciden. Escríbalas de nuevo.'
-wait_dialog accepted
-dlg_type "$clave"
-dlg_key Tab
-dlg_type "$clave"
-cv_screenshot typed "$DLG"
-dlg_key Return
+cv_wait_password_dialog accepted
+cv_dialog_type "$clave"
+cv_dialog_key Tab
+cv_dialog_type "$clave"
+cv_screenshot typed "$CV_DLG"
+cv_dialog_key Return
 box Fin end-accepted "Proceso terminado"
 cv_close
 cv_wait_exit

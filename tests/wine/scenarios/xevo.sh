@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # With "xevo" on the command line the server's run goes through step 4
 # without a restart and on to the end in one press: "Proceso terminado",
-# then the program ends and withdraws its auto-start value.
+# then the program ends and withdraws its auto-start value. Root's password,
+# asked for at step 8, is refused: the run goes on.
 . "$CALVERIN_SOURCE_DIR/tests/wine/lib.sh"
 cv_begin
 cv_install 'C:\Calverin'
@@ -20,6 +21,8 @@ cv_start /sin-reinicio:xevo
 cv_wait_window
 cv_wait_first_activation
 cv_press_enter
+# Step 8 asks for root's password: no password, root stays closed.
+cv_cancel_password step8
 # The run ends with the "Fin" box; once it is closed the program ends.
 cv_wait_msgbox Fin end 60
 cv_expect_eq "last box" "Proceso terminado" "$(cv_msgbox_text)"
