@@ -70,7 +70,9 @@ cv_expect_true "the restore script was written and run" test -f "$(cv_unix_path 
 cv_expect_eq "after Esc: no root at %" 0 "$(root_at_any_host)"
 
 # Enter on empty fields, then two different texts, then the password twice.
-clave=$'Ab\'; DROP DATABASE x; --"\\z'
+clave=$'Ab\'; DROP DATABASE x; --"\\zñ'
+# What the server got: the program's ANSI code page.
+clave_ansi=$(printf '%s' "$clave" | iconv -f UTF-8 -t CP1252)
 cv_press_enter
 cv_wait_password_dialog empty
 cv_dialog_key Return
@@ -100,7 +102,7 @@ cv_log "the insertion on $(sql 'SELECT VERSION()'): $(sql "INSERT INTO mysql.use
 grants=$(sql "SHOW GRANTS FOR 'root'@'%'")
 cv_expect_true "all privileges with the grant option" \
   grep -q '^GRANT ALL PRIVILEGES ON \*\.\* TO `root`@`%` IDENTIFIED BY PASSWORD .* WITH GRANT OPTION$' <<<"$grants"
-cv_expect_eq "login over TCP with the password" "root@%" "$(login "$clave")"
+cv_expect_eq "login over TCP with the password" "root@%" "$(login "$clave_ansi")"
 cv_expect_true "refused without the password" grep -q 'Access denied' <<<"$(login '')"
 cv_expect_true "refused with another password" grep -q 'Access denied' <<<"$(login 'uno')"
 cv_expect_eq "the database x is still there (nothing injected)" x "$(sql "SHOW DATABASES LIKE 'x'")"
