@@ -9,9 +9,14 @@ include(GoogleTest)
 file(GLOB CALVERIN_FAKES_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/fakes/*.cpp)
 add_library(calverin_fakes STATIC ${CALVERIN_FAKES_SOURCES})
 target_include_directories(calverin_fakes PUBLIC ${PROJECT_SOURCE_DIR}/tests)
-target_link_libraries(calverin_fakes PUBLIC calverin_core)
+target_link_libraries(calverin_fakes PUBLIC calverin_platform)
 
 file(GLOB CALVERIN_UNIT_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/unit/*.cpp)
 add_executable(calverin_unit ${CALVERIN_UNIT_SOURCES})
-target_link_libraries(calverin_unit PRIVATE calverin_fakes GTest::gtest GTest::gmock GTest::gtest_main)
+target_link_libraries(calverin_unit PRIVATE calverin_wizard calverin_fakes GTest::gtest GTest::gmock GTest::gtest_main)
 gtest_discover_tests(calverin_unit DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 60)
+
+# The layers' order, held by the includes: no file includes a header of a
+# layer above its own, and only src/win32 includes <windows.h>.
+add_test(NAME layers COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-layers.sh ${PROJECT_SOURCE_DIR}/src)
+add_test(NAME layers-bites COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-layers.sh --bites ${PROJECT_SOURCE_DIR}/src)

@@ -6,17 +6,18 @@ set(CALVERIN_STATIC_LINK -static -static-libgcc -static-libstdc++)
 set(CALVERIN_SYSTEM_LIBS comctl32 gdi32 user32 kernel32 advapi32 shell32 odbc32 odbccp32)
 
 # The adapters: the real Windows API behind the ports (everything in
-# src/win32 but the program's entry point).
+# src/win32 but the program's entry point). They use the ports and a few of
+# the system routines, never the migration or the wizard.
 file(GLOB CALVERIN_WIN32_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/win32/*.cpp)
 list(FILTER CALVERIN_WIN32_SOURCES EXCLUDE REGEX "/WinMain\\.cpp$")
 add_library(calverin_win32 STATIC ${CALVERIN_WIN32_SOURCES})
-target_link_libraries(calverin_win32 PUBLIC calverin_core ${CALVERIN_SYSTEM_LIBS})
+target_link_libraries(calverin_win32 PUBLIC calverin_system ${CALVERIN_SYSTEM_LIBS})
 target_compile_definitions(calverin_win32 PUBLIC WINVER=0x0501 _WIN32_WINNT=0x0501)
 
 add_executable(Calverin WIN32
   ${PROJECT_SOURCE_DIR}/src/win32/WinMain.cpp
   ${PROJECT_SOURCE_DIR}/src/win32/Calverin.rc)
-target_link_libraries(Calverin PRIVATE calverin_win32)
+target_link_libraries(Calverin PRIVATE calverin_wizard calverin_win32)
 target_link_options(Calverin PRIVATE ${CALVERIN_STATIC_LINK})
 set_target_properties(Calverin PROPERTIES OUTPUT_NAME Calverin)
 

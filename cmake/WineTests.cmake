@@ -42,7 +42,7 @@ file(GLOB CALVERIN_WINE_TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tes
 if(CALVERIN_WINE_TEST_SOURCES)
   add_executable(calverin_wine_tests ${CALVERIN_WINE_TEST_SOURCES})
   target_include_directories(calverin_wine_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  target_link_libraries(calverin_wine_tests PRIVATE calverin_win32 gtest gmock gtest_main)
+  target_link_libraries(calverin_wine_tests PRIVATE calverin_wizard calverin_win32 gtest gmock gtest_main)
   target_link_options(calverin_wine_tests PRIVATE ${CALVERIN_STATIC_LINK})
   # Discovery happens when ctest starts, before any fixture: wine-run.sh makes
   # the template prefix itself when it is missing (a fresh build folder).

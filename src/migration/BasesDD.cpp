@@ -276,4 +276,15 @@ void BasesDD::CierraBdD(Conexion& conexion) {
   conexion.c_.reset();
 }
 
+void RecorreRegistros(RecordSet& rs, const std::function<bool()>& fila,
+                      const std::function<void(const ErrorEjecucion&)>& avisa) {
+  for (;;) {
+    bool fin = false;
+    const bool finSabido = Intenta([&] { fin = rs.Eof(); }, avisa);
+    if (fin) return;
+    if (!fila()) return;
+    if (!Intenta([&] { rs.MoveNext(); }, avisa) && !finSabido) return;
+  }
+}
+
 }  // namespace calverin

@@ -24,10 +24,12 @@
 //   3709         a connection that was never opened, or has been closed
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/BaseDatos.h"
+#include "platform/Error.h"
 
 namespace calverin {
 
@@ -130,5 +132,13 @@ class BasesDD {
   ConfiguracionBdD config_;
   std::shared_ptr<detalle::Entorno> entorno_;
 };
+
+// Walks a record set row by row to its end, for a reader that tells errors and
+// goes on. fila does the current row's work and returns false to end the walk
+// there. A failure to tell the end, or to move on, goes to avisa and the walk
+// goes on; but a row at which neither the end could be told nor the next row
+// reached ends it: such a record set has nothing more to give.
+void RecorreRegistros(RecordSet& rs, const std::function<bool()>& fila,
+                      const std::function<void(const ErrorEjecucion&)>& avisa);
 
 }  // namespace calverin

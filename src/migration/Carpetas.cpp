@@ -6,11 +6,9 @@
 #include "platform/Plataforma.h"
 #include "system/RutinasArchivos.h"
 #include "system/RutinasIni.h"
-#include "wizard/frmCalverin.h"
 
 namespace calverin {
 
-using platform::Control;
 using platform::Sistema;
 
 namespace {
@@ -81,7 +79,8 @@ std::wstring CarpetaDatosVieja(const std::wstring& rutaBin) {
 
 }  // namespace
 
-bool CopiaCarpeta(const std::wstring& origen, const std::wstring& destino, const std::wstring& patron) {
+bool CopiaCarpeta(const std::wstring& origen, const std::wstring& destino, const std::wstring& patron,
+                  Progreso& progreso) {
   auto& ventana = *Sistema().ventana;
   auto& fs = *Sistema().archivos;
   const auto& cp = *Sistema().paginaCodigos;
@@ -92,18 +91,17 @@ bool CopiaCarpeta(const std::wstring& origen, const std::wstring& destino, const
     const std::wstring a = destino + nombre;
     // The old and the new data folder are one: the file is already there.
     if (fs.MismoArchivo(cp.AAnsi(de), cp.AAnsi(a))) continue;
-    ventana.PonTexto(Control::Label1, de + L"\r\nCopiándose como\r\n" + a);
+    progreso.PonEstado(de + L"\r\nCopiándose como\r\n" + a);
     ventana.CedeEventos();
     CopiaArchivo(de, a);
   }
   return leida;
 }
 
-void RestauraCarpetas(frmCalverin& f) {
-  auto& ventana = *Sistema().ventana;
-  ventana.PonVisible(Control::Label1, true);
+void RestauraCarpetas(const std::wstring& rutaBin, Progreso& progreso) {
+  progreso.MuestraEstado(true);
 
-  const std::wstring vieja = CarpetaDatosVieja(f.RutaBin);
+  const std::wstring vieja = CarpetaDatosVieja(rutaBin);
   // The installer writes DataLocation with a final "\"; one written without
   // it still names the folder that holds "data".
   const std::wstring nueva =
@@ -111,7 +109,7 @@ void RestauraCarpetas(frmCalverin& f) {
 
   AvisoCarpetas aviso;
   auto copia = [&](const std::wstring& origen, const std::wstring& destino, const std::wstring& patron) {
-    if (!CopiaCarpeta(origen, destino, patron)) aviso.NoSeLeyo(origen);
+    if (!CopiaCarpeta(origen, destino, patron, progreso)) aviso.NoSeLeyo(origen);
   };
   bool leida = true;
   const auto bases = Lista(vieja + L"datos?", true, leida);
@@ -123,7 +121,7 @@ void RestauraCarpetas(frmCalverin& f) {
   copia(vieja + L"zorbetareportes\\", nueva + L"zorbetareportes\\", L"*.mdb");
   copia(vieja + L"zorbetareportes\\", nueva + L"zorbetareportes\\", L"*.rpt");
 
-  ventana.PonVisible(Control::Label1, false);
+  progreso.MuestraEstado(false);
 }
 
 }  // namespace calverin

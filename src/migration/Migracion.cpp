@@ -15,11 +15,15 @@ class Migracion : public AccionesMigracion {
  public:
   bool CreaRespalda(const std::wstring& rutaBin) override { return calverin::CreaRespalda(rutaBin); }
   bool CreaRestaura() override { return calverin::CreaRestaura(); }
-  bool VerificaRespaldo(frmCalverin& ventana) override { return calverin::VerificaRespaldo(ventana); }
+  bool VerificaRespaldo(std::wstring& archivoIni, EstadoVerificacion& estado, Progreso& progreso) override {
+    return calverin::VerificaRespaldo(archivoIni, estado, progreso);
+  }
   void HabilitaRootRemoto(const std::wstring& archivoIni, const std::wstring& clave) override {
     calverin::HabilitaRootRemoto(archivoIni, clave);
   }
-  void RestauraCarpetas(frmCalverin& ventana) override { calverin::RestauraCarpetas(ventana); }
+  void RestauraCarpetas(const std::wstring& rutaBin, Progreso& progreso) override {
+    calverin::RestauraCarpetas(rutaBin, progreso);
+  }
   void ConfiguraDSN() override { calverin::ConfiguraDSN(); }
 };
 

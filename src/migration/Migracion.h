@@ -6,7 +6,8 @@
 
 namespace calverin {
 
-class frmCalverin;
+class Progreso;
+struct EstadoVerificacion;
 
 class AccionesMigracion {
  public:
@@ -17,13 +18,15 @@ class AccionesMigracion {
   // Writes "restaura.bat" into the program's folder; false as above.
   virtual bool CreaRestaura() = 0;
   // Checks the dump against the live server; false when a database is missing
-  // from it. Sets the window's HayAlertas when a table is missing.
-  virtual bool VerificaRespaldo(frmCalverin& ventana) = 0;
+  // from it, and then the settings file archivoIni is left in manual mode at
+  // step 0. Sets estado.HayAlertas when a table is missing.
+  virtual bool VerificaRespaldo(std::wstring& archivoIni, EstadoVerificacion& estado, Progreso& progreso) = 0;
   // Lets the root account log in from the other machines with the password
   // (the server's connection settings in archivoIni).
   virtual void HabilitaRootRemoto(const std::wstring& archivoIni, const std::wstring& clave) = 0;
-  // Copies the report and image folders into the new server's data folder.
-  virtual void RestauraCarpetas(frmCalverin& ventana) = 0;
+  // Copies the report and image folders from the old server's data folder
+  // (found from rutaBin, the old client tools' folder) into the new one's.
+  virtual void RestauraCarpetas(const std::wstring& rutaBin, Progreso& progreso) = 0;
   // Re-creates the two ODBC data sources.
   virtual void ConfiguraDSN() = 0;
 };

@@ -37,16 +37,18 @@ class RootRemoto {
   }
 
  private:
+  // Each operation goes on after its error; a statement the server refuses
+  // (the account is already there) needs no telling.
   template <typename F>
   void Intenta(F&& operacion) {
-    try {
-      operacion();
-    } catch (const ErrorEjecucion& e) {
-      if (e.Numero() == kErrorComando) return;
-      platform::Sistema().ventana->MuestraMensaje(
-          L"Error " + std::to_wstring(e.Numero()) + L", " + OcultaClave(e.Descripcion(), clave_),
-          platform::kMB_ICONERROR, L"ERROR");
-    }
+    calverin::Intenta(std::forward<F>(operacion), [&](const ErrorEjecucion& e) { Avisa(e); });
+  }
+
+  void Avisa(const ErrorEjecucion& e) const {
+    if (e.Numero() == kErrorComando) return;
+    platform::Sistema().ventana->MuestraMensaje(
+        L"Error " + std::to_wstring(e.Numero()) + L", " + OcultaClave(e.Descripcion(), clave_),
+        platform::kMB_ICONERROR, L"ERROR");
   }
 
   // A statement on the connection; its record set is let go at once.

@@ -9,12 +9,10 @@
 #include "platform/Plataforma.h"
 #include "system/Cadenas.h"
 #include "system/RutinasIni.h"
-#include "wizard/frmCalverin.h"
 
 namespace calverin {
 
 using platform::Archivos;
-using platform::Control;
 using platform::Sistema;
 
 namespace {
@@ -34,16 +32,16 @@ std::wstring DeAnsi(const std::string& t) { return Sistema().paginaCodigos->DeAn
 bool Contiene(const std::wstring& texto, const std::wstring& parte) { return texto.find(parte) != std::wstring::npos; }
 
 // One more line read. Lineas is a 32-bit counter: past its top it overflows.
-void SumaLinea(frmCalverin& f) {
-  if (f.Lineas == std::numeric_limits<std::int32_t>::max()) LanzaError(6);
-  ++f.Lineas;
+void SumaLinea(EstadoVerificacion& e) {
+  if (e.Lineas == std::numeric_limits<std::int32_t>::max()) LanzaError(6);
+  ++e.Lineas;
 }
 
-// Every 500th line the caption shows the database (kept in the tag) and the
-// count of lines read.
-void MuestraLineas(frmCalverin& f) {
-  if (f.Lineas % 500 != 0) return;
-  Vent().PonTexto(Control::Label1, Vent().Etiqueta(Control::Label1) + L"\r\n" + FormatoMiles(f.Lineas));
+// Every 500th line the status shows the database (its fixed first line) and
+// the count of lines read.
+void MuestraLineas(const EstadoVerificacion& e, Progreso& progreso) {
+  if (e.Lineas % 500 != 0) return;
+  progreso.PonCuenta(FormatoMiles(e.Lineas));
 }
 
 bool Excluida(const std::wstring& base) {
@@ -57,48 +55,46 @@ bool Excluida(const std::wstring& base) {
 // the verification names for it.
 class Verificacion {
  public:
-  explicit Verificacion(frmCalverin& f) : f_(f) {}
+  Verificacion(std::wstring& archivoIni, EstadoVerificacion& estado, Progreso& progreso)
+      : archivoIni_(archivoIni), e_(estado), progreso_(progreso) {}
 
   bool Ejecuta() {
-    Intenta([&] { Vent().PonCursorEspera(true); });
+    Intenta([&] { progreso_.PonEspera(true); });
     Intenta([&] { reporte_ = Fs().ArchivoLibre(); });
     Intenta([&] { Fs().Abre(reporte_, AAnsi(EnCarpetaPrograma(kReporte)), Archivos::Modo::Salida); });
-    Intenta([&] { Vent().PonVisible(Control::Label1, true); });
-    Intenta([&] { bdd_.emplace(LeeConfiguracionBdD(f_.ArchivoIni)); });
+    Intenta([&] { progreso_.MuestraEstado(true); });
+    Intenta([&] { bdd_.emplace(LeeConfiguracionBdD(archivoIni_)); });
     Intenta([&] { conectado_ = Componente().AbrirBdD(L"mysql", cn_); });
 
     ListaBases();
 
     if (!bases_.empty()) {
       hayErrores_ = false;
-      f_.HayAlertas = false;
+      e_.HayAlertas = false;
       for (const std::wstring& base : bases_) VerificaBase(base);
     }
 
     Intenta([&] { Componente().CierraBdD(cn_); });
-    Intenta([&] { Vent().PonCursorEspera(false); });
+    Intenta([&] { progreso_.PonEspera(false); });
     bdd_.reset();
-    Intenta([&] { Vent().PonVisible(Control::Label1, false); });
+    Intenta([&] { progreso_.MuestraEstado(false); });
 
+    // A dump that cannot be vouched for sends the next start back to the
+    // dump, by hand.
     const bool resultado = !hayErrores_;
     if (!resultado) {
-      GrabaIni(L"Programa", L"Proceso automático", L"N", f_.ArchivoIni);
-      GrabaIni(L"Programa", L"Proceso actual", L"0", f_.ArchivoIni);
+      GrabaIni(L"Programa", L"Proceso automático", L"N", archivoIni_);
+      GrabaIni(L"Programa", L"Proceso actual", L"0", archivoIni_);
     }
     Intenta([&] { Fs().Cierra(reporte_); });
     return resultado;
   }
 
  private:
+  // The verification's own words for an error it goes on after.
   template <typename F>
   bool Intenta(F&& operacion) {
-    try {
-      operacion();
-      return true;
-    } catch (const ErrorEjecucion& e) {
-      Avisa(e);
-      return false;
-    }
+    return calverin::Intenta(std::forward<F>(operacion), Avisa);
   }
 
   static void Avisa(const ErrorEjecucion& e) {
@@ -125,46 +121,27 @@ class Verificacion {
       Avisa(e);
       if (!fallo) fallo = e;
     };
-    bool ejecutada = true;
-    try {
-      rs_ = cn_.Execute(L"Show databases");
-    } catch (const ErrorEjecucion& e) {
-      anota(e);
-      ejecutada = false;
-    }
+    const bool ejecutada = calverin::Intenta([&] { rs_ = cn_.Execute(L"Show databases"); }, anota);
     std::wstring nombre;
-    while (ejecutada) {
-      bool fin = false;
-      bool finFallido = false;
-      try {
-        fin = rs_.Eof();
-      } catch (const ErrorEjecucion& e) {
-        anota(e);
-        finFallido = true;
-      }
-      if (fin) break;
-      Vent().CedeEventos();
-      try {
-        nombre = Minusculas(rs_.Fields(0).Value());
-      } catch (const ErrorEjecucion& e) {
-        anota(e);  // the name keeps its previous value; the listing is not whole
-      }
-      if (!Excluida(nombre)) {
-        try {
-          if (bases_.size() >= kMaxBases) LanzaError(6);  // more names than the list holds
-          bases_.push_back(nombre);
-        } catch (const ErrorEjecucion& e) {
-          anota(e);
-        }
-      }
-      try {
-        rs_.MoveNext();
-      } catch (const ErrorEjecucion& e) {
-        anota(e);
-        // A record set that can neither tell its end nor move on has nothing
-        // more to give.
-        if (finFallido) break;
-      }
+    if (ejecutada) {
+      RecorreRegistros(
+          rs_,
+          [&] {
+            Vent().CedeEventos();
+            // A name that cannot be read keeps the previous one; the listing
+            // is not whole.
+            calverin::Intenta([&] { nombre = Minusculas(rs_.Fields(0).Value()); }, anota);
+            if (!Excluida(nombre)) {
+              calverin::Intenta(
+                  [&] {
+                    if (bases_.size() >= kMaxBases) LanzaError(6);  // more names than the list holds
+                    bases_.push_back(nombre);
+                  },
+                  anota);
+            }
+            return true;
+          },
+          anota);
     }
     if (fallo) {
       bases_.clear();
@@ -177,27 +154,21 @@ class Verificacion {
 
   void VerificaBase(const std::wstring& base) {
     Vent().CedeEventos();
-    Intenta([&] { f_.ArchivoRespaldo = Fs().ArchivoLibre(); });
-    Intenta([&] { Fs().Abre(f_.ArchivoRespaldo, AAnsi(EnCarpetaPrograma(kRespaldo)), Archivos::Modo::Entrada); });
-    Intenta([&] { Vent().PonTexto(Control::Label1, L"Base de datos: " + base); });
-    Intenta([&] { Vent().PonEtiqueta(Control::Label1, Vent().Texto(Control::Label1)); });
-    f_.Lineas = 0;
+    Intenta([&] { e_.ArchivoRespaldo = Fs().ArchivoLibre(); });
+    Intenta([&] { Fs().Abre(e_.ArchivoRespaldo, AAnsi(EnCarpetaPrograma(kRespaldo)), Archivos::Modo::Entrada); });
+    Intenta([&] { progreso_.PonEstado(L"Base de datos: " + base); });
+    Intenta([&] { progreso_.FijaEncabezado(); });
+    e_.Lineas = 0;
 
     // A dump that cannot be read does not hold the database.
     bool enRespaldo = false;
-    try {
-      enRespaldo = BuscaBaseEnRespaldo(f_, base);
-    } catch (const ErrorEjecucion& e) {
-      Avisa(e);
-    }
+    Intenta([&] { enRespaldo = BuscaBaseEnRespaldo(e_, progreso_, base); });
 
     if (enRespaldo) {
+      // An opening that raises (no component) is no refusal: the tables are
+      // still listed, and that listing fails.
       bool abierta = true;
-      try {
-        abierta = Componente().AbrirBdD(base, cn_);
-      } catch (const ErrorEjecucion& e) {
-        Avisa(e);
-      }
+      Intenta([&] { abierta = Componente().AbrirBdD(base, cn_); });
       if (abierta) {
         VerificaTablas(base);
       } else {
@@ -207,43 +178,35 @@ class Verificacion {
       Escribe(L"La base de datos '" + base + L"' no se encuentra en el respaldo.");
       hayErrores_ = true;
     }
-    Intenta([&] { Fs().Cierra(f_.ArchivoRespaldo); });
+    Intenta([&] { Fs().Cierra(e_.ArchivoRespaldo); });
   }
 
   // The database's tables, in the server's order, each looked for onward in
   // the dump; the first one missing is reported and ends the database.
   void VerificaTablas(const std::wstring& base) {
+    // A listing that is refused leaves the previous record set, closed: its
+    // walk fails at once.
     Intenta([&] { rs_ = cn_.Execute(L"Show tables"); });
-    for (;;) {
-      bool fin = false;
-      bool finFallido = false;
-      try {
-        fin = rs_.Eof();
-      } catch (const ErrorEjecucion& e) {
-        Avisa(e);
-        finFallido = true;
-      }
-      if (fin) break;
-      Vent().CedeEventos();
-      bool hallada = false;
-      try {
-        hallada = BuscaTablaEnRespaldo(f_, Minusculas(rs_.Fields(0).Value()));
-      } catch (const ErrorEjecucion& e) {
-        Avisa(e);
-      }
-      if (!hallada) {
-        f_.HayAlertas = true;
-        Intenta([&] {
-          Fs().EscribeLinea(reporte_, AAnsi(std::wstring(kSangria) + L"La tabla '" + base + L"." +
-                                            rs_.Fields(0).Value() + L"' no se encuentra en el respaldo."));
-        });
-        break;
-      }
-      if (!Intenta([&] { rs_.MoveNext(); }) && finFallido) break;
-    }
+    RecorreRegistros(
+        rs_,
+        [&] {
+          Vent().CedeEventos();
+          bool hallada = false;
+          Intenta([&] { hallada = BuscaTablaEnRespaldo(e_, progreso_, Minusculas(rs_.Fields(0).Value())); });
+          if (hallada) return true;
+          e_.HayAlertas = true;
+          Intenta([&] {
+            Fs().EscribeLinea(reporte_, AAnsi(std::wstring(kSangria) + L"La tabla '" + base + L"." +
+                                              rs_.Fields(0).Value() + L"' no se encuentra en el respaldo."));
+          });
+          return false;
+        },
+        Avisa);
   }
 
-  frmCalverin& f_;
+  std::wstring& archivoIni_;
+  EstadoVerificacion& e_;
+  Progreso& progreso_;
   std::int16_t reporte_ = 0;
   std::optional<BasesDD> bdd_;
   Conexion cn_;
@@ -284,31 +247,33 @@ std::wstring FormatoMiles(std::int32_t numero) {
   return n < 0 ? L"-" + r : r;
 }
 
-bool BuscaBaseEnRespaldo(frmCalverin& f, const std::wstring& base) {
+bool BuscaBaseEnRespaldo(EstadoVerificacion& estado, Progreso& progreso, const std::wstring& base) {
   Archivos& fs = Fs();
-  while (!fs.FinArchivo(f.ArchivoRespaldo)) {
-    SumaLinea(f);
+  while (!fs.FinArchivo(estado.ArchivoRespaldo)) {
+    SumaLinea(estado);
     Vent().CedeEventos();
-    MuestraLineas(f);
-    const std::wstring linea = Minusculas(DeAnsi(fs.LeeLinea(f.ArchivoRespaldo)));
+    MuestraLineas(estado, progreso);
+    const std::wstring linea = Minusculas(DeAnsi(fs.LeeLinea(estado.ArchivoRespaldo)));
     if (Contiene(linea, base + L";") && Contiene(linea, L"create database")) return true;
   }
   return false;
 }
 
-bool BuscaTablaEnRespaldo(frmCalverin& f, const std::wstring& tabla) {
+bool BuscaTablaEnRespaldo(EstadoVerificacion& estado, Progreso& progreso, const std::wstring& tabla) {
   Archivos& fs = Fs();
-  while (!fs.FinArchivo(f.ArchivoRespaldo)) {
+  while (!fs.FinArchivo(estado.ArchivoRespaldo)) {
     Vent().CedeEventos();
-    const std::wstring linea = Minusculas(DeAnsi(fs.LeeLinea(f.ArchivoRespaldo)));
-    SumaLinea(f);
-    MuestraLineas(f);
+    const std::wstring linea = Minusculas(DeAnsi(fs.LeeLinea(estado.ArchivoRespaldo)));
+    SumaLinea(estado);
+    MuestraLineas(estado, progreso);
     if (Contiene(linea, L"create database")) return false;
     if (Contiene(linea, L"create table " + tabla + L" (")) return true;
   }
   return false;
 }
 
-bool VerificaRespaldo(frmCalverin& f) { return Verificacion(f).Ejecuta(); }
+bool VerificaRespaldo(std::wstring& archivoIni, EstadoVerificacion& estado, Progreso& progreso) {
+  return Verificacion(archivoIni, estado, progreso).Ejecuta();
+}
 
 }  // namespace calverin

@@ -4,33 +4,45 @@
 // is missing goes to the report "Errores del respaldo.txt" in the program's
 // folder.
 //
-// The three routines work on the window's state (ArchivoRespaldo, Lineas,
-// HayAlertas, ArchivoIni) and its status label Label1.
+// The routines keep their state in an EstadoVerificacion that the caller
+// holds (the wizard keeps it as part of its own state) and show their progress
+// through a Progreso: the database being read, with the count of lines read
+// under it, and the hourglass.
 #pragma once
 #include <cstdint>
 #include <string>
 
+#include "migration/Progreso.h"
+
 namespace calverin {
 
-class frmCalverin;
+// What a verification leaves behind, and what the searches share while it
+// runs.
+struct EstadoVerificacion {
+  std::int16_t ArchivoRespaldo = 0;  // the dump's file number while it is open
+  bool HayAlertas = false;           // a table is missing from the dump
+  std::int32_t Lineas = 0;           // lines of the dump read for the current database
+};
 
 // True when no database of the server is missing from the dump. Sets
 // HayAlertas when a table is missing. When the result is false the settings
-// file is switched to manual mode and step 0.
+// file archivoIni is switched to manual mode and step 0 (its name is
+// normalised in place, as every access to the settings file does).
 //
 // When the server's databases cannot be listed at all (no connection, or the
 // listing fails), nothing can be vouched for: the report says so and the
 // result is false.
-bool VerificaRespaldo(frmCalverin& f);
+bool VerificaRespaldo(std::wstring& archivoIni, EstadoVerificacion& estado, Progreso& progreso);
 
-// Reads the open dump onward from its current position up to the line that
-// creates the database (lower-case name); false at the end of the dump.
-bool BuscaBaseEnRespaldo(frmCalverin& f, const std::wstring& base);
+// Reads the open dump (estado.ArchivoRespaldo) onward from its current
+// position up to the line that creates the database (lower-case name); false
+// at the end of the dump. Every 500th line read shows the count.
+bool BuscaBaseEnRespaldo(EstadoVerificacion& estado, Progreso& progreso, const std::wstring& base);
 
 // Reads the open dump onward up to the line that creates the table
 // (lower-case name); false at the end of the dump or at the next database's
 // line, which is consumed.
-bool BuscaTablaEnRespaldo(frmCalverin& f, const std::wstring& tabla);
+bool BuscaTablaEnRespaldo(EstadoVerificacion& estado, Progreso& progreso, const std::wstring& tabla);
 
 // The run-time's lower case, letter by letter (accented letters of the ANSI
 // code page too).

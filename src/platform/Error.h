@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace calverin {
 
@@ -25,5 +26,21 @@ std::wstring DescripcionError(std::int32_t numero);
 
 // Raises the run-time error with its standard description.
 [[noreturn]] void LanzaError(std::int32_t numero);
+
+// "On error, tell and go on", for one operation: runs it; a run-time error
+// that it raises goes to avisa, which tells the user in the caller's own words
+// (or lets an error that needs no telling pass), and the caller goes on with
+// its next operation. True when the operation ran without an error. Only
+// ErrorEjecucion is handled: anything else is no run-time error and goes on up.
+template <typename Operacion, typename Aviso>
+bool Intenta(Operacion&& operacion, Aviso&& avisa) {
+  try {
+    std::forward<Operacion>(operacion)();
+    return true;
+  } catch (const ErrorEjecucion& e) {
+    std::forward<Aviso>(avisa)(e);
+    return false;
+  }
+}
 
 }  // namespace calverin

@@ -52,14 +52,10 @@ class Copia {
   // anything reaches the destination (an overflow silently).
   template <typename F>
   bool Origen(F&& paso) {
-    try {
-      paso();
-      return true;
-    } catch (const ErrorEjecucion& e) {
+    return Intenta(std::forward<F>(paso), [&](const ErrorEjecucion& e) {
       if (e.Numero() != 6) Avisa(e);
       completo_ = false;
-      return false;
-    }
+    });
   }
 
   // A step on the destination: an overflow goes on silently; 70 and 75 stop
@@ -67,15 +63,14 @@ class Copia {
   // with the next step.
   template <typename F>
   bool Destino(F&& paso) {
-    try {
-      paso();
-      return true;
-    } catch (const ErrorEjecucion& e) {
-      if (e.Numero() == 6) return true;
+    bool sigue = true;
+    Intenta(std::forward<F>(paso), [&](const ErrorEjecucion& e) {
+      if (e.Numero() == 6) return;
       Avisa(e);
       completo_ = false;
-      return e.Numero() != 70 && e.Numero() != 75;
-    }
+      sigue = e.Numero() != 70 && e.Numero() != 75;
+    });
+    return sigue;
   }
 
   // A source and a destination that are one file: the file already holds the

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "migration/Migracion.h"
+#include "migration/Progreso.h"
+#include "migration/Verificacion.h"
 #include "platform/Plataforma.h"
 
 namespace calverin {
@@ -19,7 +21,9 @@ inline constexpr const wchar_t* kDriverViejo = L"mysql connector/odbc 3.51";
 // start, rounded half to even; 0 for anything outside 0 to 10.
 std::uint8_t PasoDeTexto(const std::wstring& texto);
 
-class frmCalverin : public platform::EventosVentana {
+// The window shows the migration's progress in its status label Label1 and
+// with its cursor.
+class frmCalverin : public platform::EventosVentana, public Progreso {
  public:
   frmCalverin() = default;
 
@@ -50,6 +54,14 @@ class frmCalverin : public platform::EventosVentana {
   bool PideClaveRoot();
   void OlvidaClaveRoot();
 
+  // --- The migration's progress, in Label1 and the cursor -------------------
+  // The fixed first line is the label's tag.
+  void MuestraEstado(bool visible) override;
+  void PonEstado(const std::wstring& texto) override;
+  void FijaEncabezado() override;
+  void PonCuenta(const std::wstring& cuenta) override;
+  void PonEspera(bool espera) override;
+
   // --- The installer watch -------------------------------------------------
   void InstalaYEspera(const std::wstring& paquete, const std::wstring& titulo1,
                       const std::wstring& titulo2);
@@ -65,9 +77,7 @@ class frmCalverin : public platform::EventosVentana {
   std::uint8_t Paso = 0;
   bool PrimeraVez = false;
   bool EsServidor = false;
-  std::int16_t ArchivoRespaldo = 0;
-  bool HayAlertas = false;
-  std::int32_t Lineas = 0;
+  EstadoVerificacion verificacion;  // ArchivoRespaldo, HayAlertas, Lineas
   std::wstring ClaveRoot;  // never written anywhere; see PideClaveRoot
   bool HayClaveRoot = false;
 

@@ -111,7 +111,7 @@ bool frmCalverin::AccionDelPaso(std::uint8_t paso, std::wstring& linea) {
       linea = EntreComillas(EnCarpetaPrograma(L"restaura.bat"));
       break;
     case 9:
-      acciones->RestauraCarpetas(*this);
+      acciones->RestauraCarpetas(RutaBin, *this);
       break;
     default:
       break;
@@ -155,8 +155,8 @@ void frmCalverin::Proceder() {
 
   switch (Paso) {
     case 1: {
-      const bool ok = acciones->VerificaRespaldo(*this);
-      if (!ok || HayAlertas) MensajeVerificacion(!ok);
+      const bool ok = acciones->VerificaRespaldo(ArchivoIni, verificacion, *this);
+      if (!ok || verificacion.HayAlertas) MensajeVerificacion(!ok);
       if (!ok) return;
       break;
     }
@@ -199,7 +199,7 @@ void frmCalverin::EjecutaManual() {
     if (marcado) {
       switch (i) {
         case 1:
-          if (!acciones->VerificaRespaldo(*this) || HayAlertas) {
+          if (!acciones->VerificaRespaldo(ArchivoIni, verificacion, *this) || verificacion.HayAlertas) {
             MensajeVerificacion(true);
             return;
           }

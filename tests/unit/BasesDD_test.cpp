@@ -244,5 +244,60 @@ TEST_F(BasesDDTest, ARowThatCannotBeFetched) {
   EXPECT_TRUE(rs.Eof());
 }
 
+// --- The walk of a record set ---------------------------------------------------------------------
+
+struct CasoRecorrido {
+  const char* nombre;
+  std::function<void(FakeBaseDatos&)> falla;  // before the statement runs
+  bool sinSentencia;                          // walk a record set never assigned
+  int filasHasta;                             // the row's work says stop at this row (-1: never)
+  std::vector<std::wstring> filas;            // the first field, as read at each row's work ("?": unreadable)
+  std::vector<std::int32_t> avisos;           // the errors handed to the teller, in order
+};
+
+class Recorrido : public BasesDDTest, public ::testing::WithParamInterface<CasoRecorrido> {};
+
+TEST_P(Recorrido, ToTheEndTellingErrorsUntilNothingMoreCanBeHad) {
+  const CasoRecorrido& c = GetParam();
+  if (c.falla) c.falla(w.baseDatos);
+  BasesDD bdd;
+  Conexion cn;
+  ASSERT_TRUE(bdd.AbrirBdD(L"ventas", cn));
+  RecordSet rs;
+  if (!c.sinSentencia) rs = cn.Execute(L"Show tables");
+  std::vector<std::wstring> filas;
+  std::vector<std::int32_t> avisos;
+  RecorreRegistros(
+      rs,
+      [&] {
+        std::wstring valor = L"?";
+        try {
+          valor = rs.Fields(0).Value();
+        } catch (const ErrorEjecucion&) {
+        }
+        filas.push_back(valor);
+        return static_cast<int>(filas.size()) - 1 != c.filasHasta;
+      },
+      [&](const ErrorEjecucion& e) { avisos.push_back(e.Numero()); });
+  EXPECT_EQ(filas, c.filas);
+  EXPECT_EQ(avisos, c.avisos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, Recorrido,
+    ::testing::Values(
+        CasoRecorrido{"EveryRow", nullptr, false, -1, {L"clientes", L"facturas", L"pagos"}, {}},
+        CasoRecorrido{"TheRowSaysStop", nullptr, false, 1, {L"clientes", L"facturas"}, {}},
+        // The end cannot be told at the second row: its work still runs, then
+        // the move fails too, and the walk ends there.
+        CasoRecorrido{"EndUntoldThenNoMove",
+                      [](FakeBaseDatos& s) {
+                        s.Falla(Llamada::Fetch, FakeBaseDatos::ConexionPerdida(), "ventas", "Show tables", 1);
+                      },
+                      false, -1, {L"clientes", L"?"}, {kErrorConexion, kErrorSinRegistroActual}},
+        // A closed record set tells neither its end nor moves: one row's work.
+        CasoRecorrido{"Closed", nullptr, true, -1, {L"?"}, {kErrorObjetoCerrado, kErrorObjetoCerrado}}),
+    [](const auto& i) { return std::string(i.param.nombre); });
+
 }  // namespace
 }  // namespace calverin

@@ -255,7 +255,7 @@ TEST_P(CarpetasCasosTest, CopiaLoQueTocaYNadaMas) {
   fs.carpetaActual = c.carpetaActual;
   Pon(c.mundo);
 
-  RestauraCarpetas(f);
+  RestauraCarpetas(f.RutaBin, f);
 
   Comprueba(c.esperado);
   EXPECT_TRUE(w.ventana.mensajes.empty());
@@ -277,7 +277,7 @@ TEST_F(CarpetasTest, CopiaBasePorBaseYLuegoMdbAntesQueRptMostrandoCadaArchivo) {
        {"C:\\mysql\\data\\zorbetareportes\\a.mdb", "za"},
        {"C:\\mysql\\data\\zorbetareportes\\c.mdb", "zc"}});
 
-  RestauraCarpetas(f);
+  RestauraCarpetas(f.RutaBin, f);
 
   auto rotulo = [](const std::wstring& resto) {
     return L"C:\\mysql\\data\\" + resto + L"\r\nCopiándose como\r\nC:\\MySQL51\\data\\" + resto;
@@ -314,7 +314,7 @@ TEST_F(CarpetasTest, OtroListadoDuranteLaCopiaNoCortaLaListaDeArchivos) {
     if (!listado) listado = ExisteCarpeta(L"C:\\mysql\\data\\");
   };
 
-  RestauraCarpetas(f);
+  RestauraCarpetas(f.RutaBin, f);
 
   EXPECT_EQ(copias.size(), 3u);
   Comprueba({Archivo("C:\\MySQL51\\data\\datos1\\reportes\\a.rpt", "a"),
@@ -341,7 +341,7 @@ TEST_P(CarpetasMismaTest, NadaSeCopiaYCadaArchivoQuedaIntacto) {
        {"C:\\mysql\\data\\datos1\\imagenes\\b.jpg", "b"},
        {"C:\\mysql\\data\\zorbetareportes\\c.mdb", "c"}});
 
-  RestauraCarpetas(f);
+  RestauraCarpetas(f.RutaBin, f);
 
   Comprueba({Archivo("C:\\mysql\\data\\datos1\\reportes\\a.rpt", "a"),
              Archivo("C:\\mysql\\data\\datos1\\imagenes\\b.jpg", "b"),
@@ -424,7 +424,7 @@ TEST_P(CarpetasListadoQueFallaTest, SeAvisaUnaVezYSigueConLasDemas) {
        {"C:\\mysql\\data\\zorbetareportes\\e.rpt", "e"}});
   for (const auto& [carpeta, numero] : c.fallos) fs.Falla(Op::Listar, carpeta, numero);
 
-  RestauraCarpetas(f);
+  RestauraCarpetas(f.RutaBin, f);
 
   std::vector<std::wstring> textos;
   for (const auto& m : w.ventana.mensajes) {
@@ -445,7 +445,7 @@ TEST_F(CarpetasTest, UnArchivoQueNoSeCopiaDaSuMensajeYSigueConElSiguiente) {
   Pon({{"C:\\mysql\\data\\datos1\\reportes\\a.rpt", "a"}, {"C:\\mysql\\data\\datos1\\reportes\\b.rpt", "b"}});
   fs.Bloquea("C:\\mysql\\data\\datos1\\reportes\\a.rpt");
 
-  RestauraCarpetas(f);
+  RestauraCarpetas(f.RutaBin, f);
 
   ASSERT_EQ(w.ventana.mensajes.size(), 1u);
   EXPECT_EQ(w.ventana.mensajes[0].titulo, L"ERROR");
@@ -460,9 +460,9 @@ TEST_F(CarpetasTest, UnArchivoQueNoSeCopiaDaSuMensajeYSigueConElSiguiente) {
 TEST_F(CarpetasTest, ElPasoDelProgramaCopiaCadaVezQueSeEjecuta) {
   Pon({{"C:\\mysql\\data\\datos1\\imagenes\\logo.jpg", "logo"}});
 
-  MigracionDelPrograma().RestauraCarpetas(f);
+  MigracionDelPrograma().RestauraCarpetas(f.RutaBin, f);
   fs.PonArchivo("C:\\MySQL51\\data\\datos1\\imagenes\\logo.jpg", "cambiado despues");
-  MigracionDelPrograma().RestauraCarpetas(f);
+  MigracionDelPrograma().RestauraCarpetas(f.RutaBin, f);
 
   Comprueba({Archivo("C:\\MySQL51\\data\\datos1\\imagenes\\logo.jpg", "logo")});
 }

@@ -67,6 +67,10 @@ class VerificacionTest : public ::testing::Test {
     return LeeIni(L"Programa", clave, archivo);
   }
 
+  // The verification as the window runs it: its settings file, its state,
+  // and its status label and cursor for the progress.
+  bool Verifica() { return VerificaRespaldo(f.ArchivoIni, f.verificacion, f); }
+
   std::vector<std::wstring> Mensajes() const {
     std::vector<std::wstring> r;
     for (const auto& m : w.ventana.mensajes) {
@@ -99,11 +103,11 @@ TEST_P(Hallazgos, ReportResultAndSettings) {
   Servidor(c.servidor);
   if (c.dump) w.archivos.PonArchivo(kDump, *c.dump);
   w.archivos.PonArchivo(kReporte, "what an earlier run found\r\n");
-  f.HayAlertas = true;  // as left by an earlier run
+  f.verificacion.HayAlertas = true;  // as left by an earlier run
 
-  EXPECT_EQ(VerificaRespaldo(f), c.resultado);
+  EXPECT_EQ(Verifica(), c.resultado);
 
-  EXPECT_EQ(f.HayAlertas, c.alertas);
+  EXPECT_EQ(f.verificacion.HayAlertas, c.alertas);
   EXPECT_EQ(w.archivos.Contenido(kReporte), c.reporte);
   EXPECT_EQ(Ini(L"Proceso autom\u00e1tico"), c.resultado ? L"S" : L"N");
   EXPECT_EQ(Ini(L"Proceso actual"), c.resultado ? L"1" : L"0");
@@ -196,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The missing dump is also told in a message for each attempt to read it.
 TEST_F(VerificacionTest, AMissingDumpIsToldAndCountsAsNotHoldingTheDatabase) {
   Servidor({{"ventas", {"clientes"}}});
-  EXPECT_FALSE(VerificaRespaldo(f));
+  EXPECT_FALSE(Verifica());
   EXPECT_EQ(Mensajes(), (std::vector<std::wstring>{
                             L"Error 53, No se encontró el archivo. verificando el respaldo",
                             L"Error 52, Nombre o número de archivo incorrecto. verificando el respaldo"}));
@@ -208,8 +212,8 @@ TEST_F(VerificacionTest, ADatabaseThatDoesNotOpenIsReportedWithoutAFlag) {
                     {"42000", 1044, "[MySQL][ODBC 3.51 Driver]Access denied for user: 'root@localhost' to database 'nomina'"},
                     "nomina");
   w.archivos.PonArchivo(kDump, Dump({{"ventas", {"clientes"}}, {"nomina", {}}, {"compras", {"proveedores"}}}));
-  EXPECT_TRUE(VerificaRespaldo(f));
-  EXPECT_FALSE(f.HayAlertas);
+  EXPECT_TRUE(Verifica());
+  EXPECT_FALSE(f.verificacion.HayAlertas);
   EXPECT_EQ(w.archivos.Contenido(kReporte), "No pudo abrir la base de datos 'nomina'\r\n");
   EXPECT_TRUE(w.ventana.mensajes.empty());
 }
@@ -221,7 +225,7 @@ TEST_F(VerificacionTest, OneConnectionAtATimeEachToItsDatabase) {
   w.archivos.PonArchivo(kDump, Dump({{"ventas", {"clientes"}}, {"compras", {"proveedores"}}}));
   int masConexiones = 0;
   w.ventana.alCeder = [&] { masConexiones = std::max(masConexiones, w.baseDatos.ConexionesVivas()); };
-  EXPECT_TRUE(VerificaRespaldo(f));
+  EXPECT_TRUE(Verifica());
   std::vector<std::string> hechas;
   for (const auto& e : w.baseDatos.ejecutadas) hechas.push_back(e.base + ": " + e.sentencia);
   EXPECT_EQ(hechas, (std::vector<std::string>{"mysql: Show databases", "ventas: Show tables", "compras: Show tables"}));
@@ -277,7 +281,7 @@ TEST_P(Leyenda, TheDatabaseAndEvery500thLineInTheUsersSeparator) {
     if (vistas.empty() || !(vistas.back() == v)) vistas.push_back(v);
   };
 
-  EXPECT_TRUE(VerificaRespaldo(f));
+  EXPECT_TRUE(Verifica());
 
   std::vector<Vista> esperadas;
   esperadas.push_back({L"", L"", true, true});  // the listing of the databases
@@ -312,12 +316,12 @@ TEST_F(VerificacionTest, EveryLineReadCountsOnceAndYields) {
   Servidor({{"ventas", {"clientes", "facturas"}}});
   const std::string dump = Dump({{"ventas", {"clientes", "facturas"}}, {"otra", {}}});
   w.archivos.PonArchivo(kDump, dump);
-  EXPECT_TRUE(VerificaRespaldo(f));
+  EXPECT_TRUE(Verifica());
   const std::string ultima = "CREATE TABLE facturas (\r\n";
   const std::string hasta = dump.substr(0, dump.find(ultima) + ultima.size());
   int lineas = 0;
   for (char c : hasta) lineas += c == '\n';
-  EXPECT_EQ(f.Lineas, lineas);
+  EXPECT_EQ(f.verificacion.Lineas, lineas);
   // one per listed database (mysql, test and ventas), one per database
   // verified, one per listed table, one per line read
   EXPECT_EQ(w.ventana.cesiones, 3 + 1 + 2 + lineas);
@@ -353,7 +357,7 @@ TEST_F(VerificacionTest, MoreDatabasesThanTheListHoldsFailTheWholeVerification) 
   Servidor(bases);
   w.archivos.PonArchivo(kDump, Dump(bases));
 
-  EXPECT_FALSE(VerificaRespaldo(f));
+  EXPECT_FALSE(Verifica());
 
   EXPECT_EQ(w.archivos.Contenido(kReporte),
             "No se pudo obtener la lista de bases de datos del servidor: " +
@@ -387,9 +391,9 @@ TEST_P(Fallos, GoOnAsTheErrorHandlingSays) {
   w.archivos.PonArchivo(kDump, Dump({{"ventas", {"clientes", "facturas"}}, {"compras", {}}}));
   c.falla(w.baseDatos);
 
-  EXPECT_EQ(VerificaRespaldo(f), c.resultado);
+  EXPECT_EQ(Verifica(), c.resultado);
 
-  EXPECT_EQ(f.HayAlertas, c.alertas);
+  EXPECT_EQ(f.verificacion.HayAlertas, c.alertas);
   EXPECT_EQ(w.archivos.Contenido(kReporte), c.reporte);
   EXPECT_EQ(Mensajes(), c.mensajes);
   EXPECT_EQ(Ini(L"Proceso autom\u00e1tico"), c.resultado ? L"S" : L"N");

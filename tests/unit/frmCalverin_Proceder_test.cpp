@@ -6,6 +6,7 @@
 
 #include "fakes/FakePlataforma.h"
 #include "migration/Scripts.h"
+#include "migration/Verificacion.h"
 #include "system/Rutinas.h"
 #include "wizard/frmCalverin.h"
 
@@ -98,19 +99,18 @@ class AccionesAnotadas : public AccionesMigracion {
     d_.push_back("CreaRestaura");
     return restauraAdmitido;
   }
-  bool VerificaRespaldo(frmCalverin& f) override {
+  // What the settings file holds after a failed verification is the
+  // verification's own doing (see VerificacionReal below); here only its
+  // answer counts.
+  bool VerificaRespaldo(std::wstring&, EstadoVerificacion& estado, Progreso&) override {
     d_.push_back("VerificaRespaldo");
-    f.HayAlertas = alertas;
-    if (!verificacionOk) {  // what a failed verification leaves in the settings
-      GrabaIni(L"Programa", L"Proceso automático", L"N", f.ArchivoIni);
-      GrabaIni(L"Programa", L"Proceso actual", L"0", f.ArchivoIni);
-    }
+    estado.HayAlertas = alertas;
     return verificacionOk;
   }
   void HabilitaRootRemoto(const std::wstring& archivoIni, const std::wstring& clave) override {
     d_.push_back("HabilitaRootRemoto " + Ascii(clave) + " " + Ascii(archivoIni));
   }
-  void RestauraCarpetas(frmCalverin&) override { d_.push_back("RestauraCarpetas"); }
+  void RestauraCarpetas(const std::wstring&, Progreso&) override { d_.push_back("RestauraCarpetas"); }
   void ConfiguraDSN() override { d_.push_back("ConfiguraDSN"); }
 
  private:
@@ -282,7 +282,7 @@ TEST(Proceder, CorridasAutomaticas) {
         "del autostart", "save 8", "CreaRestaura"},
        L"8", "1111111100", false},
       {"verification errors stop the run", Servidor(L"1"), false, false,
-       {"VerificaRespaldo", "mode N", "save 0", "box Errores detectados"}, L"0", "1000000000", true},
+       {"VerificaRespaldo", "box Errores detectados"}, L"1", "1000000000", true},
       {"verification alerts only: the run goes on", Servidor(L"1"), true, true,
        {"VerificaRespaldo", "box Alertas detectadas", "save 2", kUninsOdbc, "save 3", kUninsMysql, "save 4", "save 5",
         "restart 6"},
@@ -415,6 +415,52 @@ TEST(Proceder, UnValorConCaracteresDeControlDetieneElPaso) {
   }
 }
 
+// The program's own verification under the automatic runner: a dump without
+// a database of the server stops the run and leaves the next start by hand at
+// the dump; a dump without a table only warns, and the run goes on.
+TEST(Proceder, LaVerificacionDelProgramaBajoLaCorrida) {
+  struct VerificacionReal : AccionesAnotadas {
+    using AccionesAnotadas::AccionesAnotadas;
+    bool VerificaRespaldo(std::wstring& ini, EstadoVerificacion& estado, Progreso& progreso) override {
+      AccionesAnotadas::VerificaRespaldo(ini, estado, progreso);  // its line in the diary
+      return calverin::VerificaRespaldo(ini, estado, progreso);
+    }
+  };
+  const std::string kCabecera = "-- MySQL dump 9.10\r\n";
+  const std::string kVentas = "CREATE DATABASE /*!32312 IF NOT EXISTS*/ ventas;\r\n";
+  struct Caso {
+    const char* nombre;
+    std::string dump;
+    Diario diario;
+    std::wstring pasoGuardado, automatico;
+    std::string marcas;
+  };
+  const Caso casos[] = {
+      {"a database missing: errors, back to the dump by hand", kCabecera,
+       {"VerificaRespaldo", "mode N", "save 0", "box Errores detectados"}, L"0", L"N", "1000000000"},
+      {"a table missing: alerts, the run goes on", kCabecera + kVentas,
+       {"VerificaRespaldo", "box Alertas detectadas", "save 2", kUninsOdbc, "save 3", kUninsMysql, "save 4", "save 5",
+        "restart 6"},
+       L"5", L"S", "1111100000"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    Corrida r(Servidor(L"1"));
+    VerificacionReal real(r.diario);
+    r.form.acciones = &real;
+    r.w.baseDatos.PonBase("ventas", {"clientes"});
+    r.w.archivos.PonArchivo("C:\\Calverin\\RespaldoQMV.sql", c.dump);
+    r.Pulsa();
+    EXPECT_EQ(r.diario, c.diario);
+    EXPECT_EQ(r.Ini(L"Proceso actual"), c.pasoGuardado);
+    EXPECT_EQ(r.Ini(L"Proceso autom\u00e1tico"), c.automatico);
+    EXPECT_EQ(r.Marcas(), c.marcas);
+    EXPECT_TRUE(r.Arranque());
+    EXPECT_FALSE(r.w.ventana.Visible(Control::Label1));
+    EXPECT_FALSE(r.w.ventana.cursorEspera);
+  }
+}
+
 TEST(Proceder, LaLineaDeComandosSeMuestraMientrasCorre) {
   Maquina m;
   m.paso = L"2";
@@ -460,13 +506,15 @@ TEST(Proceder, UnaPulsacionDuranteUnaCorridaSeIgnora) {
   struct Reentrante : AccionesAnotadas {
     using AccionesAnotadas::AccionesAnotadas;
     int* cuenta = nullptr;
-    bool VerificaRespaldo(frmCalverin& f) override {
+    frmCalverin* form = nullptr;
+    bool VerificaRespaldo(std::wstring&, EstadoVerificacion&, Progreso&) override {
       ++*cuenta;
-      f.AlPulsarIniciar();
+      form->AlPulsarIniciar();
       return false;
     }
   } reentrante(r.diario);
   reentrante.cuenta = &verificaciones;
+  reentrante.form = &r.form;
   r.form.acciones = &reentrante;
   r.Pulsa();
   EXPECT_EQ(verificaciones, 1);

@@ -209,9 +209,9 @@ TEST_F(VerificacionWine, ReportsTheTableAndTheDatabaseLeftOutOfTheDump) {
   ASSERT_GT(dump.size(), 2000000u);
   EscribeArchivo(Ruta("RespaldoQMV.sql"), dump);
 
-  EXPECT_FALSE(VerificaRespaldo(f));
+  EXPECT_FALSE(VerificaRespaldo(f.ArchivoIni, f.verificacion, f));
 
-  EXPECT_TRUE(f.HayAlertas);
+  EXPECT_TRUE(f.verificacion.HayAlertas);
   EXPECT_EQ(LeeArchivo(Ruta("Errores del respaldo.txt")),
             "La base de datos 'nomina' no se encuentra en el respaldo.\r\n"
             "         La tabla 'ventas.pagos' no se encuentra en el respaldo.\r\n");
@@ -222,9 +222,9 @@ TEST_F(VerificacionWine, ReportsTheTableAndTheDatabaseLeftOutOfTheDump) {
 
 TEST_F(VerificacionWine, AStoppedServerEndsTheListingAndTheResultIsFalse) {
   Ajustes(Puerto("puerto-libre"));
-  f.HayAlertas = true;
+  f.verificacion.HayAlertas = true;
 
-  EXPECT_FALSE(VerificaRespaldo(f));
+  EXPECT_FALSE(VerificaRespaldo(f.ArchivoIni, f.verificacion, f));
 
   ASSERT_EQ(ventana.mensajes.size(), 1u);
   const std::wstring& texto = ventana.mensajes[0].texto;
@@ -240,7 +240,7 @@ TEST_F(VerificacionWine, AStoppedServerEndsTheListingAndTheResultIsFalse) {
                 "\r\n");
   EXPECT_EQ(Ini("Proceso autom\xe1tico"), "N");
   EXPECT_EQ(Ini("Proceso actual"), "0");
-  EXPECT_TRUE(f.HayAlertas);
+  EXPECT_TRUE(f.verificacion.HayAlertas);
 }
 
 // What the component gets from the real driver.
