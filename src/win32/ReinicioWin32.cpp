@@ -55,7 +55,11 @@ bool ReinicioWin32::AdjustTokenPrivileges(Manejador token, bool desactivarTodos,
 }
 
 bool ReinicioWin32::ExitWindowsEx(std::uint32_t opciones, std::uint32_t reservado) {
-  return ::ExitWindowsEx(opciones, reservado) != FALSE;
+  const bool forzado = (opciones & kEWX_FORCE) != 0;
+  if (forzado && aviso_) aviso_(true);
+  const bool hecho = ::ExitWindowsEx(opciones, reservado) != FALSE;
+  if (forzado && !hecho && aviso_) aviso_(false);
+  return hecho;
 }
 
 bool ReinicioWin32::CloseHandle(Manejador h) { return ::CloseHandle(H(h)) != FALSE; }

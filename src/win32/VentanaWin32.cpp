@@ -16,8 +16,6 @@ namespace calverin::win32 {
 
 using platform::Control;
 
-bool VentanaWin32::reinicioForzado_ = false;
-
 namespace {
 
 // Texts go to Windows in the ANSI code page.
@@ -365,10 +363,6 @@ void VentanaWin32::Descarga() {
   }
   ExitProcess(0);
 }
-
-void VentanaWin32::AnunciaReinicioForzado() { reinicioForzado_ = true; }
-
-void VentanaWin32::CancelaReinicioForzado() { reinicioForzado_ = false; }
 
 // An error that no routine handled ends the program, as the run-time does:
 // its message, then the end, without the unload.

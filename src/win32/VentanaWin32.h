@@ -72,13 +72,12 @@ class VentanaWin32 final : public platform::Ventana {
 
   HWND Hwnd() const { return hwnd_; }
 
-  // To be called just before the program restarts Windows by force: from then
+  // Told just before the program restarts Windows by force (true): from then
   // on the end-session messages do not unload the window. Windows sends none
   // on a forced restart; Wine sends them anyway, and the unload must not run
-  // (it would withdraw the auto-start value the restart relies on).
-  static void AnunciaReinicioForzado();
-  // The restart was refused: the end-session messages unload again.
-  static void CancelaReinicioForzado();
+  // (it would withdraw the auto-start value the restart relies on). Told
+  // false when the restart was refused: the end-session messages unload again.
+  void AvisaReinicioForzado(bool forzado) { reinicioForzado_ = forzado; }
 
  private:
   struct EstadoControl {
@@ -122,7 +121,7 @@ class VentanaWin32 final : public platform::Ventana {
   bool cursorEspera_ = false;
   bool activada_ = false;
   bool descargando_ = false;
-  static bool reinicioForzado_;
+  bool reinicioForzado_ = false;
 };
 
 }  // namespace calverin::win32

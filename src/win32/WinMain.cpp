@@ -19,44 +19,7 @@
 #include "win32/VentanaWin32.h"
 #include "wizard/frmCalverin.h"
 
-namespace {
-
 using namespace calverin;
-
-// The restart calls, which tell the window before a forced restart: Windows
-// sends no end-session messages then, but Wine does, and the window must not
-// unload on them (the unload would withdraw the auto-start value that brings
-// the program back after the restart).
-class ReinicioAvisado final : public platform::Reinicio {
- public:
-  bool GetVersionExA(platform::OSVERSIONINFOA_& info) override { return real_.GetVersionExA(info); }
-  platform::Manejador GetCurrentProcess() override { return real_.GetCurrentProcess(); }
-  bool OpenProcessToken(platform::Manejador proceso, std::uint32_t acceso, platform::Manejador& token) override {
-    return real_.OpenProcessToken(proceso, acceso, token);
-  }
-  bool LookupPrivilegeValueA(const std::string& sistema, const std::string& nombre,
-                             platform::LUID_& luid) override {
-    return real_.LookupPrivilegeValueA(sistema, nombre, luid);
-  }
-  bool AdjustTokenPrivileges(platform::Manejador token, bool desactivarTodos,
-                             const platform::TOKEN_PRIVILEGES_1& nuevo, std::uint32_t longitud,
-                             platform::TOKEN_PRIVILEGES_1* anterior, std::uint32_t* longitudDevuelta) override {
-    return real_.AdjustTokenPrivileges(token, desactivarTodos, nuevo, longitud, anterior, longitudDevuelta);
-  }
-  bool ExitWindowsEx(std::uint32_t opciones, std::uint32_t reservado) override {
-    const bool forzado = (opciones & platform::kEWX_FORCE) != 0;
-    if (forzado) win32::VentanaWin32::AnunciaReinicioForzado();
-    const bool hecho = real_.ExitWindowsEx(opciones, reservado);
-    if (forzado && !hecho) win32::VentanaWin32::CancelaReinicioForzado();
-    return hecho;
-  }
-  bool CloseHandle(platform::Manejador h) override { return real_.CloseHandle(h); }
-
- private:
-  win32::ReinicioWin32 real_;
-};
-
-}  // namespace
 
 int WINAPI WinMain(HINSTANCE instancia, HINSTANCE, LPSTR, int) {
 
@@ -64,7 +27,11 @@ int WINAPI WinMain(HINSTANCE instancia, HINSTANCE, LPSTR, int) {
   win32::PerfilWin32 perfil;
   win32::RegistroWin32 registro;
   win32::ProgramaWin32 programa;
-  ReinicioAvisado reinicio;
+  // The window, once it exists, is told of a forced restart.
+  win32::VentanaWin32* ventanaCreada = nullptr;
+  win32::ReinicioWin32 reinicio([&ventanaCreada](bool forzado) {
+    if (ventanaCreada != nullptr) ventanaCreada->AvisaReinicioForzado(forzado);
+  });
   win32::ArchivosWin32 archivos;
   win32::ProcesosWin32 procesos;
   win32::BaseDatosWin32 baseDatos;
@@ -95,6 +62,7 @@ int WINAPI WinMain(HINSTANCE instancia, HINSTANCE, LPSTR, int) {
   frmCalverin formulario;
   try {
     win32::VentanaWin32 ventana(instancia, formulario);
+    ventanaCreada = &ventana;
     p.ventana = &ventana;
     platform::InstalaPlataforma(p);
 

@@ -389,10 +389,10 @@ TEST_F(VentanaWin32Test, MensajeModalConTextoTituloEIcono) {
 }
 
 TEST_F(VentanaWin32Test, ReinicioForzadoNoDescargaEnElFinDeSesion) {
-  win32::VentanaWin32::AnunciaReinicioForzado();
+  ventana_.AvisaReinicioForzado(true);
   EXPECT_EQ(SendMessageA(Ventana(), WM_QUERYENDSESSION, 0, 0), TRUE);
   SendMessageA(Ventana(), WM_ENDSESSION, TRUE, 0);
-  win32::VentanaWin32::CancelaReinicioForzado();
+  ventana_.AvisaReinicioForzado(false);
   EXPECT_TRUE(diario_.entradas.empty()) << "still running, not unloaded";
 }
 
