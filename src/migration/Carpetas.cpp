@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "migration/Productos.h"
 #include "platform/Error.h"
 #include "platform/Plataforma.h"
 #include "system/RutinasArchivos.h"
@@ -12,8 +13,6 @@ namespace calverin {
 using platform::Sistema;
 
 namespace {
-
-constexpr const wchar_t* kClaveServidorNuevo = L"Software\\MySQL AB\\MySQL Server 5.1";
 
 // Every name that the listing of the pattern yields, in its order. The names
 // are all taken before anything else is done, since any other listing (a
@@ -105,7 +104,8 @@ void RestauraCarpetas(const std::wstring& rutaBin, Progreso& progreso) {
   // The installer writes DataLocation with a final "\"; one written without
   // it still names the folder that holds "data".
   const std::wstring nueva =
-      ConBarraFinal(LeeRegistro(kClaveServidorNuevo, L"DataLocation", platform::kHKEY_LOCAL_MACHINE)) + L"data\\";
+      ConBarraFinal(LeeRegistro(productos::kClaveServidorNuevo, L"DataLocation", platform::kHKEY_LOCAL_MACHINE)) +
+      L"data\\";
 
   AvisoCarpetas aviso;
   auto copia = [&](const std::wstring& origen, const std::wstring& destino, const std::wstring& patron) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "migration/Productos.h"
 #include "platform/Error.h"
 #include "platform/Plataforma.h"
 #include "system/Cadenas.h"
@@ -14,7 +15,6 @@ using platform::Sistema;
 
 namespace {
 
-constexpr const wchar_t* kClaveServidorNuevo = L"Software\\MySQL AB\\MySQL Server 5.1";
 // The settings file, in the program's folder, that start-up reads "Ruta BIN"
 // from.
 constexpr const wchar_t* kArchivoIni = L"Calverin.ini";
@@ -76,10 +76,10 @@ bool CreaRespalda(const std::wstring& rutaBin) {
 }
 
 bool CreaRestaura() {
-  const std::wstring location = LeeRegistro(kClaveServidorNuevo, L"Location", platform::kHKEY_LOCAL_MACHINE);
+  const std::wstring location = LeeRegistro(productos::kClaveServidorNuevo, L"Location", platform::kHKEY_LOCAL_MACHINE);
   if (TieneCaracteresDeControl(location)) {
     AvisaCaracteresDeControl(L"'Location' de la clave del registro HKEY_LOCAL_MACHINE\\" +
-                             std::wstring(kClaveServidorNuevo));
+                             std::wstring(productos::kClaveServidorNuevo));
     return false;
   }
   const std::wstring bin = location + L"Bin\\";

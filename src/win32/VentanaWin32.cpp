@@ -8,6 +8,7 @@
 #include <new>
 
 #include "platform/Error.h"
+#include "platform/Formulario.h"
 #include "win32/DialogoClave.h"
 #include "win32/PaginaCodigosWin32.h"
 #include "win32/resource.h"
@@ -25,23 +26,7 @@ std::string AAnsi(const std::wstring& texto) { return kPagina.AAnsi(texto); }
 constexpr UINT_PTR kIdTimer2 = 2;
 constexpr UINT kIntervaloTimer2 = 500;  // ms
 
-// Layout of the window, in twips from the top left corner of the client area.
-constexpr int kAnchoCliente = 6285;
-constexpr int kAltoCliente = 7650;
 constexpr int kTwipsPorPulgada = 1440;
-constexpr int kAltoEtiquetaPaso = 195;
-
-const wchar_t* const kTextoLabel2 = L"Las demás aplicaciones deberán estar cerradas, para proceder o continuar";
-const wchar_t* const kTextoIniciar = L"&Iniciar";
-const wchar_t* const kPasos[platform::kPasos] = {
-    L"Respaldar base de datos",  L"Verificar respaldo",      L"Desinstalar MyODBC 3.51.06",
-    L"Desinstalar MySQL 4.0.16", L"Reiniciar Windows",       L"Instalar MySQL 5.1",
-    L"MySQL Administrator",      L"Instalar MyODBC 3.51.27", L"Restaurar bases de datos",
-    L"Restaurar carpetas de reportes/imágenes"};
-
-constexpr const char* kNombreLetra = "MS Sans Serif";
-constexpr double kPuntosVentana = 8.0;  // the window's default font
-constexpr double kPuntosAvisos = 9.75;  // Label2 and Label3
 const COLORREF kColorLabel3 = RGB(223, 238, 221);
 
 constexpr DWORD kEstiloVentana = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
@@ -106,9 +91,10 @@ void VentanaWin32::CreaVentana() {
   clase.lpszClassName = kClaseVentana;
   RegisterClassExA(&clase);  // fails harmlessly when already registered
 
-  RECT marco{0, 0, Px(kAnchoCliente), MulDiv(kAltoCliente, dpiY_, kTwipsPorPulgada)};
+  RECT marco{0, 0, Px(platform::kAnchoClienteFormulario),
+             MulDiv(platform::kAltoClienteFormulario, dpiY_, kTwipsPorPulgada)};
   AdjustWindowRectEx(&marco, kEstiloVentana, FALSE, 0);
-  hwnd_ = CreateWindowExA(0, kClaseVentana, kTituloVentana, kEstiloVentana, CW_USEDEFAULT, CW_USEDEFAULT,
+  hwnd_ = CreateWindowExA(0, kClaseVentana, AAnsi(platform::kTituloFormulario).c_str(), kEstiloVentana, CW_USEDEFAULT, CW_USEDEFAULT,
                           marco.right - marco.left, marco.bottom - marco.top, nullptr, nullptr, instancia_, this);
   if (hwnd_ == nullptr) FallaAlCrear(kClaseVentana);
   // The window's own icons too, so that they can be asked of the window.
@@ -116,46 +102,52 @@ void VentanaWin32::CreaVentana() {
   SendMessageA(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(clase.hIconSm));
 }
 
-HWND VentanaWin32::CreaControl(Control c, const char* clase, DWORD estilo, int x, int y, int ancho, int alto,
-                               const std::wstring& texto) {
-  EstadoControl& e = controles_[c];
-  e.texto = texto;
-  const int yPx = MulDiv(y, dpiY_, kTwipsPorPulgada);
-  const int altoPx = MulDiv(alto, dpiY_, kTwipsPorPulgada);
-  e.hwnd = CreateWindowExA(0, clase, AAnsi(texto).c_str(), WS_CHILD | estilo, Px(x), yPx, Px(ancho), altoPx,
-                           hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(c)), instancia_, nullptr);
+void VentanaWin32::CreaControl(const platform::ControlFormulario& fila) {
+  const char* clase = fila.clase == platform::ClaseControl::Etiqueta ? "STATIC" : "BUTTON";
+  DWORD estilo = WS_CHILD;
+  switch (fila.clase) {
+    case platform::ClaseControl::Etiqueta:
+      estilo |= SS_NOPREFIX;
+      if (fila.ajustaAlTexto) {
+        estilo |= SS_LEFTNOWORDWRAP;
+      } else {
+        estilo |= fila.alineacion == platform::Alineacion::Centro ? SS_CENTER : SS_LEFT;
+      }
+      if (fila.borde) estilo |= WS_BORDER;
+      break;
+    case platform::ClaseControl::Casilla:
+      estilo |= BS_AUTOCHECKBOX | WS_TABSTOP;
+      break;
+    case platform::ClaseControl::Boton:
+      estilo |= (fila.predeterminado ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | WS_TABSTOP;
+      break;
+  }
+  if (fila.visible) estilo |= WS_VISIBLE;
+  if (!fila.habilitado) estilo |= WS_DISABLED;
+
+  EstadoControl& e = controles_[fila.id];
+  e.texto = fila.texto;
+  e.nombreLetra = fila.letra.nombre;
+  e.puntos = fila.letra.puntos;
+  e.negrita = fila.letra.negrita;
+  e.ajustaTamano = fila.ajustaAlTexto;
+  e.altoMinimo = fila.lugar.alto;
+  const int yPx = MulDiv(fila.lugar.y, dpiY_, kTwipsPorPulgada);
+  const int altoPx = MulDiv(fila.lugar.alto, dpiY_, kTwipsPorPulgada);
+  e.hwnd = CreateWindowExA(0, clase, AAnsi(fila.texto).c_str(), estilo, Px(fila.lugar.x), yPx, Px(fila.lugar.ancho),
+                           altoPx, hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(fila.id)), instancia_, nullptr);
   if (e.hwnd == nullptr) FallaAlCrear(clase);
-  AplicaLetra(e);
-  return e.hwnd;
+  AplicaLetra(e);  // also fits a step caption to its text
 }
 
 void VentanaWin32::CreaControles() {
-  // Creation order is the tab order: the step boxes, then the start button.
-  const DWORD etiqueta = SS_NOPREFIX | WS_VISIBLE;
-  CreaControl(Control::Label2, "STATIC", etiqueta | SS_CENTER | WS_BORDER, 240, 120, 5775, 615, kTextoLabel2);
-  CreaControl(Control::Label3, "STATIC", etiqueta | SS_CENTER | WS_BORDER, 240, 840, 5775, 855, L"");
-  for (Control c : {Control::Label2, Control::Label3}) {
-    controles_[c].puntos = kPuntosAvisos;
-    AplicaLetra(controles_[c]);
-  }
-  for (int i = 0; i < platform::kPasos; ++i) {
-    Control c = platform::lblUnistal(i);
-    CreaControl(c, "STATIC", etiqueta | SS_LEFTNOWORDWRAP, 960, 1800 + 480 * i, 0, kAltoEtiquetaPaso, kPasos[i]);
-    controles_[c].ajustaTamano = true;
-    AjustaTamano(controles_[c]);
-  }
-  for (int i = 0; i < platform::kPasos; ++i) {
-    CreaControl(platform::chkUnistal(i), "BUTTON", BS_AUTOCHECKBOX | WS_TABSTOP | WS_VISIBLE | WS_DISABLED, 4920,
-                1800 + 480 * i, 195, 195, L"");
-  }
-  CreaControl(Control::Label1, "STATIC", SS_NOPREFIX | SS_LEFT | WS_BORDER, 240, 6480, 4335, 975, L"");
-  CreaControl(Control::cmdProceder, "BUTTON", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 4800, 6960, 1215, 495,
-              kTextoIniciar);
+  // Creation order is the table's order, which is the tab order.
+  for (const platform::ControlFormulario& fila : platform::ControlesFormulario()) CreaControl(fila);
 }
 
-HFONT VentanaWin32::Letra(double puntos, bool negrita) {
+HFONT VentanaWin32::Letra(const std::string& nombre, double puntos, bool negrita) {
   const int centipuntos = Centipuntos(puntos);
-  auto clave = std::make_pair(centipuntos, negrita);
+  auto clave = std::make_tuple(nombre, centipuntos, negrita);
   auto it = letras_.find(clave);
   if (it != letras_.end()) return it->second;
   LOGFONTA lf{};
@@ -166,7 +158,7 @@ HFONT VentanaWin32::Letra(double puntos, bool negrita) {
   lf.lfClipPrecision = CLIP_DEFAULT_PRECIS;
   lf.lfQuality = DEFAULT_QUALITY;
   lf.lfPitchAndFamily = DEFAULT_PITCH | FF_SWISS;
-  lstrcpynA(lf.lfFaceName, kNombreLetra, LF_FACESIZE);
+  lstrcpynA(lf.lfFaceName, nombre.c_str(), LF_FACESIZE);
   HFONT letra = CreateFontIndirectA(&lf);
   if (letra == nullptr) letra = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
   letras_[clave] = letra;
@@ -174,7 +166,7 @@ HFONT VentanaWin32::Letra(double puntos, bool negrita) {
 }
 
 void VentanaWin32::AplicaLetra(EstadoControl& e) {
-  HFONT letra = Letra(e.puntos, e.negrita);
+  HFONT letra = Letra(e.nombreLetra, e.puntos, e.negrita);
   SendMessageA(e.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(letra), TRUE);
   LOGFONTA lf{};
   GetObjectA(letra, sizeof(lf), &lf);
@@ -186,11 +178,11 @@ void VentanaWin32::AplicaLetra(EstadoControl& e) {
 }
 
 // A step caption is as wide as its text in its font, and as tall as its
-// row's height (195 twips) or its text, whichever is more.
+// row's height (the table's height, 195 twips) or its text, whichever is more.
 void VentanaWin32::AjustaTamano(EstadoControl& e) {
   HDC dc = GetDC(e.hwnd);
   if (dc == nullptr) return;
-  HGDIOBJ antes = SelectObject(dc, Letra(e.puntos, e.negrita));
+  HGDIOBJ antes = SelectObject(dc, Letra(e.nombreLetra, e.puntos, e.negrita));
   const std::string texto = AAnsi(e.texto);
   RECT r{0, 0, 0, 0};
   DrawTextA(dc, texto.c_str(), static_cast<int>(texto.size()), &r,
@@ -203,7 +195,7 @@ void VentanaWin32::AjustaTamano(EstadoControl& e) {
   // Smoothed letters may ink one pixel past the last advance.
   if (!texto.empty()) ancho += 1;
   const int alto = std::max({static_cast<int>(r.bottom - r.top), static_cast<int>(tm.tmHeight),
-                             MulDiv(kAltoEtiquetaPaso, dpiY_, kTwipsPorPulgada)});
+                             MulDiv(e.altoMinimo, dpiY_, kTwipsPorPulgada)});
   SetWindowPos(e.hwnd, nullptr, 0, 0, ancho, alto, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   InvalidateRect(e.hwnd, nullptr, TRUE);
 }

@@ -1,5 +1,6 @@
 // The program's one window over user32: a fixed-size top-level window with
-// its labels, step check boxes, default button and Timer2.
+// its labels, step check boxes, default button and Timer2, its controls made
+// from the rows of platform/Formulario.h.
 //
 // Child-window ids are the numbers of platform::Control (Label1 = 1,
 // Label2 = 2, Label3 = 3, cmdProceder = 4, lblUnistal(i) = 100 + i,
@@ -13,14 +14,15 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <tuple>
 #include <utility>
 
+#include "platform/Formulario.h"
 #include "platform/Ventana.h"
 
 namespace calverin::win32 {
 
 inline constexpr const char* kClaseVentana = "CalverinVentana";
-inline constexpr const char* kTituloVentana = "Actualizar a MySQL 5.0";
 // Font of a control: (pixel height << 16) | (size in hundredths of a point
 // << 1) | bold.
 inline constexpr const char* kPropiedadLetra = "Calverin.Letra";
@@ -84,9 +86,11 @@ class VentanaWin32 final : public platform::Ventana {
     HWND hwnd = nullptr;
     std::wstring texto;
     std::wstring etiqueta;
+    std::string nombreLetra;
     double puntos = 8.0;
     bool negrita = false;
     bool ajustaTamano = false;  // the step captions fit their text
+    int altoMinimo = 0;         // twips; the height of a caption fitted to its text
   };
 
   static LRESULT CALLBACK ProcVentana(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
@@ -94,10 +98,9 @@ class VentanaWin32 final : public platform::Ventana {
 
   void CreaVentana();
   void CreaControles();
-  HWND CreaControl(platform::Control c, const char* clase, DWORD estilo, int x, int y, int ancho, int alto,
-                   const std::wstring& texto);
+  void CreaControl(const platform::ControlFormulario& fila);
   int Px(int twips) const;
-  HFONT Letra(double puntos, bool negrita);
+  HFONT Letra(const std::string& nombre, double puntos, bool negrita);
   void AplicaLetra(EstadoControl& e);
   void AjustaTamano(EstadoControl& e);
   EstadoControl& Estado(platform::Control c);
@@ -115,7 +118,7 @@ class VentanaWin32 final : public platform::Ventana {
   int dpiX_ = 96;
   int dpiY_ = 96;
   std::map<platform::Control, EstadoControl> controles_;
-  std::map<std::pair<int, bool>, HFONT> letras_;
+  std::map<std::tuple<std::string, int, bool>, HFONT> letras_;
   HBRUSH fondoLabel3_ = nullptr;
   bool timer2_ = false;
   bool cursorEspera_ = false;

@@ -87,7 +87,8 @@ void frmCalverin::AlActivar() {
   // uninstall entry, and kept in the settings file from then on.
   const std::wstring rol = LeeHastaFijar(L"Programa", L"Es servidor", ArchivoIni, Recorta, [] {
     const std::wstring desinstalar = RecortaEspacios(
-        LeeRegistro(std::wstring(kClaveDesinstalar) + kServidorViejo, L"UninstallString", kHKEY_LOCAL_MACHINE));
+        LeeRegistro(std::wstring(productos::kClaveDesinstalar) + productos::kServidorViejo.clave,
+                    L"UninstallString", kHKEY_LOCAL_MACHINE));
     return std::wstring(desinstalar.empty() ? L"N" : L"S");
   });
   EsServidor = Mayusculas(rol) == L"S";

@@ -6,6 +6,7 @@
 #include "migration/Migracion.h"
 #include "migration/Progreso.h"
 #include "migration/Verificacion.h"
+#include "migration/Productos.h"
 #include "platform/Plataforma.h"
 
 namespace calverin {
@@ -13,9 +14,6 @@ namespace calverin {
 // Settings file keys and texts the window relies on.
 inline constexpr const wchar_t* kClaveArranque = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
 inline constexpr const wchar_t* kValorArranque = L"Calverin";
-inline constexpr const wchar_t* kClaveDesinstalar = L"software\\microsoft\\windows\\currentversion\\uninstall\\";
-inline constexpr const wchar_t* kServidorViejo = L"mysql servers and clients 4.0.16";
-inline constexpr const wchar_t* kDriverViejo = L"mysql connector/odbc 3.51";
 
 // The step number that a "Proceso actual" text stands for: the number at its
 // start, rounded half to even; 0 for anything outside 0 to 10.

@@ -18,9 +18,12 @@ constexpr std::uint32_t kINFINITE = 0xFFFFFFFFu;
 
 std::wstring EntreComillas(const std::wstring& t) { return L"\"" + t + L"\""; }
 
-std::wstring ComandoDesinstalar(const wchar_t* producto) {
-  return LeeRegistro(std::wstring(kClaveDesinstalar) + producto, L"UninstallString", kHKEY_LOCAL_MACHINE);
+std::wstring ComandoDesinstalar(const productos::ProductoViejo& producto) {
+  return LeeRegistro(std::wstring(productos::kClaveDesinstalar) + producto.clave, L"UninstallString",
+                     kHKEY_LOCAL_MACHINE);
 }
+
+void Instala(frmCalverin& f, const productos::Paquete& p) { f.InstalaYEspera(p.archivo, p.ventana1, p.ventana2); }
 
 void BorraArranque() { BorraRegistro(kClaveArranque, kValorArranque, kHKEY_LOCAL_MACHINE); }
 
@@ -85,22 +88,21 @@ bool frmCalverin::AccionDelPaso(std::uint8_t paso, std::wstring& linea) {
       linea = EntreComillas(EnCarpetaPrograma(L"respalda.bat"));
       break;
     case 2:
-      linea = ComandoDesinstalar(kDriverViejo);
+      linea = ComandoDesinstalar(productos::kDriverViejo);
       break;
     case 3:
-      linea = ComandoDesinstalar(kServidorViejo);
+      linea = ComandoDesinstalar(productos::kServidorViejo);
       break;
     case 5:
       AbreDocumento(L"Instalacion.htm", Vent().Handle());
       Vent().EnfocaVentana();
-      InstalaYEspera(L"mysql-essential-5.1.48-win32.msi", L"MySQL Server 5.1 - Setup Wizard",
-                     L"MySQL Server Instance Configuration Wizard");
+      Instala(*this, productos::kServidorNuevo);
       break;
     case 6:
-      InstalaYEspera(L"mysql-administrator-1.1.9-win.msi", L"MySQL Administrator 1.1 - Setup Wizard", L"");
+      Instala(*this, productos::kAdministrador);
       break;
     case 7:
-      InstalaYEspera(L"mysql-connector-odbc-3.51.27-win32.msi", L"MySQL Connector/ODBC 3.51 - Setup Wizard", L"");
+      Instala(*this, productos::kDriverNuevo);
       acciones->ConfiguraDSN();
       break;
     case 8:

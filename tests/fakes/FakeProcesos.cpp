@@ -1,6 +1,7 @@
 #include "fakes/FakeProcesos.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "fakes/MayusculasAnsi.h"
 
@@ -8,14 +9,21 @@ namespace calverin::fakes {
 
 namespace {
 
-// The program of a command line: the text in double quotes when it starts
-// with one, else up to the first blank.
-std::string PrimeraPalabra(const std::string& linea) {
+// The programs that a command line may name, in the order Windows tries them
+// (CreateProcess with no application name): the text in double quotes when it
+// starts with one; otherwise the text up to each blank in turn, then the whole
+// line, so that an unquoted path with blanks is found piece by piece.
+std::vector<std::string> Candidatos(const std::string& linea) {
   if (!linea.empty() && linea[0] == '"') {
     const auto cierre = linea.find('"', 1);
-    return linea.substr(1, cierre == std::string::npos ? std::string::npos : cierre - 1);
+    return {linea.substr(1, cierre == std::string::npos ? std::string::npos : cierre - 1)};
   }
-  return linea.substr(0, linea.find(' '));
+  std::vector<std::string> r;
+  for (auto blanco = linea.find(' '); blanco != std::string::npos; blanco = linea.find(' ', blanco + 1)) {
+    r.push_back(linea.substr(0, blanco));
+  }
+  r.push_back(linea);
+  return r;
 }
 
 }  // namespace
@@ -34,11 +42,15 @@ void FakeProcesos::Termina(std::size_t i) {
 
 platform::Manejador FakeProcesos::CreateProcessA(const std::string& lineaComandos, int mostrar) {
   sucesos.push_back("CreateProcessA");
-  const std::string programa = MayusculasAnsi(PrimeraPalabra(lineaComandos));
-  auto conocido = std::find_if(programas_.begin(), programas_.end(), [&](const ProgramaConocido& p) {
-    const std::string ruta = MayusculasAnsi(p.ruta);
-    return !programa.empty() && (ruta == programa || ruta == programa + ".EXE");
-  });
+  auto conocido = programas_.end();
+  for (const std::string& candidato : Candidatos(lineaComandos)) {
+    const std::string programa = MayusculasAnsi(candidato);
+    conocido = std::find_if(programas_.begin(), programas_.end(), [&](const ProgramaConocido& p) {
+      const std::string ruta = MayusculasAnsi(p.ruta);
+      return !programa.empty() && (ruta == programa || ruta == programa + ".EXE");
+    });
+    if (conocido != programas_.end()) break;
+  }
   if (conocido == programas_.end()) {
     fallidos.push_back(lineaComandos);
     return 0;

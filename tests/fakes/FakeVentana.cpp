@@ -1,24 +1,20 @@
 #include "fakes/FakeVentana.h"
 
+#include "platform/Formulario.h"
+
 namespace calverin::fakes {
 
 using platform::Control;
 
+// Every control as the window's table makes it.
 FakeVentana::FakeVentana() {
-  for (Control c : {Control::Label1, Control::Label2, Control::Label3, Control::cmdProceder}) p_[c];
-  p_[Control::Label1].visible = false;
-  p_[Control::Label2].puntos = 9.75;
-  p_[Control::Label3].puntos = 9.75;
-  p_[Control::Label2].texto = L"Las demás aplicaciones deberán estar cerradas, para proceder o continuar";
-  p_[Control::cmdProceder].texto = L"&Iniciar";
-  static const wchar_t* const kPasos[platform::kPasos] = {
-      L"Respaldar base de datos",  L"Verificar respaldo",         L"Desinstalar MyODBC 3.51.06",
-      L"Desinstalar MySQL 4.0.16", L"Reiniciar Windows",          L"Instalar MySQL 5.1",
-      L"MySQL Administrator",      L"Instalar MyODBC 3.51.27",    L"Restaurar bases de datos",
-      L"Restaurar carpetas de reportes/imágenes"};
-  for (int i = 0; i < platform::kPasos; ++i) {
-    p_[platform::lblUnistal(i)].texto = kPasos[i];
-    p_[platform::chkUnistal(i)].habilitado = false;
+  for (const platform::ControlFormulario& fila : platform::ControlesFormulario()) {
+    Propiedades& p = p_[fila.id];
+    p.texto = fila.texto;
+    p.visible = fila.visible;
+    p.habilitado = fila.habilitado;
+    p.negrita = fila.letra.negrita;
+    p.puntos = fila.letra.puntos;
   }
 }
 

@@ -23,6 +23,7 @@
 
 #include "platform/Plataforma.h"
 #include "system/RutinasElevacion.h"
+#include "wine/Fixtures.h"
 #include "win32/ElevacionWin32.h"
 
 namespace calverin::pruebas {
@@ -64,16 +65,8 @@ bool Espera(const std::function<bool()>& condicion, DWORD limite = 15000) {
 // The adapter installed as the program's elevation port for one test.
 class ElevacionWin32Test : public ::testing::Test {
  protected:
-  void SetUp() override {
-    anterior_ = platform::Sistema();
-    platform::Plataforma p = anterior_;
-    p.elevacion = &elevacion_;
-    platform::InstalaPlataforma(p);
-  }
-  void TearDown() override { platform::InstalaPlataforma(anterior_); }
-
   win32::ElevacionWin32 elevacion_;
-  platform::Plataforma anterior_;
+  GuardaPlataforma plataforma_{[this](platform::Plataforma& p) { p.elevacion = &elevacion_; }};
 };
 
 TEST_F(ElevacionWin32Test, ElTokenPropioDiceSiEstaElevado) {
@@ -137,10 +130,9 @@ TEST_F(ElevacionWin32Test, LasLlamadasQueWindowsRechazaDevuelvenSuCodigo) {
 }
 
 TEST_F(ElevacionWin32Test, RunasArrancaElProgramaConSusArgumentosEnSuCarpeta) {
-  char temporal[MAX_PATH + 1] = {};
-  ASSERT_GT(GetTempPathA(MAX_PATH, temporal), 0u);
-  const std::string carpeta = std::string(temporal) + "elevaci\xF3n " + std::to_string(GetCurrentProcessId());
-  ASSERT_TRUE(CreateDirectoryA(carpeta.c_str(), nullptr)) << carpeta;
+  const CarpetaTemporal temporal("elevaci\xF3n ");
+  const std::string& carpeta = temporal.Ruta();
+  ASSERT_NE(GetFileAttributesA(carpeta.c_str()), INVALID_FILE_ATTRIBUTES) << carpeta;
   const std::string anotacion = carpeta + "\\arranque.txt";
   const std::string programa = CarpetaStandins() + "anotaarranque.exe";
   const std::string argumentos = "XEVO \"C:\\Instalaci\xF3n nueva\"";
@@ -152,8 +144,6 @@ TEST_F(ElevacionWin32Test, RunasArrancaElProgramaConSusArgumentosEnSuCarpeta) {
     leido = Lee(anotacion);
     return leido.find("elevado=") != std::string::npos && leido.size() >= 2 && leido.substr(leido.size() - 2) == "\r\n";
   });
-  DeleteFileA(anotacion.c_str());
-  RemoveDirectoryA(carpeta.c_str());
 
   EXPECT_EQ(error, platform::kERROR_SUCCESS);
   ASSERT_TRUE(anotado) << "the stand-in did not start";

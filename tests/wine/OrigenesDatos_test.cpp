@@ -22,6 +22,7 @@
 
 #include "migration/OrigenesDatos.h"
 #include "platform/Plataforma.h"
+#include "wine/Fixtures.h"
 #include "win32/InstaladorOdbcWin32.h"
 #include "win32/PaginaCodigosWin32.h"
 
@@ -121,17 +122,9 @@ void QuitaValor(HKEY raiz, const std::string& ruta, const std::string& nombre) {
 class OrigenesDatosWine : public ::testing::Test {
  protected:
   void SetUp() override {
-    anterior_ = platform::Sistema();
-    platform::Plataforma p = anterior_;
-    p.paginaCodigos = &paginaCodigos_;
-    p.instaladorOdbc = &instalador_;
-    platform::InstalaPlataforma(p);
-
     setup_ = CarpetaPrograma() + "\\standins\\setupodbc.dll";
     ASSERT_NE(GetFileAttributesA(setup_.c_str()), INVALID_FILE_ATTRIBUTES) << setup_;
-    char temporal[MAX_PATH + 1] = {};
-    GetTempPathA(MAX_PATH, temporal);
-    registro_ = std::string(temporal) + "calverin-setupodbc.bin";
+    registro_ = CarpetaTemporalDelPrefijo() + "calverin-setupodbc.bin";
     Limpia();
     SetEnvironmentVariableA("CALVERIN_SETUP_ODBC_REGISTRO", registro_.c_str());
   }
@@ -139,7 +132,6 @@ class OrigenesDatosWine : public ::testing::Test {
   void TearDown() override {
     Limpia();
     SetEnvironmentVariableA("CALVERIN_SETUP_ODBC_REGISTRO", nullptr);
-    platform::InstalaPlataforma(anterior_);
   }
 
   // Nothing of ours left: the driver in both views, the two data sources,
@@ -215,7 +207,10 @@ class OrigenesDatosWine : public ::testing::Test {
 
   win32::PaginaCodigosWin32 paginaCodigos_;
   win32::InstaladorOdbcWin32 instalador_;
-  platform::Plataforma anterior_;
+  GuardaPlataforma plataforma_{[this](platform::Plataforma& p) {
+    p.paginaCodigos = &paginaCodigos_;
+    p.instaladorOdbc = &instalador_;
+  }};
   std::string setup_;
   std::string registro_;
 };

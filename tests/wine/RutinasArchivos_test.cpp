@@ -13,6 +13,7 @@
 #include "platform/Plataforma.h"
 #include "system/RutinasArchivos.h"
 #include "unit/RutinasArchivosCasos.h"
+#include "wine/Fixtures.h"
 #include "wine/VentanaAnotadora.h"
 #include "win32/ArchivosWin32.h"
 #include "win32/PaginaCodigosWin32.h"
@@ -21,48 +22,11 @@ namespace calverin::pruebas {
 
 namespace {
 
-void BorraCarpeta(const std::string& carpeta) {
-  WIN32_FIND_DATAA d;
-  HANDLE h = FindFirstFileA((carpeta + "\\*").c_str(), &d);
-  if (h != INVALID_HANDLE_VALUE) {
-    do {
-      const std::string nombre = d.cFileName;
-      if (nombre == "." || nombre == "..") continue;
-      const std::string ruta = carpeta + "\\" + nombre;
-      SetFileAttributesA(ruta.c_str(), FILE_ATTRIBUTE_NORMAL);
-      if (d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-        BorraCarpeta(ruta);
-      } else {
-        DeleteFileA(ruta.c_str());
-      }
-    } while (FindNextFileA(h, &d));
-    FindClose(h);
-  }
-  RemoveDirectoryA(carpeta.c_str());
-}
-
 class EntornoWin32 : public EntornoArchivos {
  public:
-  EntornoWin32() : anterior_(platform::Sistema()) {
-    platform::Plataforma p = anterior_;
-    p.paginaCodigos = &paginaCodigos_;
-    p.archivos = &archivos_;
-    p.ventana = &ventana_;
-    platform::InstalaPlataforma(p);
-
-    char temporal[MAX_PATH + 1] = {};
-    const DWORD n = GetTempPathA(MAX_PATH, temporal);
-    std::string carpeta = n > 0 && n <= MAX_PATH ? std::string(temporal, n) : std::string("C:\\");
-    if (carpeta.back() != '\\') carpeta += '\\';
-    static int contador = 0;
-    base_ = carpeta + "CalverinArchivos" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++contador);
-    BorraCarpeta(base_);
-    CreateDirectoryA(base_.c_str(), nullptr);
-  }
+  EntornoWin32() : base_(carpeta_.Ruta()) {}
   ~EntornoWin32() override {
     for (auto& [ruta, h] : bloqueos_) CloseHandle(h);
-    platform::InstalaPlataforma(anterior_);
-    BorraCarpeta(base_);
   }
 
   std::string Base() const override { return base_; }
@@ -142,10 +106,15 @@ class EntornoWin32 : public EntornoArchivos {
   }
 
  private:
-  platform::Plataforma anterior_;
   win32::PaginaCodigosWin32 paginaCodigos_;
   win32::ArchivosWin32 archivos_;
   VentanaAnotadora ventana_;
+  GuardaPlataforma plataforma_{[this](platform::Plataforma& p) {
+    p.paginaCodigos = &paginaCodigos_;
+    p.archivos = &archivos_;
+    p.ventana = &ventana_;
+  }};
+  CarpetaTemporal carpeta_{"CalverinArchivos"};
   std::string base_;
   std::map<std::string, HANDLE> bloqueos_;
 };

@@ -18,6 +18,7 @@
 #include "platform/Plataforma.h"
 #include "system/RutinasIni.h"
 #include "unit/RutinasIniCasos.h"
+#include "wine/Fixtures.h"
 #include "win32/PaginaCodigosWin32.h"
 #include "win32/PerfilWin32.h"
 #include "win32/RegistroWin32.h"
@@ -29,26 +30,6 @@ namespace {
 constexpr const char* kClavePruebas = "Software\\CalverinPruebas";
 
 std::string Ansi(const std::wstring& s) { return platform::Sistema().paginaCodigos->AAnsi(s); }
-
-void BorraCarpeta(const std::string& carpeta) {
-  WIN32_FIND_DATAA d;
-  HANDLE h = FindFirstFileA((carpeta + "\\*").c_str(), &d);
-  if (h != INVALID_HANDLE_VALUE) {
-    do {
-      const std::string nombre = d.cFileName;
-      if (nombre == "." || nombre == "..") continue;
-      const std::string ruta = carpeta + "\\" + nombre;
-      if (d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-        BorraCarpeta(ruta);
-      } else {
-        SetFileAttributesA(ruta.c_str(), FILE_ATTRIBUTE_NORMAL);
-        DeleteFileA(ruta.c_str());
-      }
-    } while (FindNextFileA(h, &d));
-    FindClose(h);
-  }
-  RemoveDirectoryA(carpeta.c_str());
-}
 
 // Deletes a key and everything under it, in one view of the registry, and
 // the tests' common key when nothing else is left in it.
@@ -102,30 +83,14 @@ class RegistroContado : public platform::Registro {
 
 class EntornoWin32 : public EntornoRutinasIni {
  public:
-  EntornoWin32() : anterior_(platform::Sistema()) {
-    platform::Plataforma p = anterior_;
-    p.paginaCodigos = &paginaCodigos_;
-    p.perfil = &perfil_;
-    p.registro = &registro_;
-    platform::InstalaPlataforma(p);
-
-    char temporal[MAX_PATH + 1] = {};
-    const DWORD n = GetTempPathA(MAX_PATH, temporal);
-    std::string base = n > 0 && n <= MAX_PATH ? std::string(temporal, n) : std::string("C:\\");
-    if (base.back() != '\\') base += '\\';
-    const std::string unico = std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++contador_);
-    carpeta_ = base + "CalverinIni" + unico;
-    BorraCarpeta(carpeta_);
-    CreateDirectoryA(carpeta_.c_str(), nullptr);
-    relativa_ = "RutinasIni" + unico;
+  EntornoWin32() {
+    relativa_ = "RutinasIni" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++contador_);
     BorraClave(relativa_, KEY_WOW64_32KEY);
   }
   ~EntornoWin32() override {
     for (auto& [ruta, h] : bloqueos_) CloseHandle(h);
-    BorraCarpeta(carpeta_);
     BorraClave(relativa_, KEY_WOW64_32KEY);
     BorraClave(relativa_, KEY_WOW64_64KEY);
-    platform::InstalaPlataforma(anterior_);
   }
 
   std::wstring Carpeta() const override { return paginaCodigos_.DeAnsi(carpeta_); }
@@ -241,11 +206,16 @@ class EntornoWin32 : public EntornoRutinasIni {
   const std::string& Relativa() const { return relativa_; }
 
  private:
-  platform::Plataforma anterior_;
   win32::PaginaCodigosWin32 paginaCodigos_;
   win32::PerfilWin32 perfil_;
   RegistroContado registro_;
-  std::string carpeta_;
+  GuardaPlataforma plataforma_{[this](platform::Plataforma& p) {
+    p.paginaCodigos = &paginaCodigos_;
+    p.perfil = &perfil_;
+    p.registro = &registro_;
+  }};
+  CarpetaTemporal temporal_{"CalverinIni"};
+  std::string carpeta_ = temporal_.Ruta();
   std::string relativa_;
   std::map<std::wstring, HANDLE> bloqueos_;
   static inline int contador_ = 0;

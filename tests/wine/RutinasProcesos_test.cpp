@@ -17,6 +17,7 @@
 
 #include "platform/Plataforma.h"
 #include "system/Rutinas.h"
+#include "wine/Fixtures.h"
 #include "wine/VentanaAnotadora.h"
 #include "win32/ArchivosWin32.h"
 #include "win32/PaginaCodigosWin32.h"
@@ -60,40 +61,6 @@ bool Espera(const std::function<bool()>& condicion, DWORD limite = 15000) {
   return true;
 }
 
-void BorraCarpeta(const std::string& carpeta) {
-  WIN32_FIND_DATAA d;
-  HANDLE h = FindFirstFileA((carpeta + "\\*").c_str(), &d);
-  if (h != INVALID_HANDLE_VALUE) {
-    do {
-      const std::string nombre = d.cFileName;
-      if (nombre == "." || nombre == "..") continue;
-      const std::string ruta = carpeta + "\\" + nombre;
-      if (d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-        BorraCarpeta(ruta);
-      } else {
-        DeleteFileA(ruta.c_str());
-      }
-    } while (FindNextFileA(h, &d));
-    FindClose(h);
-  }
-  RemoveDirectoryA(carpeta.c_str());
-}
-
-// The program's folder is the test's own folder.
-class ProgramaEnCarpeta : public platform::Programa {
- public:
-  explicit ProgramaEnCarpeta(std::wstring carpeta) : carpeta_(std::move(carpeta)) {}
-  std::wstring Carpeta() const override { return carpeta_; }
-  std::wstring NombreEjecutable() const override { return L"Calverin"; }
-  std::wstring LineaComandos() const override { return std::wstring(); }
-  void CambiaCarpeta(const std::wstring&) override {}
-  void CambiaUnidad(const std::wstring&) override {}
-  std::wstring CarpetaActual() const override { return carpeta_; }
-
- private:
-  std::wstring carpeta_;
-};
-
 // The real processes, with every FindWindowA noted with its answer.
 class ProcesosAnotados : public platform::Procesos {
  public:
@@ -118,43 +85,38 @@ class ProcesosAnotados : public platform::Procesos {
 
 class ProcesosReales : public ::testing::Test {
  protected:
-  ProcesosReales() : anterior_(platform::Sistema()) {
-    char temporal[MAX_PATH + 1] = {};
-    GetTempPathA(MAX_PATH, temporal);
-    std::string carpeta = temporal;
-    if (carpeta.empty() || carpeta.back() != '\\') carpeta += '\\';
-    static int contador = 0;
-    base = carpeta + "Calverin Procesos " + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++contador);
-    BorraCarpeta(base);
-    CreateDirectoryA(base.c_str(), nullptr);
-    programa_ = std::make_unique<ProgramaEnCarpeta>(paginaCodigos_.DeAnsi(base));
-    platform::Plataforma p = anterior_;
-    p.paginaCodigos = &paginaCodigos_;
-    p.procesos = &procesos;
-    p.archivos = &archivos_;
-    p.programa = programa_.get();
-    p.ventana = &ventana;
-    platform::InstalaPlataforma(p);
+  // The test's own folder is the program's folder and the working folder.
+  ProcesosReales() {
     GetCurrentDirectoryA(MAX_PATH, carpetaAnterior_);
     SetCurrentDirectoryA(base.c_str());
   }
-  ~ProcesosReales() override {
-    SetCurrentDirectoryA(carpetaAnterior_);
-    platform::InstalaPlataforma(anterior_);
-    BorraCarpeta(base);
-  }
+  ~ProcesosReales() override { SetCurrentDirectoryA(carpetaAnterior_); }
   std::wstring W(const std::string& s) { return paginaCodigos_.DeAnsi(s); }
 
-  std::string base;
+ private:
+  CarpetaTemporal carpeta_{"Calverin Procesos "};
+
+ protected:
+  std::string base = carpeta_.Ruta();
   const std::string standins = CarpetaStandins();
   ProcesosAnotados procesos;
   VentanaAnotadora ventana;
 
  private:
-  platform::Plataforma anterior_;
   win32::PaginaCodigosWin32 paginaCodigos_;
   win32::ArchivosWin32 archivos_;
-  std::unique_ptr<ProgramaEnCarpeta> programa_;
+  ProgramaEnCarpeta programa_{paginaCodigos_.DeAnsi(base)};
+
+ protected:
+  GuardaPlataforma plataforma{[this](platform::Plataforma& p) {
+    p.paginaCodigos = &paginaCodigos_;
+    p.procesos = &procesos;
+    p.archivos = &archivos_;
+    p.programa = &programa_;
+    p.ventana = &ventana;
+  }};
+
+ private:
   char carpetaAnterior_[MAX_PATH + 1] = {};
 };
 
@@ -262,9 +224,7 @@ TEST_F(ConPaquete, InstalaYEsperaConLaVentanaReal) {
   Escribe(base + "\\servidor.calvpkg", "500|Instalador de prueba|1500\r\n1000|Configuracion de prueba|1500\r\n");
   frmCalverin form;
   win32::VentanaWin32 real(GetModuleHandleA(nullptr), form);
-  auto p = platform::Sistema();
-  p.ventana = &real;
-  platform::InstalaPlataforma(p);
+  plataforma.Cambia([&](platform::Plataforma& p) { p.ventana = &real; });
 
   form.InstalaYEspera(L"servidor.calvpkg", L"Instalador de prueba", L"Configuracion de prueba");
 

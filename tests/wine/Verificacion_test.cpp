@@ -19,6 +19,7 @@
 #include "migration/Verificacion.h"
 #include "platform/Error.h"
 #include "platform/Plataforma.h"
+#include "wine/Fixtures.h"
 #include "wine/VentanaAnotadora.h"
 #include "win32/ArchivosWin32.h"
 #include "win32/BaseDatosWin32.h"
@@ -30,21 +31,6 @@
 namespace calverin::pruebas {
 
 namespace {
-
-// The program's folder: a folder of the test's own.
-class ProgramaEnCarpeta : public platform::Programa {
- public:
-  explicit ProgramaEnCarpeta(std::wstring carpeta) : carpeta_(std::move(carpeta)) {}
-  std::wstring Carpeta() const override { return carpeta_; }
-  std::wstring NombreEjecutable() const override { return L"Calverin"; }
-  std::wstring LineaComandos() const override { return std::wstring(); }
-  void CambiaCarpeta(const std::wstring&) override {}
-  void CambiaUnidad(const std::wstring&) override {}
-  std::wstring CarpetaActual() const override { return carpeta_; }
-
- private:
-  std::wstring carpeta_;
-};
 
 std::wstring Ancho(const std::string& s) { return std::wstring(s.begin(), s.end()); }
 
@@ -74,50 +60,35 @@ std::string Puerto(const char* archivo) {
   return p;
 }
 
-void BorraCarpeta(const std::string& carpeta) {
-  WIN32_FIND_DATAA d;
-  HANDLE h = FindFirstFileA((carpeta + "\\*").c_str(), &d);
-  if (h != INVALID_HANDLE_VALUE) {
-    do {
-      const std::string n = d.cFileName;
-      if (n != "." && n != "..") DeleteFileA((carpeta + "\\" + n).c_str());
-    } while (FindNextFileA(h, &d));
-    FindClose(h);
-  }
-  RemoveDirectoryA(carpeta.c_str());
-}
-
 class VerificacionWine : public ::testing::Test {
  protected:
   void SetUp() override {
     puerto_ = Puerto("puerto");
     ASSERT_FALSE(puerto_.empty()) << "the test server is not running (" << DelServidor("puerto") << ")";
-    char temporal[MAX_PATH + 1] = {};
-    GetTempPathA(MAX_PATH, temporal);
-    carpeta_ = std::string(temporal) + "calverin-bd-" + std::to_string(GetCurrentProcessId());
-    CreateDirectoryA(carpeta_.c_str(), nullptr);
-    programa_ = std::make_unique<ProgramaEnCarpeta>(Ancho(carpeta_));
-
-    anterior_ = platform::Sistema();
-    platform::Plataforma p;
-    p.paginaCodigos = &paginaCodigos_;
-    p.perfil = &perfil_;
-    p.archivos = &archivos_;
-    p.baseDatos = &baseDatos_;
-    p.regional = &regional_;
-    p.ventana = &ventana;
-    p.programa = programa_.get();
-    platform::InstalaPlataforma(p);
+    carpeta_ = std::make_unique<CarpetaTemporal>("calverin-bd-");
+    programa_ = std::make_unique<ProgramaEnCarpeta>(Ancho(carpeta_->Ruta()));
+    // Only the ports that the database component and the verification use.
+    plataforma_ = std::make_unique<GuardaPlataforma>(
+        [this](platform::Plataforma& p) {
+          p.paginaCodigos = &paginaCodigos_;
+          p.perfil = &perfil_;
+          p.archivos = &archivos_;
+          p.baseDatos = &baseDatos_;
+          p.regional = &regional_;
+          p.ventana = &ventana;
+          p.programa = programa_.get();
+        },
+        GuardaPlataforma::Base::Vacia);
 
     f.ArchivoIni = Ancho(Ruta("Calverin.ini"));
     Ajustes(puerto_);
   }
   void TearDown() override {
-    platform::InstalaPlataforma(anterior_);
-    if (!carpeta_.empty()) BorraCarpeta(carpeta_);
+    plataforma_.reset();
+    carpeta_.reset();
   }
 
-  std::string Ruta(const std::string& nombre) const { return carpeta_ + "\\" + nombre; }
+  std::string Ruta(const std::string& nombre) const { return carpeta_->Ruta(nombre); }
 
   void Ajustes(const std::string& puerto) {
     EscribeArchivo(Ruta("Calverin.ini"), "[Programa]\r\nProceso actual=1\r\nProceso autom\xe1tico=S\r\n"
@@ -153,9 +124,9 @@ class VerificacionWine : public ::testing::Test {
   win32::ArchivosWin32 archivos_;
   win32::BaseDatosWin32 baseDatos_;
   win32::RegionalWin32 regional_;
+  std::unique_ptr<CarpetaTemporal> carpeta_;
   std::unique_ptr<ProgramaEnCarpeta> programa_;
-  platform::Plataforma anterior_;
-  std::string carpeta_;
+  std::unique_ptr<GuardaPlataforma> plataforma_;
 };
 
 // The databases of the application, made on the server for the test.

@@ -9,28 +9,32 @@
 #   . "$(dirname "$0")/../lib.sh"
 #   cv_begin                         # display, prefix, clean-up and verdict at exit
 #   cv_install                       # C:\Calverin\Calverin.exe
-#   cv_start; cv_wait_window; cv_wait_first_activation
+#   cv_start_shown                   # start, window, first activation
 #   cv_expect_eq "caption" "Actualizar a MySQL 5.0" "$(cv_window_name)"
-#   cv_close; cv_wait_exit
+#   cv_close; cv_wait_exit           # or cv_run_to_end: "&Iniciar" up to "Proceso terminado"
 #   cv_expect_ini <<'EOF' ... EOF    # the whole settings file, as text
 #
 # The functions, by group:
 #   run        cv_begin, cv_end (at exit), cv_at_exit command, cv_install [folder], cv_start [args],
-#              cv_wait_window, cv_wait_first_activation, cv_alive, cv_wait_exit [s],
-#              cv_wine (a Windows program of the prefix), cv_unix_path 'C:\...'
+#              cv_wait_window, cv_find_window [s] (no failure when there is none),
+#              cv_wait_first_activation, cv_start_shown [args] (the three: start, window, first
+#              activation), cv_alive, cv_wait_exit [s], cv_wait_end what [s] ("Fin" box with
+#              "Proceso terminado", OK, program ended), cv_run_to_end what [s] (Enter, then
+#              cv_wait_end), cv_wine (a Windows program of the prefix), cv_unix_path 'C:\...'
 #   user       cv_click_twips x y w h, cv_click_step_box i, cv_press_enter,
 #              cv_key KEY, cv_close (Alt+F4), cv_screenshot [what [xwin]]
 #   window     cv_read_controls what, cv_ctl id field, cv_ctl_text id, cv_steps,
 #              cv_window_name, cv_window_size; ids: CV_LABEL1..3, CV_PROCEDER,
 #              cv_lbl i, cv_chk i
-#   boxes      cv_wait_msgbox title what [s], cv_msgbox_text, cv_msgbox_ok
+#   boxes      cv_wait_msgbox title what [s], cv_msgbox_text, cv_msgbox_ok,
+#              cv_expect_msgbox title what text [s] (the three, with a check of the text)
 #   password   cv_wait_password_dialog what [s], cv_dialog_type text, cv_dialog_key key,
 #              cv_cancel_password what; CV_DLG
 #   settings   cv_write_ini <text, cv_read_ini, cv_ini_get section key
 #   registry   cv_reg_add key name type data [/reg:32], cv_reg_import <text,
 #              cv_add_uninstall_entry name command, cv_reg_get key name [view];
 #              CV_RUN, CV_UNINSTALL32
-#   checks     cv_expect_eq, cv_expect_true, cv_expect_file, cv_expect_ini,
+#   checks     cv_expect_eq, cv_expect_true, cv_expect_file, cv_expect_file_text, cv_expect_ini,
 #              cv_expect_reg, cv_expect_no_reg, cv_expect_steps, cv_fail, cv_die
 #   waiting    cv_wait_until seconds command...
 # A failed check prints what was expected and what was found and the scenario
@@ -275,6 +279,10 @@ cv_expect_file() { # what expected-file found-file (both CP1252)
   fi
 }
 
+# A file's text, its CRs dropped, against the text expected:
+# cv_expect_file_text WHAT EXPECTED FILE
+cv_expect_file_text() { cv_expect_eq "$1" "$2" "$(tr -d '\r' <"$3" 2>/dev/null)"; }
+
 # Starts the program in the background, from C:\ (not its own folder: it has
 # to make its folder the working folder itself). Extra arguments go to it.
 cv_start() {
@@ -298,16 +306,31 @@ cv_check_crash() {
   fi
 }
 
-# Waits for the program's window (default 20 s); sets CV_WIN.
-cv_wait_window() {
-  local t=${1:-20} i ids
-  for i in $(seq $((t * 4))); do
-    ids=$(xdotool search --onlyvisible --name "^${CV_CAPTION//./\\.}\$" 2>/dev/null || true)
+# Looks for the program's window, whoever started it, for at most SECONDS
+# (default: one look); sets CV_WIN and returns 0 when it is there, returns 1
+# and fails nothing when it is not. cv_find_window [SECONDS]
+cv_find_window() {
+  local t=${1:-0} i ids re
+  re=$(cv_regex "$CV_CAPTION")
+  for i in $(seq 0 $((t * 4))); do
+    [ "$i" = 0 ] || sleep 0.25
+    ids=$(xdotool search --onlyvisible --name "$re" 2>/dev/null || true)
     if [ -n "$ids" ]; then
       CV_WIN=$(printf '%s\n' "$ids" | head -n1)
       cv_log "window $CV_WIN"
       return 0
     fi
+  done
+  return 1
+}
+
+# Waits for the window of the program started by cv_start (default 20 s);
+# sets CV_WIN. Stops the scenario when the program ends first or no window
+# comes.
+cv_wait_window() {
+  local t=${1:-20} i
+  for i in $(seq $((t * 4))); do
+    cv_find_window && return 0
     cv_alive || cv_die "the program ended before showing its window" \
       "program.log: $(tail -n 20 "$CV_OUT/program.log")"
     sleep 0.25
@@ -586,6 +609,14 @@ cv_wait_first_activation() {
   cv_fail "Label3 still empty 10 s after the window was shown"
 }
 
+# The program started and shown, as every run of a scenario begins: cv_start
+# (with the arguments given), its window, its first activation.
+cv_start_shown() {
+  cv_start "$@"
+  cv_wait_window
+  cv_wait_first_activation
+}
+
 # --- message boxes ---------------------------------------------------------
 
 # A regular expression that matches TEXT exactly.
@@ -639,6 +670,29 @@ cv_msgbox_ok() {
   sleep 0.2
   xdotool click 1
   sleep 0.3
+}
+
+# A message box with its text checked, then closed with OK:
+# cv_expect_msgbox TITLE WHAT TEXT [SECONDS]   (default 30 s)
+cv_expect_msgbox() {
+  cv_wait_msgbox "$1" "$2" "${4:-30}" || return 1
+  cv_expect_eq "$2: text of the box \"$1\"" "$3" "$(cv_msgbox_text)"
+  cv_msgbox_ok
+}
+
+# The end of an automatic run: the "Fin" box says "Proceso terminado", OK
+# closes it, and the program ends. cv_wait_end WHAT [SECONDS]   (default 60 s
+# for the box; the program then has 20 s to end)
+cv_wait_end() {
+  cv_expect_msgbox Fin "end-$1" "Proceso terminado" "${2:-60}"
+  cv_wait_exit 20
+}
+
+# Presses "&Iniciar" (Enter) and waits for the run's end as cv_wait_end does.
+# cv_run_to_end WHAT [SECONDS]
+cv_run_to_end() {
+  cv_press_enter
+  cv_wait_end "$@"
 }
 
 # --- root's password dialog (step 8) -----------------------------------------

@@ -4,9 +4,7 @@
 . "$(dirname "$0")/../lib.sh"
 cv_begin
 cv_install 'C:\Archivos de programa\Calverin Ñ'
-cv_start
-cv_wait_window
-cv_wait_first_activation
+cv_start_shown
 cv_expect_ini <<'INI'
 [MySQL]
 Ruta BIN=c:\mysql\bin\

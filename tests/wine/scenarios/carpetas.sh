@@ -7,7 +7,7 @@
 # touched), and with the client folder on a drive that is not there (nothing
 # is copied; one error box names the old data folder that could not be read,
 # and the run ends as usual).
-. "$CALVERIN_SOURCE_DIR/tests/wine/lib.sh"
+. "$(dirname "$0")/../lib.sh"
 cv_begin
 cv_install 'C:\Calverin'
 # Runs step 9 alone in automatic mode, the settings file given on stdin, up to
@@ -15,19 +15,14 @@ cv_install 'C:\Calverin'
 # text comes before the last box, and no other.
 run_step9() {
   cv_write_ini
-  cv_start
-  cv_wait_window
-  cv_wait_first_activation
-  cv_press_enter
-  if [ -n "${2:-}" ]; then
-    cv_wait_msgbox ERROR "error-$1" 60
-    cv_expect_eq "$1: error box" "$2" "$(cv_msgbox_text)"
-    cv_msgbox_ok
+  cv_start_shown
+  if [ -z "${2:-}" ]; then
+    cv_run_to_end "$1"
+    return
   fi
-  cv_wait_msgbox Fin "end-$1" 60
-  cv_expect_eq "$1: last box" "Proceso terminado" "$(cv_msgbox_text)"
-  cv_msgbox_ok
-  cv_wait_exit 20
+  cv_press_enter
+  cv_expect_msgbox ERROR "error-$1" "$2" 60
+  cv_wait_end "$1"
 }
 
 cv_reg_add 'HKLM\Software\MySQL AB\MySQL Server 5.1' DataLocation REG_SZ 'C:\MySQL51\' /reg:32

@@ -10,9 +10,7 @@ for case in "3 kept" "4 removed"; do
 [Programa]
 Proceso actual=$1
 INI
-  cv_start
-  cv_wait_window
-  cv_wait_first_activation
+  cv_start_shown
   cv_expect_reg "step $1: auto-start value written at start" "$CV_RUN" Calverin '"C:\Calverin\Calverin.exe"'
   cv_close
   cv_wait_exit

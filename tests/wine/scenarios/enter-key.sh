@@ -15,9 +15,7 @@ Proceso automático=S
 Es servidor=S
 INI
 cp "$CV_INI" "$CV_OUT/ini-before"
-cv_start
-cv_wait_window
-cv_wait_first_activation
+cv_start_shown
 cv_expect_eq "the default button" "defecto=1 texto=&Iniciar" \
   "defecto=$(cv_ctl "$CV_PROCEDER" defecto) texto=$(cv_ctl_text "$CV_PROCEDER")"
 

@@ -5,9 +5,7 @@
 . "$(dirname "$0")/../lib.sh"
 cv_begin
 cv_install 'C:\Calverin'
-cv_start
-cv_wait_window
-cv_wait_first_activation
+cv_start_shown
 
 cv_expect_eq "caption" "Actualizar a MySQL 5.0" "$(cv_window_name)"
 cv_expect_eq "client area, pixels (6285 x 7650 twips)" "419x510" "$(cv_window_size)"

@@ -9,9 +9,7 @@ cv_write_ini <<'INI'
 Proceso actual=5
 Proceso automático=N
 INI
-cv_start
-cv_wait_window
-cv_wait_first_activation
+cv_start_shown
 
 cv_read_controls shown
 cv_expect_eq "Label3" $'Este equipo se reconoció como: TERMINAL\r\n\r\nEjecución de opciones: MANUAL' \

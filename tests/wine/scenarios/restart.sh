@@ -3,7 +3,7 @@
 # uninstallers run in order, step 5 is saved, Windows (the prefix) restarts
 # and every process ends; the program comes back from its auto-start value
 # and shows where it stands.
-. "$CALVERIN_SOURCE_DIR/tests/wine/lib.sh"
+. "$(dirname "$0")/../lib.sh"
 cv_begin
 cv_install 'C:\Calverin'
 cv_add_standin_uninstallers
@@ -19,16 +19,13 @@ Proceso automático=S
 Es servidor=S
 INI
 
-cv_start
-cv_wait_window
-cv_wait_first_activation
+cv_start_shown
 cv_read_controls before
 cv_expect_steps "at step 2" ticked=XX........ bold=..X.......
 cv_press_enter
 # Steps 2 and 3 run the uninstallers; step 4 restarts the prefix, which ends
 # every process, the program among them.
 cv_wait_exit 60
-cv_expect_file_text() { cv_expect_eq "$1" "$2" "$(tr -d '\r' <"$3" 2>/dev/null)"; }
 cv_expect_file_text "uninstallers run in order, each once" \
   "desinstala $odbc"$'\n'"desinstala $server" "$log"
 cv_expect_no_reg "old driver's entry removed by its uninstaller" "$CV_UNINSTALL32\\$odbc" UninstallString /reg:64
@@ -38,22 +35,20 @@ cv_expect_reg "auto-start value survives the forced restart" "$CV_RUN" Calverin 
 
 # After the restart: the program starts again from its auto-start value.
 cv_log "waiting for the prefix's boot to start the program by itself"
-if cv_wait_until 15 xdotool search --onlyvisible --name "^${CV_CAPTION//./\\.}\$" >/dev/null 2>&1; then
-  CV_WIN=$(xdotool search --onlyvisible --name "^${CV_CAPTION//./\\.}\$" | head -n1)
+if cv_find_window 15; then
   cv_log "started by the boot of the prefix (Run entry of the 32-bit view)"
   started_by=boot
+  cv_wait_first_activation
 else
   cmd=$(cv_reg_get "$CV_RUN" Calverin)
   cv_log "not started by the boot; starting it from the auto-start value: $cmd"
   cmd=${cmd#\"}
   cmd=${cmd%\"}
   cv_expect_eq "auto-start value names the installed program" "$CV_EXE_WIN" "$cmd"
-  cv_start
-  cv_wait_window
+  cv_start_shown
   started_by=test
 fi
 echo "after the restart the program was started by: $started_by" >"$CV_OUT/started-by.txt"
-cv_wait_first_activation
 cv_read_controls after
 cv_expect_steps "after the restart: steps 0-4 done, step 5 current" ticked=XXXXX..... bold=.....X....
 cv_screenshot after-restart

@@ -9,12 +9,12 @@
 # A MariaDB server of the scenario's own plays the new server: started with
 # --skip-name-resolve and left with root@localhost only, so that a login from
 # 127.0.0.1 can match nothing but root@'%'.
-. "$CALVERIN_SOURCE_DIR/tests/wine/lib.sh"
+. "$(dirname "$0")/../lib.sh"
 cv_begin
 srv="$CV_OUT/mariadb"
-"$CALVERIN_SOURCE_DIR/tests/wine/mariadb-start.sh" "$srv" >"$CV_OUT/mariadb-start.log" 2>&1 ||
+"$CV_LIB_DIR/mariadb-start.sh" "$srv" >"$CV_OUT/mariadb-start.log" 2>&1 ||
   cv_die "MariaDB did not start" "$(cat "$CV_OUT/mariadb-start.log")"
-cv_at_exit '"$CALVERIN_SOURCE_DIR/tests/wine/mariadb-stop.sh" "$srv" >/dev/null 2>&1'
+cv_at_exit '"$CV_LIB_DIR/mariadb-stop.sh" "$srv" >/dev/null 2>&1'
 export ODBCSYSINI=$srv
 port=$(cat "$srv/puerto")
 sql() { mariadb --no-defaults --socket="$srv/mysqld.sock" -uroot -N -B -e "$1"; }
@@ -47,16 +47,9 @@ mkdir -p "$(cv_unix_path 'C:\MySQL51\Bin')"
 cp "$CALVERIN_STANDINS_DIR/eco.exe" "$(cv_unix_path 'C:\MySQL51\Bin\mysql.exe')"
 printf 'CREATE DATABASE /*!32312 IF NOT EXISTS*/ datos1;\r\n' >"$(cv_unix_path 'C:\Calverin\RespaldoQMV.sql')"
 
-box() { # title what expected-text
-  cv_wait_msgbox "$1" "$2" 30
-  cv_expect_eq "$2: text" "$3" "$(cv_msgbox_text)"
-  cv_msgbox_ok
-}
 root_at_any_host() { sql "SELECT COUNT(*) FROM mysql.global_priv WHERE User = 'root' AND Host = '%'"; }
 
-cv_start
-cv_wait_window
-cv_wait_first_activation
+cv_start_shown
 cv_click_step_box 8
 
 # Esc: root stays closed; the restore still runs.
@@ -64,8 +57,8 @@ cv_press_enter
 cv_wait_password_dialog cancel
 cv_screenshot dialog "$CV_DLG"
 cv_dialog_key Escape
-box 'Atención' cancelled $'No se indicó la contraseña de root: el usuario root no podrá conectarse al servidor desde los otros equipos. La restauración de las bases de datos continúa.\r\nPara habilitarlo más tarde, ejecute en modo manual el paso "Restaurar bases de datos".'
-box Fin end-cancelled "Proceso terminado"
+cv_expect_msgbox 'Atención' cancelled $'No se indicó la contraseña de root: el usuario root no podrá conectarse al servidor desde los otros equipos. La restauración de las bases de datos continúa.\r\nPara habilitarlo más tarde, ejecute en modo manual el paso "Restaurar bases de datos".'
+cv_expect_msgbox Fin end-cancelled "Proceso terminado"
 cv_expect_true "the restore script was written and run" test -f "$(cv_unix_path 'C:\Calverin\restaura.bat')"
 cv_expect_eq "after Esc: no root at %" 0 "$(root_at_any_host)"
 
@@ -76,20 +69,20 @@ clave_ansi=$(printf '%s' "$clave" | iconv -f UTF-8 -t CP1252)
 cv_press_enter
 cv_wait_password_dialog empty
 cv_dialog_key Return
-box 'Atención' empty 'Escriba la contraseña que tendrá el usuario root en los otros equipos.'
+cv_expect_msgbox 'Atención' empty 'Escriba la contraseña que tendrá el usuario root en los otros equipos.'
 cv_wait_password_dialog mismatch
 cv_dialog_type 'uno'
 cv_dialog_key Tab
 cv_dialog_type 'dos'
 cv_dialog_key Return
-box 'Atención' mismatch 'La contraseña y su confirmación no coinciden. Escríbalas de nuevo.'
+cv_expect_msgbox 'Atención' mismatch 'La contraseña y su confirmación no coinciden. Escríbalas de nuevo.'
 cv_wait_password_dialog accepted
 cv_dialog_type "$clave"
 cv_dialog_key Tab
 cv_dialog_type "$clave"
 cv_screenshot typed "$CV_DLG"
 cv_dialog_key Return
-box Fin end-accepted "Proceso terminado"
+cv_expect_msgbox Fin end-accepted "Proceso terminado"
 cv_close
 cv_wait_exit
 

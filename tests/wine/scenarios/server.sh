@@ -7,9 +7,7 @@ cv_install 'C:\Calverin'
 entry='MySQL Servers and Clients 4.0.16'
 cv_add_uninstall_entry "$entry" 'C:\WINDOWS\IsUninst.exe -f"C:\mysql\Uninst.isu"'
 
-cv_start
-cv_wait_window
-cv_wait_first_activation
+cv_start_shown
 cv_expect_eq "Es servidor written" "S" "$(cv_ini_get Programa 'Es servidor')"
 cv_read_controls server
 cv_expect_eq "Label3" $'Este equipo se reconoció como: SERVIDOR\r\n\r\nEjecución de opciones: AUTOMÁTICA' \
@@ -20,9 +18,7 @@ cv_wait_exit
 
 # The old server gone, the settings file still says server.
 cv_wine reg delete "$CV_UNINSTALL32\\$entry" /f >>"$CV_OUT/wine.log" 2>&1
-cv_start
-cv_wait_window
-cv_wait_first_activation
+cv_start_shown
 cv_read_controls again
 cv_expect_eq "Label3 after the entry is gone" $'Este equipo se reconoció como: SERVIDOR\r\n\r\nEjecución de opciones: AUTOMÁTICA' \
   "$(cv_ctl_text "$CV_LABEL3")"

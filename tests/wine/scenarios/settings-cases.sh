@@ -19,9 +19,7 @@ cases=(
 for c in "${cases[@]}"; do
   IFS='|' read -r paso modo ticked bold shown <<<"$c"
   printf '[MySQL]\nRuta BIN=d:\\mysql\\bin\n[Programa]\n%s\n%s\nEs servidor=N\n' "$paso" "$modo" | cv_write_ini
-  cv_start
-  cv_wait_window
-  cv_wait_first_activation
+  cv_start_shown
   cv_expect_steps "$paso, $modo" ticked="$ticked" bold="$bold"
   cv_expect_eq "$paso, $modo: mode shown" "Ejecución de opciones: $shown" \
     "$(cv_ctl_text "$CV_LABEL3" | tr -d '\r' | tail -n1)"

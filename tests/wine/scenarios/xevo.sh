@@ -3,7 +3,7 @@
 # without a restart and on to the end in one press: "Proceso terminado",
 # then the program ends and withdraws its auto-start value. Root's password,
 # asked for at step 8, is refused: the run goes on.
-. "$CALVERIN_SOURCE_DIR/tests/wine/lib.sh"
+. "$(dirname "$0")/../lib.sh"
 cv_begin
 cv_install 'C:\Calverin'
 cv_add_standin_uninstallers
@@ -17,17 +17,12 @@ Proceso automático=S
 Es servidor=S
 INI
 
-cv_start /sin-reinicio:xevo
-cv_wait_window
-cv_wait_first_activation
+cv_start_shown /sin-reinicio:xevo
 cv_press_enter
 # Step 8 asks for root's password: no password, root stays closed.
 cv_cancel_password step8
 # The run ends with the "Fin" box; once it is closed the program ends.
-cv_wait_msgbox Fin end 60
-cv_expect_eq "last box" "Proceso terminado" "$(cv_msgbox_text)"
-cv_msgbox_ok
-cv_wait_exit 20
-cv_expect_eq "uninstallers run in order" "desinstala $odbc"$'\n'"desinstala $server" "$(tr -d '\r' <"$log")"
+cv_wait_end run
+cv_expect_file_text "uninstallers run in order" "desinstala $odbc"$'\n'"desinstala $server" "$log"
 cv_expect_eq "the last step saved is 9" 9 "$(cv_ini_get Programa 'Proceso actual')"
 cv_expect_no_reg "auto-start value withdrawn at the end" "$CV_RUN" Calverin
