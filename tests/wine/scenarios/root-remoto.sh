@@ -63,7 +63,10 @@ cv_expect_true "the restore script was written and run" test -f "$(cv_unix_path 
 cv_expect_eq "after Esc: no root at %" 0 "$(root_at_any_host)"
 
 # Enter on empty fields, then two different texts, then the password twice.
-clave=$'Ab\'; DROP DATABASE x; --"\\zñ'
+# Only characters of the keyboard's own map: xdotool types any other one by
+# remapping a key for a moment, which a busy Wine may read after the map is
+# back (an accented password is proven natively, byte for byte).
+clave=$'Ab\'; DROP DATABASE x; --"\\z'
 # What the server got: the program's ANSI code page.
 clave_ansi=$(printf '%s' "$clave" | iconv -f UTF-8 -t CP1252)
 cv_press_enter
