@@ -1,5 +1,8 @@
 #include "platform/Plataforma.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace calverin::platform {
 
 namespace {
@@ -8,5 +11,10 @@ Plataforma gPlataforma;
 
 Plataforma& Sistema() { return gPlataforma; }
 void InstalaPlataforma(const Plataforma& p) { gPlataforma = p; }
+
+void PuertoNoInstalado(const char* nombre) {
+  std::fprintf(stderr, "Calverin: the port '%s' is used but was never installed\n", nombre);
+  std::abort();
+}
 
 }  // namespace calverin::platform

@@ -51,7 +51,7 @@ int WINAPI WinMain(HINSTANCE instancia, HINSTANCE, LPSTR, int) {
   p.regional = &regional;
   p.instaladorOdbc = &instaladorOdbc;
   p.elevacion = &elevacion;
-  platform::InstalaPlataforma(p);
+  platform::GuardaPlataforma puertos(p);
 
   // Administrator rights first, before the window's load writes the settings
   // file and the auto-start value: without them the program has started
@@ -64,7 +64,7 @@ int WINAPI WinMain(HINSTANCE instancia, HINSTANCE, LPSTR, int) {
     win32::VentanaWin32 ventana(instancia, formulario);
     ventanaCreada = &ventana;
     p.ventana = &ventana;
-    platform::InstalaPlataforma(p);
+    platform::GuardaPlataforma conVentana(p);
 
     // The program ends inside: the unload ends the process.
     return ventana.Ejecuta();

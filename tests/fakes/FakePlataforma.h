@@ -40,7 +40,8 @@ class FakePlataforma {
   FakeElevacion elevacion;
 
  private:
-  platform::Plataforma anterior_;
+  static platform::Plataforma Puertos(FakePlataforma& w);
+  platform::GuardaPlataforma guarda_;
 };
 
 }  // namespace calverin::fakes

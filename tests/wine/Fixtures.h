@@ -95,6 +95,24 @@ class GuardaPlataforma {
     Vacia,   // only the ports pon sets
   };
   explicit GuardaPlataforma(const std::function<void(platform::Plataforma&)>& pon, Base base = Base::Actual)
+      : guarda_(Conjunto(pon, base)) {}
+
+  // One more port, or another in the place of one, until the guard ends.
+  void Cambia(const std::function<void(platform::Plataforma&)>& pon) {
+    platform::Plataforma p = platform::Sistema();
+    pon(p);
+    platform::InstalaPlataforma(p);
+  }
+
+ private:
+  static platform::Plataforma Conjunto(const std::function<void(platform::Plataforma&)>& pon, Base base) {
+    platform::Plataforma p = base == Base::Actual ? platform::Sistema() : platform::Plataforma{};
+    pon(p);
+    return p;
+  }
+  platform::GuardaPlataforma guarda_;  // puts back the set from before, Cambia's too
+};
+  explicit GuardaPlataforma(const std::function<void(platform::Plataforma&)>& pon, Base base = Base::Actual)
       : anterior_(platform::Sistema()) {
     platform::Plataforma p = base == Base::Actual ? anterior_ : platform::Plataforma{};
     pon(p);
