@@ -6,7 +6,10 @@
 // same databases and tables (empty, every table, the left-out ones too) on a
 // server.
 //
-//   GeneraRespaldo [--esquema] [--bases N] [--tablas N] [--megas N] [--semilla N] > salida
+// With --nombres it writes the databases and their tables as a server lists
+// them, one database a line: the name, then its tables, separated by tabs.
+//
+//   GeneraRespaldo [--esquema|--nombres] [--bases N] [--tablas N] [--megas N] [--semilla N] > salida
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +21,7 @@ namespace {
 
 struct Opciones {
   bool esquema = false;
+  bool nombres = false;
   int bases = 40;
   int tablas = 50;
   long megas = 1024;  // about this many MB of dump
@@ -55,8 +59,10 @@ void Linea(const std::string& s) {
 
 std::string Fila(long id) {
   static const char* const kNombres[] = {"Juan P\xE9rez", "Mar\xED" "a O\\'Neil", "Jos\xE9 (el de la esquina), S.A.",
-                                         "create table x (y int)", "Ib\xE1\xF1" "ez \\\\ hermanos", "NULL"};
-  std::string r = "(" + std::to_string(id) + ",'" + kNombres[Azar() % 6] + "'," + std::to_string(Azar() % 100000) +
+                                         "Ib\xE1\xF1" "ez \\\\ hermanos", "NULL"};
+  // Now and then a text that looks like a table's definition.
+  const char* nombre = Azar() % 20000 == 0 ? "create table x (y int)" : kNombres[Azar() % 5];
+  std::string r = "(" + std::to_string(id) + ",'" + nombre + "'," + std::to_string(Azar() % 100000) +
                   "." + std::to_string(Azar() % 100) + ",'2010-0" + std::to_string(1 + Azar() % 9) + "-1" +
                   std::to_string(Azar() % 10) + "',";
   if (Azar() % 5 == 0) {
@@ -78,12 +84,13 @@ int main(int argc, char** argv) {
     const std::string a = argv[k];
     auto sig = [&] { return k + 1 < argc ? std::atol(argv[++k]) : 0L; };
     if (a == "--esquema") o.esquema = true;
+    else if (a == "--nombres") o.nombres = true;
     else if (a == "--bases") o.bases = static_cast<int>(sig());
     else if (a == "--tablas") o.tablas = static_cast<int>(sig());
     else if (a == "--megas") o.megas = sig();
     else if (a == "--semilla") o.semilla = static_cast<std::uint64_t>(sig());
     else {
-      std::fprintf(stderr, "uso: %s [--esquema] [--bases N] [--tablas N] [--megas N] [--semilla N]\n", argv[0]);
+      std::fprintf(stderr, "uso: %s [--esquema|--nombres] [--bases N] [--tablas N] [--megas N] [--semilla N]\n", argv[0]);
       return 2;
     }
   }
@@ -93,6 +100,15 @@ int main(int argc, char** argv) {
   const std::string columnas =
       "  id int(11) NOT NULL default '0',\n  nombre varchar(60) default NULL,\n  importe decimal(12,2) default NULL,\n"
       "  fecha date default NULL,\n  notas text,\n  PRIMARY KEY  (id)\n) TYPE=MyISAM;";
+
+  if (o.nombres) {
+    for (int i = 0; i < o.bases; ++i) {
+      std::string l = Base(i);
+      for (int j = 0; j < o.tablas; ++j) l += "\t" + Tabla(j);
+      Linea(l);
+    }
+    return 0;
+  }
 
   if (o.esquema) {
     for (int i = 0; i < o.bases; ++i) {

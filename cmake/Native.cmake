@@ -3,6 +3,19 @@ if(NOT CALVERIN_TESTS)
   return()
 endif()
 
+# The benchmark's programs (preset bench): the dump generator and the
+# verification's core on a file.
+option(CALVERIN_BENCH "Build the benchmark's programs" OFF)
+if(CALVERIN_BENCH)
+  add_executable(GeneraRespaldo ${PROJECT_SOURCE_DIR}/bench/GeneraRespaldo.cpp)
+  add_library(calverin_bench_fakes STATIC ${PROJECT_SOURCE_DIR}/tests/fakes/FakePaginaCodigos.cpp)
+  target_include_directories(calverin_bench_fakes PUBLIC ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(calverin_bench_fakes PUBLIC calverin_platform)
+  add_executable(NucleoVerificacion ${PROJECT_SOURCE_DIR}/bench/NucleoVerificacion.cpp)
+  target_link_libraries(NucleoVerificacion PRIVATE calverin_migration calverin_bench_fakes)
+  return()
+endif()
+
 find_package(GTest REQUIRED)
 include(GoogleTest)
 

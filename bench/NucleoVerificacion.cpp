@@ -1,0 +1,181 @@
+// The verification's core on a dump file, natively, for the benchmark: the
+// one reading of the dump (IndiceRespaldo) and every search a verification
+// makes, or, with --literal, the reading line by line from the first line for
+// every database, as the wizard read the dump before. Prints what the
+// searches found (a checksum of their answers and line counts), so that both
+// ways can be compared on the same file.
+//
+//   NucleoVerificacion [--literal] DUMP NOMBRES
+//
+// NOMBRES: one database a line, its name then its tables, separated by tabs
+// (GeneraRespaldo --nombres).
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fakes/FakePaginaCodigos.h"
+#include "migration/IndiceRespaldo.h"
+#include "migration/Verificacion.h"
+
+using namespace calverin;
+
+namespace {
+
+fakes::FakePaginaCodigos kPagina;
+std::wstring Baja(const std::string& bytes) { return Minusculas(kPagina.DeAnsi(bytes)); }
+
+struct Base {
+  std::wstring nombre;
+  std::vector<std::wstring> tablas;
+};
+
+std::vector<Base> LeeNombres(const char* ruta) {
+  std::ifstream f(ruta);
+  std::vector<Base> r;
+  std::string linea;
+  while (std::getline(f, linea)) {
+    std::stringstream ss(linea);
+    std::string campo;
+    Base b;
+    bool primero = true;
+    while (std::getline(ss, campo, '\t')) {
+      if (primero) b.nombre = Baja(campo);
+      else b.tablas.push_back(Baja(campo));
+      primero = false;
+    }
+    r.push_back(b);
+  }
+  return r;
+}
+
+std::uint64_t suma = 1469598103934665603ULL;
+void Anota(std::int64_t v) { suma = (suma ^ static_cast<std::uint64_t>(v)) * 1099511628211ULL; }
+
+int UnaLectura(const char* dump, const std::vector<Base>& bases) {
+  std::vector<std::wstring> nombres;
+  for (const auto& b : bases) nombres.push_back(b.nombre);
+  IndiceRespaldo ix(nombres, Baja);
+  const int fd = open(dump, O_RDONLY);
+  if (fd < 0) return 1;
+  std::vector<char> bloque(1 << 20);
+  for (;;) {
+    const ssize_t n = read(fd, bloque.data(), bloque.size());
+    if (n < 0) return 1;
+    if (n == 0) break;
+    ix.Agrega(bloque.data(), static_cast<std::size_t>(n));
+  }
+  close(fd);
+  ix.Termina();
+  for (const auto& b : bases) {
+    std::int64_t n = 0;
+    const bool hallada = ix.BuscaBase(b.nombre, n);
+    Anota(hallada);
+    Anota(n);
+    if (!hallada) continue;
+    for (const auto& t : b.tablas) {
+      const bool esta = ix.BuscaTabla(t, n);
+      Anota(esta);
+      Anota(n);
+      if (!esta) break;
+    }
+  }
+  std::printf("lines %lld\n", static_cast<long long>(ix.LineasLeidas()));
+  return 0;
+}
+
+// The run-time's line input over a file read in 64 KiB blocks.
+class Lineas {
+ public:
+  explicit Lineas(const char* ruta) : fd_(open(ruta, O_RDONLY)) {}
+  ~Lineas() { if (fd_ >= 0) close(fd_); }
+  bool Fin() { return i_ >= n_ && !Llena(); }
+  std::string Lee() {
+    std::string l;
+    for (;;) {
+      if (i_ >= n_ && !Llena()) return l;
+      const char* p = buf_ + i_;
+      const char* f = static_cast<const char*>(std::memchr(p, '\n', n_ - i_));
+      const char* c = static_cast<const char*>(std::memchr(p, '\r', (f ? f : buf_ + n_) - p));
+      const char* fin = c ? c : f;
+      if (!fin) {
+        l.append(p, static_cast<std::size_t>(buf_ + n_ - p));
+        i_ = n_;
+        continue;
+      }
+      l.append(p, static_cast<std::size_t>(fin - p));
+      i_ = static_cast<std::size_t>(fin - buf_) + 1;
+      if (*fin == '\r') {
+        if (i_ >= n_) Llena();
+        if (i_ < n_ && buf_[i_] == '\n') ++i_;
+      }
+      return l;
+    }
+  }
+
+ private:
+  bool Llena() {
+    const ssize_t n = fd_ < 0 ? -1 : read(fd_, buf_, sizeof buf_);
+    i_ = 0;
+    n_ = n > 0 ? static_cast<std::size_t>(n) : 0;
+    return n_ > 0;
+  }
+  int fd_;
+  char buf_[65536];
+  std::size_t i_ = 0, n_ = 0;
+};
+
+int Literal(const char* dump, const std::vector<Base>& bases) {
+  for (const auto& b : bases) {
+    Lineas f(dump);
+    std::int64_t n = 0;
+    bool hallada = false;
+    while (!f.Fin()) {
+      ++n;
+      const std::wstring l = Baja(f.Lee());
+      if (l.find(b.nombre + L";") != std::wstring::npos && l.find(L"create database") != std::wstring::npos) {
+        hallada = true;
+        break;
+      }
+    }
+    Anota(hallada);
+    Anota(n);
+    if (!hallada) continue;
+    for (const auto& t : b.tablas) {
+      bool esta = false;
+      while (!f.Fin()) {
+        const std::wstring l = Baja(f.Lee());
+        ++n;
+        if (l.find(L"create database") != std::wstring::npos) break;
+        if (l.find(L"create table " + t + L" (") != std::wstring::npos) {
+          esta = true;
+          break;
+        }
+      }
+      Anota(esta);
+      Anota(n);
+      if (!esta) break;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool literal = argc > 1 && std::strcmp(argv[1], "--literal") == 0;
+  if (argc != (literal ? 4 : 3)) {
+    std::fprintf(stderr, "uso: %s [--literal] DUMP NOMBRES\n", argv[0]);
+    return 2;
+  }
+  const auto bases = LeeNombres(argv[literal ? 3 : 2]);
+  const int r = literal ? Literal(argv[2], bases) : UnaLectura(argv[1], bases);
+  std::printf("answers %016llx\n", static_cast<unsigned long long>(suma));
+  return r;
+}

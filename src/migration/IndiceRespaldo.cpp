@@ -1,0 +1,309 @@
+#include "migration/IndiceRespaldo.h"
+
+#include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace calverin {
+
+namespace {
+
+constexpr char kCreateBase[] = "create database";
+constexpr char kCreateTabla[] = "create table ";
+
+bool EsFin(char c) { return c == '\n' || c == '\r'; }
+char Baja(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+
+// Whether [p, p + n) starts with the lower-case ASCII text, whatever the
+// letters' case in the bytes.
+bool EmpiezaCon(const char* p, std::size_t n, const char* texto, std::size_t largo) {
+  if (n < largo) return false;
+  for (std::size_t i = 0; i < largo; ++i) {
+    if (Baja(p[i]) != texto[i]) return false;
+  }
+  return true;
+}
+
+// Every place in [p, p + n) where the text starts, whatever the case.
+template <typename F>
+void CadaVez(const char* p, std::size_t n, const char* texto, std::size_t largo, F&& haz) {
+  const char* q = p + n;
+  for (const char* c = BuscaCreate(p, q); c != q; c = BuscaCreate(c + 1, q)) {
+    if (EmpiezaCon(c, static_cast<std::size_t>(q - c), texto, largo)) haz(static_cast<std::size_t>(c - p));
+  }
+}
+
+const char* FinDeLinea(const char* p, const char* q) {
+  for (; p != q; ++p) {
+    if (EsFin(*p)) return p;
+  }
+  return q;
+}
+
+bool Empieza(const std::wstring& texto, const std::wstring& inicio) {
+  return texto.size() >= inicio.size() && texto.compare(0, inicio.size(), inicio) == 0;
+}
+
+// The name in a line that creates a database, for the progress shown while
+// reading: what follows "create database" up to the ";", without comments,
+// "if not exists" and quotes.
+std::wstring NombreDeBase(const std::wstring& linea) {
+  std::size_t i = linea.find(L"create database");
+  if (i == std::wstring::npos) return std::wstring();
+  std::wstring resto = linea.substr(i + 15, 200);
+  resto = resto.substr(0, resto.find(L';'));
+  std::wstring r;
+  for (std::size_t k = 0; k < resto.size(); ++k) {
+    if (resto.compare(k, 2, L"/*") == 0) {
+      const std::size_t fin = resto.find(L"*/", k + 2);
+      if (fin == std::wstring::npos) break;
+      k = fin + 1;
+      continue;
+    }
+    if (resto[k] != L'`') r += resto[k];
+  }
+  const std::size_t ine = r.find(L"if not exists");
+  if (ine != std::wstring::npos) r.erase(ine, 13);
+  const std::size_t a = r.find_first_not_of(L' ');
+  const std::size_t b = r.find_last_not_of(L' ');
+  return a == std::wstring::npos ? std::wstring() : r.substr(a, b - a + 1);
+}
+
+}  // namespace
+
+std::int64_t CuentaFinesDeLinea(const char* p, const char* q) {
+  std::int64_t lf = 0, cr = 0, pares = 0;
+#if defined(__SSE2__)
+  const __m128i vLf = _mm_set1_epi8('\n');
+  const __m128i vCr = _mm_set1_epi8('\r');
+  while (q - p >= 17) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+    const __m128i esCr = _mm_cmpeq_epi8(a, vCr);
+    lf += __builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, vLf))));
+    cr += __builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(esCr)));
+    pares += __builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(esCr, _mm_cmpeq_epi8(b, vLf)))));
+    p += 16;
+  }
+#endif
+  for (; p != q; ++p) {
+    if (*p == '\n') {
+      ++lf;
+    } else if (*p == '\r') {
+      ++cr;
+      if (p + 1 != q && p[1] == '\n') ++pares;
+    }
+  }
+  return lf + cr - pares;
+}
+
+const char* BuscaCreate(const char* p, const char* q) {
+#if defined(__SSE2__)
+  // "cr" in any case, 16 places at a time; then the rest of the word.
+  const __m128i v20 = _mm_set1_epi8(0x20);
+  const __m128i vC = _mm_set1_epi8('c');
+  const __m128i vR = _mm_set1_epi8('r');
+  while (q - p >= 17 + 5) {
+    const __m128i a = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), v20);
+    const __m128i b = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1)), v20);
+    unsigned m = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, vC), _mm_cmpeq_epi8(b, vR))));
+    while (m != 0) {
+      const int i = __builtin_ctz(m);
+      if (EmpiezaCon(p + i, static_cast<std::size_t>(q - p - i), "create", 6)) return p + i;
+      m &= m - 1;
+    }
+    p += 16;
+  }
+#endif
+  for (; q - p >= 6; ++p) {
+    if ((*p | 0x20) == 'c' && EmpiezaCon(p, static_cast<std::size_t>(q - p), "create", 6)) return p;
+  }
+  return q;
+}
+
+IndiceRespaldo::IndiceRespaldo(std::vector<std::wstring> bases,
+                               std::function<std::wstring(const std::string&)> minusculas, std::int64_t tope)
+    : bases_(std::move(bases)), minusculas_(std::move(minusculas)), tope_(tope) {
+  // A code page of one byte a character (1252 and the other single-byte
+  // ones) lets a part of a line be read by itself; one of two-byte characters
+  // does not, and its lines are read whole.
+  std::string todos;
+  for (int b = 1; b < 256; ++b) todos += static_cast<char>(b);
+  sencillo_ = minusculas_(todos).size() == todos.size();
+}
+
+void IndiceRespaldo::Agrega(const char* datos, std::size_t n) {
+  const char* p = datos;
+  const char* q = datos + n;
+  if (p == q) return;
+  if (crPendiente_) {
+    crPendiente_ = false;
+    if (*p == '\n') ++p;  // the pair of the CR that ended the last block
+  }
+  if (enLinea_) {
+    // The line the last block ended in goes on up to its line end.
+    const char* fin = FinDeLinea(p, q);
+    resto_.append(p, fin);
+    if (fin == q) return;
+    ++lineas_;
+    if (BuscaCreate(resto_.data(), resto_.data() + resto_.size()) != resto_.data() + resto_.size()) {
+      Analiza(resto_.data(), resto_.size());
+    }
+    resto_.clear();
+    std::string().swap(resto_);  // a long line gives its memory back
+    enLinea_ = false;
+    p = fin + 1;
+    if (*fin == '\r') {
+      if (p == q) {
+        crPendiente_ = true;
+        return;
+      }
+      if (*p == '\n') ++p;
+    }
+  }
+  // Complete lines up to the block's last line end; the rest waits.
+  const char* u = q;
+  while (u != p && !EsFin(u[-1])) --u;
+  if (u != p && u == q && q[-1] == '\r') crPendiente_ = true;
+  Region(p, u);
+  if (u != q) {
+    resto_.assign(u, q);
+    enLinea_ = true;
+  }
+}
+
+// [p, q): whole lines, the last one with its line end.
+void IndiceRespaldo::Region(const char* p, const char* q) {
+  const char* contado = p;
+  const char* s = p;
+  for (;;) {
+    const char* c = BuscaCreate(s, q);
+    if (c == q) break;
+    const char* ini = c;
+    while (ini != p && !EsFin(ini[-1])) --ini;
+    const char* fin = FinDeLinea(c, q);
+    lineas_ += CuentaFinesDeLinea(contado, ini) + 1;
+    Analiza(ini, static_cast<std::size_t>(fin - ini));
+    s = fin + 1;
+    if (*fin == '\r' && s != q && *s == '\n') ++s;
+    contado = s;
+  }
+  lineas_ += CuentaFinesDeLinea(contado, q);
+}
+
+// Line number lineas_, bytes [p, p + n), which holds a "create".
+void IndiceRespaldo::Analiza(const char* p, std::size_t n) {
+  bool base = false;
+  CadaVez(p, n, kCreateBase, sizeof kCreateBase - 1, [&](std::size_t) { base = true; });
+  if (base || !sencillo_) {
+    AnalizaTexto(minusculas_(std::string(p, n)));
+    return;
+  }
+  // Only tables: each "create table " and what follows it, read alone.
+  Linea l{lineas_, false, {}, {}};
+  const std::size_t largo = sizeof kCreateTabla - 1;
+  CadaVez(p, n, kCreateTabla, largo, [&](std::size_t i) {
+    const std::size_t desde = i + largo;
+    const std::size_t cuantos = std::min(n - desde, kLargoNombre + 2);
+    l.tablas.push_back(minusculas_(std::string(p + desde, cuantos)));
+  });
+  Guarda(std::move(l));
+}
+
+void IndiceRespaldo::AnalizaTexto(const std::wstring& texto) {
+  Linea l{lineas_, texto.find(L"create database") != std::wstring::npos, {}, {}};
+  if (l.baseDatos) {
+    for (std::size_t i = 0; i < bases_.size(); ++i) {
+      if (texto.find(bases_[i] + L";") != std::wstring::npos) l.bases.push_back(i);
+    }
+    baseActual_ = NombreDeBase(texto);
+  }
+  const std::wstring patron = L"create table ";
+  for (std::size_t i = texto.find(patron); i != std::wstring::npos; i = texto.find(patron, i + 1)) {
+    const std::size_t desde = i + patron.size();
+    l.tablas.push_back(texto.substr(desde, kLargoNombre + 2));
+  }
+  Guarda(std::move(l));
+}
+
+void IndiceRespaldo::Guarda(Linea linea) {
+  if (linea.baseDatos || !linea.tablas.empty()) guardadas_.push_back(std::move(linea));
+}
+
+void IndiceRespaldo::Termina() {
+  if (terminado_ || fallo_) return;
+  if (enLinea_) {
+    ++lineas_;  // the last line, without a line end
+    if (BuscaCreate(resto_.data(), resto_.data() + resto_.size()) != resto_.data() + resto_.size()) {
+      Analiza(resto_.data(), resto_.size());
+    }
+    std::string().swap(resto_);
+    enLinea_ = false;
+  }
+  terminado_ = true;
+}
+
+void IndiceRespaldo::Falla(const ErrorEjecucion& error) {
+  if (terminado_ || fallo_) return;
+  std::string().swap(resto_);  // the line cut by the failure is never read
+  enLinea_ = false;
+  fallo_ = error;
+}
+
+bool IndiceRespaldo::AlFinal(std::int64_t& lineas) const {
+  // Every line that could be read has been; a counter that cannot reach
+  // them all stops first.
+  if (lineas_ > tope_) {
+    lineas = tope_;
+    LanzaError(6);
+  }
+  lineas = std::max(lineas, lineas_);
+  if (fallo_) throw *fallo_;
+  return false;
+}
+
+bool IndiceRespaldo::BuscaBase(const std::wstring& base, std::int64_t& lineas) const {
+  const auto it = std::find(bases_.begin(), bases_.end(), base);
+  const std::size_t indice = static_cast<std::size_t>(it - bases_.begin());
+  auto l = std::upper_bound(guardadas_.begin(), guardadas_.end(), lineas,
+                            [](std::int64_t n, const Linea& x) { return n < x.numero; });
+  for (; l != guardadas_.end(); ++l) {
+    if (l->numero > tope_) {
+      lineas = tope_;
+      LanzaError(6);
+    }
+    if (l->baseDatos && std::find(l->bases.begin(), l->bases.end(), indice) != l->bases.end()) {
+      lineas = l->numero;
+      return true;
+    }
+  }
+  return AlFinal(lineas);
+}
+
+bool IndiceRespaldo::BuscaTabla(const std::wstring& tabla, std::int64_t& lineas) const {
+  const std::wstring buscado = tabla + L" (";
+  auto l = std::upper_bound(guardadas_.begin(), guardadas_.end(), lineas,
+                            [](std::int64_t n, const Linea& x) { return n < x.numero; });
+  for (; l != guardadas_.end(); ++l) {
+    if (l->numero > tope_) {
+      lineas = tope_;
+      LanzaError(6);
+    }
+    if (l->baseDatos) {
+      lineas = l->numero;
+      return false;
+    }
+    for (const std::wstring& tras : l->tablas) {
+      if (Empieza(tras, buscado)) {
+        lineas = l->numero;
+        return true;
+      }
+    }
+  }
+  return AlFinal(lineas);
+}
+
+}  // namespace calverin

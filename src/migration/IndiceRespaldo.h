@@ -1,0 +1,103 @@
+// One reading of the dump for the whole verification. The verification looks
+// in the dump for the line that creates each database and, onward from it,
+// for the lines that create its tables, stopping at the next database's line.
+// Only lines that hold "create database" or "create table " can answer those
+// searches or stop them; every other line is only counted. So one pass over
+// the dump keeps those lines (what a search can compare in them) with their
+// numbers, and every later search is answered from them exactly as a reading
+// of the dump from its first line would answer it, with the same count of
+// lines read.
+//
+// Memory holds the longest line and the kept lines' fragments, never the
+// dump: a dump of any size is read in blocks.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Error.h"
+
+namespace calverin {
+
+class IndiceRespaldo {
+ public:
+  // bases: the databases that will be looked for (lower case), known before
+  // the dump is read. minusculas: bytes of the dump as the verification
+  // compares them (the text in the ANSI code page, in lower case). tope: the
+  // most lines a search can count (its counter is a 32-bit integer; past it,
+  // error 6).
+  IndiceRespaldo(std::vector<std::wstring> bases, std::function<std::wstring(const std::string&)> minusculas,
+                 std::int64_t tope = std::numeric_limits<std::int32_t>::max());
+
+  // The dump's next bytes, in order, in blocks of any size.
+  void Agrega(const char* datos, std::size_t n);
+  // No more bytes: the dump has ended.
+  void Termina();
+  // Reading the dump failed after the bytes given so far: a search that
+  // comes to the next line meets this error.
+  void Falla(const ErrorEjecucion& error);
+
+  // For progress while reading: the lines complete so far, and the database
+  // whose section the reading is in (empty before the first).
+  std::int64_t LineasLeidas() const { return lineas_; }
+  const std::wstring& BaseActual() const { return baseActual_; }
+
+  // The searches, from the position of a reading that has consumed
+  // `lineas` lines; `lineas` becomes the count after the search, also when
+  // the search ends with an error (the reading's, or 6 for the counter).
+  //  BuscaBase: onward to the first line that holds base + ";" and "create
+  //  database"; false at the end of the dump.
+  //  BuscaTabla: onward to the first line that holds "create database"
+  //  (false, that line consumed) or "create table " + tabla + " (" (true);
+  //  false at the end of the dump.
+  // Names are in lower case. A base must be one of the list given; a table
+  // name longer than kLargoNombre characters (a server's names have at most
+  // 64) is not found after a longer text, the safe answer.
+  bool BuscaBase(const std::wstring& base, std::int64_t& lineas) const;
+  bool BuscaTabla(const std::wstring& tabla, std::int64_t& lineas) const;
+
+  static constexpr std::size_t kLargoNombre = 64;
+
+ private:
+  struct Linea {
+    std::int64_t numero;  // from 1
+    bool baseDatos;       // holds "create database"
+    // The bases of the list whose name + ";" the line holds.
+    std::vector<std::size_t> bases;
+    // For each "create table " of the line, what follows it: at most
+    // kLargoNombre + 2 characters (a longer name is never found after them).
+    std::vector<std::wstring> tablas;
+  };
+
+  void Region(const char* p, const char* q);
+  void Analiza(const char* p, std::size_t n);
+  void AnalizaTexto(const std::wstring& texto);
+  void Guarda(Linea linea);
+  // A search that found nothing among the kept lines: the dump's end, or
+  // the failure that ended its reading.
+  bool AlFinal(std::int64_t& lineas) const;
+
+  std::vector<std::wstring> bases_;
+  std::function<std::wstring(const std::string&)> minusculas_;
+  std::int64_t tope_;
+  bool sencillo_ = false;  // one byte, one character: a line's parts read alone
+  std::vector<Linea> guardadas_;
+  std::int64_t lineas_ = 0;   // complete lines so far
+  std::string resto_;         // the line the last block ended in, so far
+  bool enLinea_ = false;      // the last block ended inside a line
+  bool crPendiente_ = false;  // the last block ended with CR: an LF next is its pair
+  bool terminado_ = false;
+  std::optional<ErrorEjecucion> fallo_;
+  std::wstring baseActual_;
+};
+
+// Terminators in [p, q): LF, CR, and a CR LF pair once (both inside).
+std::int64_t CuentaFinesDeLinea(const char* p, const char* q);
+// Where the first "create" of [p, q) starts, whatever the letters' case; q
+// when there is none.
+const char* BuscaCreate(const char* p, const char* q);
+
+}  // namespace calverin

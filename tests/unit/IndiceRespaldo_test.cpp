@@ -1,0 +1,279 @@
+// The one reading of the dump against the literal reading: for dumps made at
+// random (databases and tables in any order, some missing, names that end
+// other names, capitals and accented capitals, "create table" inside data,
+// CR LF / LF / CR line ends, blocks cut anywhere, a CR LF split between two
+// blocks), every search finds what reading the dump line by line from its
+// first line finds, after the same number of lines.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "fakes/FakePaginaCodigos.h"
+#include "migration/IndiceRespaldo.h"
+#include "migration/Verificacion.h"
+
+namespace calverin {
+namespace {
+
+fakes::FakePaginaCodigos kPagina;
+std::wstring Baja(const std::string& bytes) { return Minusculas(kPagina.DeAnsi(bytes)); }
+
+// The dump's lines as the run-time's line input gives them: CR, LF and CR LF
+// each end a line; a last line without an end is a line.
+std::vector<std::string> Lineas(const std::string& d) {
+  std::vector<std::string> r;
+  std::size_t i = 0;
+  while (i < d.size()) {
+    const std::size_t f = d.find_first_of("\r\n", i);
+    if (f == std::string::npos) {
+      r.push_back(d.substr(i));
+      break;
+    }
+    r.push_back(d.substr(i, f - i));
+    i = f + 1;
+    if (d[f] == '\r' && i < d.size() && d[i] == '\n') ++i;
+  }
+  return r;
+}
+
+// The literal reading, from a position, as the verification's two searches
+// read the dump; tope as in the index. Returns found; lineas updated; error
+// number 6 when the counter would pass its top (thrown as the index throws).
+struct Literal {
+  std::vector<std::wstring> lineas;
+  std::int64_t tope = std::numeric_limits<std::int32_t>::max();
+
+  bool BuscaBase(const std::wstring& base, std::int64_t& n) const {
+    while (n < static_cast<std::int64_t>(lineas.size())) {
+      if (n == tope) LanzaError(6);
+      const std::wstring& l = lineas[n++];
+      if (l.find(base + L";") != std::wstring::npos && l.find(L"create database") != std::wstring::npos) return true;
+    }
+    return false;
+  }
+  bool BuscaTabla(const std::wstring& tabla, std::int64_t& n) const {
+    while (n < static_cast<std::int64_t>(lineas.size())) {
+      const std::wstring& l = lineas[n];
+      if (n == tope) LanzaError(6);
+      ++n;
+      if (l.find(L"create database") != std::wstring::npos) return false;
+      if (l.find(L"create table " + tabla + L" (") != std::wstring::npos) return true;
+    }
+    return false;
+  }
+};
+
+// What a verification's searches give: for each base, found and lines, then
+// for each table tried, found and lines; an error as its number.
+template <typename Lector>
+std::vector<std::int64_t> Recorrido(const Lector& lector, const std::vector<std::wstring>& bases,
+                                    const std::vector<std::vector<std::wstring>>& tablas) {
+  std::vector<std::int64_t> r;
+  for (std::size_t b = 0; b < bases.size(); ++b) {
+    std::int64_t n = 0;
+    try {
+      const bool hallada = lector.BuscaBase(bases[b], n);
+      r.push_back(hallada);
+      r.push_back(n);
+      if (!hallada) continue;
+      for (const auto& t : tablas[b]) {
+        const bool esta = lector.BuscaTabla(t, n);
+        r.push_back(esta);
+        r.push_back(n);
+        if (!esta) break;
+      }
+    } catch (const ErrorEjecucion& e) {
+      r.push_back(-e.Numero());
+      r.push_back(n);
+    }
+  }
+  return r;
+}
+
+IndiceRespaldo Indice(const std::string& dump, const std::vector<std::wstring>& bases,
+                      const std::vector<std::size_t>& cortes, std::int64_t tope) {
+  IndiceRespaldo ix(bases, Baja, tope);
+  std::size_t desde = 0;
+  for (std::size_t c : cortes) {
+    ix.Agrega(dump.data() + desde, c - desde);
+    desde = c;
+  }
+  ix.Agrega(dump.data() + desde, dump.size() - desde);
+  ix.Termina();
+  return ix;
+}
+
+// --- A dump at random ------------------------------------------------------------------------
+
+struct Caso {
+  std::string dump;
+  std::vector<std::wstring> bases;
+  std::vector<std::vector<std::wstring>> tablas;
+};
+
+Caso AlAzar(std::mt19937& g) {
+  auto azar = [&](int n) { return static_cast<int>(g() % static_cast<unsigned>(n)); };
+  const std::vector<std::string> nombresBase = {"datos1", "misdatos1", "ventas", "preventas", "x", "TEMPORALITA",
+                                                "Contabilidad\xC1", "a\xC9", "ab"};
+  const std::vector<std::string> nombresTabla = {"clientes", "subclientes", "pagos", "Facturas", "t", "T2",
+                                                 "\xD1" "andu", "caf\xC9", "x"};
+  auto mayusculas = [&](std::string s) {
+    for (char& c : s) {
+      if (azar(3) == 0 && c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    }
+    return s;
+  };
+  const char* const fines[] = {"\r\n", "\n", "\r"};
+  const int finFijo = azar(4);  // 3: every line its own end
+  std::string d;
+  auto linea = [&](const std::string& l) { d += l + fines[finFijo < 3 ? finFijo : azar(3)]; };
+  const int n = 5 + azar(60);
+  for (int i = 0; i < n; ++i) {
+    switch (azar(12)) {
+      case 0:
+      case 1:
+        linea(mayusculas("CREATE DATABASE /*!32312 IF NOT EXISTS*/ ") + nombresBase[azar(9)] + ";");
+        break;
+      case 2:
+        linea(mayusculas("create database ") + nombresBase[azar(9)] + (azar(2) ? ";" : ""));
+        break;
+      case 3:
+      case 4:
+      case 5:
+        linea(mayusculas("CREATE TABLE ") + nombresTabla[azar(9)] + (azar(5) ? " (" : "("));
+        break;
+      case 6:
+        linea("INSERT INTO t VALUES ('" + mayusculas("create table ") + nombresTabla[azar(9)] + " (', 'x;y')");
+        break;
+      case 7:
+        linea("INSERT INTO t VALUES ('" + mayusculas("create database ") + nombresBase[azar(9)] + ";')");
+        break;
+      case 8:
+        linea(std::string(static_cast<std::size_t>(azar(3000)), "ab,;'("[azar(6)]));
+        break;
+      case 9:
+        linea("");
+        break;
+      case 10:
+        linea("  id int(11) NOT NULL, -- cre" + std::string(azar(2) ? "ated" : "ate"));
+        break;
+      default:
+        linea("USE " + nombresBase[azar(9)] + ";");
+        break;
+    }
+  }
+  if (azar(3) == 0) d += "CREATE TABLE " + nombresTabla[azar(9)] + " (";  // a last line without its end
+  Caso c;
+  c.dump = d;
+  for (int b = 0; b < 4; ++b) {
+    c.bases.push_back(Baja(nombresBase[azar(9)]));
+    std::vector<std::wstring> ts;
+    for (int t = azar(5); t > 0; --t) ts.push_back(Baja(nombresTabla[azar(9)]));
+    c.tablas.push_back(ts);
+  }
+  return c;
+}
+
+TEST(IndiceRespaldo, DaLoMismoQueLaLecturaLiteral) {
+  std::mt19937 g(20261216);
+  for (int vuelta = 0; vuelta < 3000; ++vuelta) {
+    const Caso c = AlAzar(g);
+    Literal literal;
+    for (const auto& l : Lineas(c.dump)) literal.lineas.push_back(Baja(l));
+    // Blocks cut at random places, every byte, or the whole at once.
+    std::vector<std::size_t> cortes;
+    const int modo = static_cast<int>(g() % 3);
+    for (std::size_t i = 1; i < c.dump.size(); ++i) {
+      if (modo == 0 ? g() % 7 == 0 : modo == 1) cortes.push_back(i);
+    }
+    const std::int64_t tope = g() % 4 == 0 ? static_cast<std::int64_t>(g() % (literal.lineas.size() + 1))
+                                           : std::numeric_limits<std::int32_t>::max();
+    literal.tope = tope;
+    const IndiceRespaldo ix = Indice(c.dump, c.bases, cortes, tope);
+    ASSERT_EQ(ix.LineasLeidas(), static_cast<std::int64_t>(literal.lineas.size())) << "vuelta " << vuelta;
+    ASSERT_EQ(Recorrido(ix, c.bases, c.tablas), Recorrido(literal, c.bases, c.tablas))
+        << "vuelta " << vuelta << "\n" << c.dump;
+  }
+}
+
+// --- Cases written out ---------------------------------------------------------------------------
+
+TEST(IndiceRespaldo, UnCrLfPartidoEntreDosBloquesEsUnSoloFin) {
+  const std::string d = "CREATE DATABASE a;\r\nCREATE TABLE t (\r\nx\r\nCREATE TABLE u (\r\n";
+  for (std::size_t corte = 1; corte < d.size(); ++corte) {
+    const IndiceRespaldo ix = Indice(d, {L"a"}, {corte}, 1000);
+    EXPECT_EQ(ix.LineasLeidas(), 4) << corte;
+    std::int64_t n = 0;
+    EXPECT_TRUE(ix.BuscaBase(L"a", n));
+    EXPECT_TRUE(ix.BuscaTabla(L"t", n));
+    EXPECT_TRUE(ix.BuscaTabla(L"u", n));
+    EXPECT_EQ(n, 4) << corte;
+  }
+}
+
+TEST(IndiceRespaldo, LineasDeVariosMegas) {
+  std::string d = "CREATE DATABASE /*!32312 IF NOT EXISTS*/ datos1;\n";
+  d += "INSERT INTO t VALUES " + std::string(5 << 20, 'x') + "'create table oculta (';\n";
+  d += "CREATE TABLE clientes (\n";
+  std::vector<std::size_t> cortes;
+  for (std::size_t i = 1 << 20; i < d.size(); i += 1 << 20) cortes.push_back(i);
+  const IndiceRespaldo ix = Indice(d, {L"datos1"}, cortes, 1000);
+  std::int64_t n = 0;
+  EXPECT_TRUE(ix.BuscaBase(L"datos1", n));
+  EXPECT_TRUE(ix.BuscaTabla(L"oculta", n));
+  EXPECT_EQ(n, 2);
+  EXPECT_TRUE(ix.BuscaTabla(L"clientes", n));
+  EXPECT_EQ(n, 3);
+}
+
+TEST(IndiceRespaldo, UnaLecturaQueFallaLlegaALaBusquedaQueLlegaHastaElla) {
+  IndiceRespaldo ix({L"a", L"b"}, Baja);
+  const std::string d = "CREATE DATABASE a;\nCREATE TABLE t (\nresto cortado";
+  ix.Agrega(d.data(), d.size());
+  ix.Falla(ErrorEjecucion(57, L"Error de E/S en el dispositivo"));
+  std::int64_t n = 0;
+  EXPECT_TRUE(ix.BuscaBase(L"a", n));
+  EXPECT_TRUE(ix.BuscaTabla(L"t", n));
+  try {
+    ix.BuscaTabla(L"u", n);
+    ADD_FAILURE() << "the failure was not met";
+  } catch (const ErrorEjecucion& e) {
+    EXPECT_EQ(e.Numero(), 57);
+    EXPECT_EQ(n, 2);
+  }
+  n = 0;
+  EXPECT_THROW(ix.BuscaBase(L"b", n), ErrorEjecucion);
+}
+
+TEST(IndiceRespaldo, LaBaseQueSeLeeSeMuestraMientrasSeLee) {
+  IndiceRespaldo ix({L"datos1"}, Baja);
+  const std::string d = "CREATE DATABASE /*!32312 IF NOT EXISTS*/ `Datos1`;\nUSE datos1;\n";
+  ix.Agrega(d.data(), d.size());
+  EXPECT_EQ(ix.BaseActual(), L"datos1");
+  EXPECT_EQ(ix.LineasLeidas(), 2);
+}
+
+TEST(IndiceRespaldo, ContarYBuscarEnBloquesDeCualquierLargo) {
+  for (std::size_t largo = 0; largo < 80; ++largo) {
+    std::string s(largo, 'x');
+    for (std::size_t i = 0; i < largo; i += 7) s[i] = '\n';
+    for (std::size_t i = 3; i < largo; i += 11) s[i] = '\r';
+    std::int64_t esperado = 0;
+    for (std::size_t i = 0; i < largo; ++i) {
+      if (s[i] == '\n' || (s[i] == '\r' && !(i + 1 < largo && s[i + 1] == '\n'))) ++esperado;
+    }
+    EXPECT_EQ(CuentaFinesDeLinea(s.data(), s.data() + largo), esperado) << largo;
+    for (std::size_t donde = 0; donde + 6 <= largo; donde += 5) {
+      std::string t(largo, 'c');
+      t.replace(donde, 6, "CrEaTe");
+      EXPECT_EQ(BuscaCreate(t.data(), t.data() + largo) - t.data(), static_cast<std::ptrdiff_t>(donde));
+    }
+    const std::string nada(largo, 'r');
+    EXPECT_EQ(BuscaCreate(nada.data(), nada.data() + largo), nada.data() + largo);
+  }
+}
+
+}  // namespace
+}  // namespace calverin
