@@ -11,6 +11,7 @@
 #include "platform/Programa.h"
 #include "platform/Regional.h"
 #include "platform/Registro.h"
+#include "platform/Reloj.h"
 #include "platform/Reinicio.h"
 #include "platform/Texto.h"
 #include "platform/Ventana.h"
@@ -57,6 +58,7 @@ struct Plataforma {
   Puerto<Regional> regional{"regional"};
   Puerto<InstaladorOdbc> instaladorOdbc{"instaladorOdbc"};
   Puerto<Elevacion> elevacion{"elevacion"};
+  Puerto<Reloj> reloj{"reloj"};
 };
 
 // The installed set.

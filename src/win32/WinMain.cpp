@@ -16,6 +16,7 @@
 #include "win32/RegionalWin32.h"
 #include "win32/RegistroWin32.h"
 #include "win32/ReinicioWin32.h"
+#include "win32/RelojWin32.h"
 #include "win32/VentanaWin32.h"
 #include "wizard/frmCalverin.h"
 
@@ -38,6 +39,7 @@ int WINAPI WinMain(HINSTANCE instancia, HINSTANCE, LPSTR, int) {
   win32::RegionalWin32 regional;
   win32::InstaladorOdbcWin32 instaladorOdbc;
   win32::ElevacionWin32 elevacion;
+  win32::RelojWin32 reloj;
 
   platform::Plataforma p;
   p.paginaCodigos = &paginaCodigos;
@@ -51,6 +53,7 @@ int WINAPI WinMain(HINSTANCE instancia, HINSTANCE, LPSTR, int) {
   p.regional = &regional;
   p.instaladorOdbc = &instaladorOdbc;
   p.elevacion = &elevacion;
+  p.reloj = &reloj;
   platform::GuardaPlataforma puertos(p);
 
   // Administrator rights first, before the window's load writes the settings

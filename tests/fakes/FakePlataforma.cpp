@@ -16,6 +16,7 @@ platform::Plataforma FakePlataforma::Puertos(FakePlataforma& w) {
   p.regional = &w.regional;
   p.instaladorOdbc = &w.instaladorOdbc;
   p.elevacion = &w.elevacion;
+  p.reloj = &w.reloj;
   return p;
 }
 

@@ -7,12 +7,22 @@
 #include <vector>
 
 #include "fakes/FakeVentana.h"
+#include "platform/Reloj.h"
 #include "platform/Ventana.h"
 
 namespace calverin::fakes {
 
-class FakeReloj {
+class FakeReloj : public platform::Reloj {
  public:
+  // The system's clock is this one, from a start of its own.
+  // Each reading may move the clock on by a little, as the work between
+  // two readings takes time, with the window's thread busy.
+  std::uint32_t GetTickCount() override {
+    if (porLectura > 0) AvanzaBloqueado(porLectura);
+    return static_cast<std::uint32_t>(arranque + ahora_);
+  }
+  std::uint32_t arranque = 0xFFFF0000u;  // near the wrap: only differences count
+  std::int64_t porLectura = 0;
   static constexpr std::int64_t kIntervaloTimer2 = 500;
 
   std::int64_t Ahora() const { return ahora_; }
