@@ -112,25 +112,5 @@ class GuardaPlataforma {
   }
   platform::GuardaPlataforma guarda_;  // puts back the set from before, Cambia's too
 };
-  explicit GuardaPlataforma(const std::function<void(platform::Plataforma&)>& pon, Base base = Base::Actual)
-      : anterior_(platform::Sistema()) {
-    platform::Plataforma p = base == Base::Actual ? anterior_ : platform::Plataforma{};
-    pon(p);
-    platform::InstalaPlataforma(p);
-  }
-  ~GuardaPlataforma() { platform::InstalaPlataforma(anterior_); }
-  GuardaPlataforma(const GuardaPlataforma&) = delete;
-  GuardaPlataforma& operator=(const GuardaPlataforma&) = delete;
-
-  // One more port, or another in the place of one, until the guard ends.
-  void Cambia(const std::function<void(platform::Plataforma&)>& pon) {
-    platform::Plataforma p = platform::Sistema();
-    pon(p);
-    platform::InstalaPlataforma(p);
-  }
-
- private:
-  platform::Plataforma anterior_;
-};
 
 }  // namespace calverin::pruebas
