@@ -2,6 +2,8 @@
 // (or a test) installs one set at its start; the layers reach it through
 // Sistema().
 #pragma once
+#include <cstdint>
+
 #include "platform/Archivos.h"
 #include "platform/BaseDatos.h"
 #include "platform/Elevacion.h"
@@ -36,5 +38,9 @@ struct Plataforma {
 // error and ends the program.
 Plataforma& Sistema();
 void InstalaPlataforma(const Plataforma& p);
+// Counts the installations: what the layers above keep for one set of ports
+// (the numbered files open on it, its listing in progress) starts afresh when
+// this changes, as with a new start of the program.
+std::uint64_t NumeroDeInstalacion();
 
 }  // namespace calverin::platform
