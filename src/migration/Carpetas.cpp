@@ -5,6 +5,7 @@
 #include "migration/Productos.h"
 #include "platform/Error.h"
 #include "platform/Plataforma.h"
+#include "system/ListadoArchivos.h"
 #include "system/RutinasArchivos.h"
 #include "system/RutinasIni.h"
 
@@ -21,12 +22,11 @@ namespace {
 // not a folder) ends with the names it gave so far and clears leida; a folder
 // that is not there lists nothing and is no failure.
 std::vector<std::wstring> Lista(const std::wstring& patron, bool conCarpetas, bool& leida) {
-  auto& fs = *Sistema().archivos;
   const auto& cp = *Sistema().paginaCodigos;
   std::vector<std::wstring> nombres;
   leida = true;
   try {
-    for (std::string n = fs.PrimerNombre(cp.AAnsi(patron), conCarpetas); !n.empty(); n = fs.SiguienteNombre()) {
+    for (std::string n = PrimerNombre(cp.AAnsi(patron), conCarpetas); !n.empty(); n = SiguienteNombre()) {
       nombres.push_back(cp.DeAnsi(n));
     }
   } catch (const ErrorEjecucion&) {
@@ -81,15 +81,13 @@ std::wstring CarpetaDatosVieja(const std::wstring& rutaBin) {
 bool CopiaCarpeta(const std::wstring& origen, const std::wstring& destino, const std::wstring& patron,
                   Progreso& progreso) {
   auto& ventana = *Sistema().ventana;
-  auto& fs = *Sistema().archivos;
-  const auto& cp = *Sistema().paginaCodigos;
   CreaRuta(destino);
   bool leida = true;
   for (const auto& nombre : Lista(origen + patron, false, leida)) {
     const std::wstring de = origen + nombre;
     const std::wstring a = destino + nombre;
     // The old and the new data folder are one: the file is already there.
-    if (fs.MismoArchivo(cp.AAnsi(de), cp.AAnsi(a))) continue;
+    if (MismoArchivo(de, a)) continue;
     progreso.PonEstado(de + L"\r\nCopiándose como\r\n" + a);
     ventana.CedeEventos();
     CopiaArchivo(de, a);

@@ -5,12 +5,12 @@
 #include "migration/Productos.h"
 #include "platform/Error.h"
 #include "platform/Plataforma.h"
+#include "system/ArchivosNumerados.h"
 #include "system/Cadenas.h"
 #include "system/RutinasIni.h"
 
 namespace calverin {
 
-using platform::Archivos;
 using platform::Sistema;
 
 namespace {
@@ -39,10 +39,10 @@ void AvisaCaracteresDeControl(const std::wstring& cual) {
 // Writes the two lines of a script into the program's folder. The file is
 // closed whatever happens; an error passes on after that.
 void EscribeScript(const std::wstring& nombre, const std::wstring& linea2) {
-  Archivos& fs = *Sistema().archivos;
+  ArchivosNumerados& fs = Numerados();
   const auto& cp = *Sistema().paginaCodigos;
   const std::int16_t f = fs.ArchivoLibre();
-  fs.Abre(f, cp.AAnsi(EnCarpetaPrograma(nombre)), Archivos::Modo::Salida);
+  fs.Abre(f, cp.AAnsi(EnCarpetaPrograma(nombre)), ModoArchivo::Salida);
   try {
     fs.EscribeLinea(f, "@echo off");
     fs.EscribeLinea(f, cp.AAnsi(linea2));

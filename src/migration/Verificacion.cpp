@@ -7,12 +7,12 @@
 #include "migration/BasesDD.h"
 #include "platform/Error.h"
 #include "platform/Plataforma.h"
+#include "system/ArchivosNumerados.h"
 #include "system/Cadenas.h"
 #include "system/RutinasIni.h"
 
 namespace calverin {
 
-using platform::Archivos;
 using platform::Sistema;
 
 namespace {
@@ -25,7 +25,7 @@ constexpr const wchar_t* kSangria = L"         ";
 constexpr std::size_t kMaxBases = 32767;
 
 platform::Ventana& Vent() { return *Sistema().ventana; }
-Archivos& Fs() { return *Sistema().archivos; }
+ArchivosNumerados& Fs() { return Numerados(); }
 std::string AAnsi(const std::wstring& t) { return Sistema().paginaCodigos->AAnsi(t); }
 std::wstring DeAnsi(const std::string& t) { return Sistema().paginaCodigos->DeAnsi(t); }
 
@@ -61,7 +61,7 @@ class Verificacion {
   bool Ejecuta() {
     Intenta([&] { progreso_.PonEspera(true); });
     Intenta([&] { reporte_ = Fs().ArchivoLibre(); });
-    Intenta([&] { Fs().Abre(reporte_, AAnsi(EnCarpetaPrograma(kReporte)), Archivos::Modo::Salida); });
+    Intenta([&] { Fs().Abre(reporte_, AAnsi(EnCarpetaPrograma(kReporte)), ModoArchivo::Salida); });
     Intenta([&] { progreso_.MuestraEstado(true); });
     Intenta([&] { bdd_.emplace(LeeConfiguracionBdD(archivoIni_)); });
     Intenta([&] { conectado_ = Componente().AbrirBdD(L"mysql", cn_); });
@@ -155,7 +155,7 @@ class Verificacion {
   void VerificaBase(const std::wstring& base) {
     Vent().CedeEventos();
     Intenta([&] { e_.ArchivoRespaldo = Fs().ArchivoLibre(); });
-    Intenta([&] { Fs().Abre(e_.ArchivoRespaldo, AAnsi(EnCarpetaPrograma(kRespaldo)), Archivos::Modo::Entrada); });
+    Intenta([&] { Fs().Abre(e_.ArchivoRespaldo, AAnsi(EnCarpetaPrograma(kRespaldo)), ModoArchivo::Entrada); });
     Intenta([&] { progreso_.PonEstado(L"Base de datos: " + base); });
     Intenta([&] { progreso_.FijaEncabezado(); });
     e_.Lineas = 0;
@@ -248,7 +248,7 @@ std::wstring FormatoMiles(std::int32_t numero) {
 }
 
 bool BuscaBaseEnRespaldo(EstadoVerificacion& estado, Progreso& progreso, const std::wstring& base) {
-  Archivos& fs = Fs();
+  ArchivosNumerados& fs = Fs();
   while (!fs.FinArchivo(estado.ArchivoRespaldo)) {
     SumaLinea(estado);
     Vent().CedeEventos();
@@ -260,7 +260,7 @@ bool BuscaBaseEnRespaldo(EstadoVerificacion& estado, Progreso& progreso, const s
 }
 
 bool BuscaTablaEnRespaldo(EstadoVerificacion& estado, Progreso& progreso, const std::wstring& tabla) {
-  Archivos& fs = Fs();
+  ArchivosNumerados& fs = Fs();
   while (!fs.FinArchivo(estado.ArchivoRespaldo)) {
     Vent().CedeEventos();
     const std::wstring linea = Minusculas(DeAnsi(fs.LeeLinea(estado.ArchivoRespaldo)));

@@ -1,83 +1,105 @@
-// Files and folders, as the run-time offers them over kernel32: the listing of
-// files by wildcard pattern, numbered files for text lines and for bytes, the
-// creation of folders, and what a copy needs to put a file in place of another
-// in one move. Paths and lines are ANSI bytes. Every failure raises
-// calverin::ErrorEjecucion with the run-time's number (52 bad name or number,
-// 53 file not found, 55 already open, 57 device I/O error, 61 disk full,
-// 62 input past the end, 67 too many files, 68 device unavailable,
-// 70 permission denied, 75 path or file access error, 76 path not found).
+// Files and folders over kernel32, one method to a call: CreateFileA,
+// ReadFile, WriteFile, GetFileSizeEx, FlushFileBuffers, CloseHandle,
+// GetFileInformationByHandle, FindFirstFileA/FindNextFileA/FindClose,
+// GetDriveTypeA, CreateDirectoryA, GetTempFileNameA, MoveFileExA, DeleteFileA.
+//
+// Every method gives Windows' own answer: 0 (kERROR_SUCCESS) when the call
+// succeeded, else the code that GetLastError gives after it
+// (platform/ErroresWindows.h). Nothing here
+// knows the run-time's numbers, its numbered files or its one listing at a
+// time: system/ArchivosNumerados.h and system/ListadoArchivos.h build them.
+// Paths, names and bytes are ANSI.
 #pragma once
 #include <cstdint>
 #include <string>
 
+#include "platform/ErroresWindows.h"
+
 namespace calverin::platform {
+
+// An open file or a listing in progress. kSinManejador is none.
+using Manejador = std::uintptr_t;
+constexpr Manejador kSinManejador = 0;
+
+// CreateFileA's access, sharing and creation (winnt.h, winbase.h).
+constexpr std::uint32_t kGENERIC_READ = 0x80000000u;
+constexpr std::uint32_t kGENERIC_WRITE = 0x40000000u;
+constexpr std::uint32_t kFILE_SHARE_READ = 0x1;
+constexpr std::uint32_t kFILE_SHARE_WRITE = 0x2;
+constexpr std::uint32_t kFILE_SHARE_DELETE = 0x4;
+constexpr std::uint32_t kCREATE_ALWAYS = 2;
+constexpr std::uint32_t kOPEN_EXISTING = 3;
+constexpr std::uint32_t kOPEN_ALWAYS = 4;
+
+// File attributes.
+constexpr std::uint32_t kFILE_ATTRIBUTE_READONLY = 0x01;
+constexpr std::uint32_t kFILE_ATTRIBUTE_HIDDEN = 0x02;
+constexpr std::uint32_t kFILE_ATTRIBUTE_SYSTEM = 0x04;
+constexpr std::uint32_t kFILE_ATTRIBUTE_DIRECTORY = 0x10;
+constexpr std::uint32_t kFILE_ATTRIBUTE_ARCHIVE = 0x20;
+
+// MoveFileExA's flags.
+constexpr std::uint32_t kMOVEFILE_REPLACE_EXISTING = 0x1;
+constexpr std::uint32_t kMOVEFILE_WRITE_THROUGH = 0x8;
+
+// GetDriveTypeA's answers that the layers above tell apart.
+constexpr std::uint32_t kDRIVE_NO_ROOT_DIR = 1;
+constexpr std::uint32_t kDRIVE_FIXED = 3;
+constexpr std::uint32_t kDRIVE_REMOTE = 4;
+
+// What FindFirstFileA and FindNextFileA give of one name.
+struct DatosBusqueda {
+  std::uint32_t atributos = 0;
+  std::string nombre;  // cFileName: the name only, without its folder
+};
+
+// What GetFileInformationByHandle gives that tells one file from another.
+struct IdentidadArchivo {
+  std::uint32_t atributos = 0;
+  std::uint32_t volumen = 0;  // dwVolumeSerialNumber
+  std::uint64_t indice = 0;   // nFileIndexHigh and nFileIndexLow
+};
 
 class Archivos {
  public:
   virtual ~Archivos() = default;
 
-  // --- The listing by pattern ------------------------------------------------
-  // There is one listing at a time: PrimerNombre starts a new one, which ends
-  // the listing in progress, and SiguienteNombre goes on with it.
-  //
-  // Starts the listing of the pattern (a path whose last part may hold the
-  // wildcards * and ?; a pattern that ends in "\" lists everything in that
-  // folder) and returns the first name (the name only, without its folder), or
-  // the empty text when nothing matches. Ordinary files are always listed,
-  // folders only when conCarpetas is true (then "." and ".." are listed as in
-  // any folder), hidden and system files and folders never. A folder that does
-  // not exist lists nothing; a drive or network share that is not there raises
-  // 68, a malformed pattern 52.
-  virtual std::string PrimerNombre(const std::string& patron, bool conCarpetas) = 0;
-  // The next name of the listing in progress, or the empty text when there is
-  // no more (the listing is then over). Raises 5 when no listing is in progress.
-  virtual std::string SiguienteNombre() = 0;
+  // --- Open files ------------------------------------------------------------
+  // CreateFileA(ruta, acceso, compartir, NULL, disposicion,
+  // FILE_ATTRIBUTE_NORMAL, NULL); h is the new handle when it succeeds.
+  virtual std::uint32_t CreateFileA(const std::string& ruta, std::uint32_t acceso, std::uint32_t compartir,
+                                    std::uint32_t disposicion, Manejador& h) = 0;
+  // ReadFile of at most tamano bytes at the file's position; leidos is how
+  // many came (0 at the end, which is no error).
+  virtual std::uint32_t ReadFile(Manejador h, void* datos, std::uint32_t tamano, std::uint32_t& leidos) = 0;
+  // WriteFile at the file's position; escritos is how many went.
+  virtual std::uint32_t WriteFile(Manejador h, const void* datos, std::uint32_t tamano,
+                                  std::uint32_t& escritos) = 0;
+  virtual std::uint32_t GetFileSizeEx(Manejador h, std::int64_t& tamano) = 0;
+  virtual std::uint32_t FlushFileBuffers(Manejador h) = 0;
+  virtual std::uint32_t CloseHandle(Manejador h) = 0;
+  virtual std::uint32_t GetFileInformationByHandle(Manejador h, IdentidadArchivo& identidad) = 0;
 
-  // --- Numbered files (1 to 255) ---------------------------------------------
-  enum class Modo {
-    Entrada,          // text lines, for reading; the file must exist (53)
-    Salida,           // text lines, for writing; creates the file or empties it
-    BinarioLectura,   // bytes, for reading only; the file must exist (53)
-    BinarioEscritura, // bytes, reading and writing; created when missing, kept otherwise
-  };
-  // The lowest number not in use. Raises 67 when all are in use.
-  virtual std::int16_t ArchivoLibre() = 0;
-  // Opens the file under the number (52 for a number outside 1..255, 55 for
-  // one already in use). The position starts at the beginning.
-  virtual void Abre(std::int16_t numero, const std::string& ruta, Modo modo) = 0;
-  // The file's length in bytes. Raises 6 (overflow) for a file of 2 GiB or more.
-  virtual std::int32_t Longitud(std::int16_t numero) = 0;
-  // Reads the next tamano bytes into datos, or raises 62 when the file holds
-  // fewer (nothing is then read).
-  virtual void Lee(std::int16_t numero, std::uint8_t* datos, std::uint32_t tamano) = 0;
-  // Writes the bytes at the current position (61 when the disk is full).
-  virtual void Escribe(std::int16_t numero, const std::uint8_t* datos, std::uint32_t tamano) = 0;
-  // The next line, without its end (CR LF, LF or a lone CR); 62 at the end.
-  virtual std::string LeeLinea(std::int16_t numero) = 0;
-  // True when nothing is left to read.
-  virtual bool FinArchivo(std::int16_t numero) = 0;
-  // Writes the line followed by CR LF.
-  virtual void EscribeLinea(std::int16_t numero, const std::string& linea) = 0;
-  // Closes the file; a number that is not open is left alone.
-  virtual void Cierra(std::int16_t numero) = 0;
+  // --- Listings --------------------------------------------------------------
+  // FindFirstFileA: every name that matches, folders, hidden and system ones,
+  // "." and ".." included, as Windows gives them. h is the listing's handle
+  // when it succeeds (kERROR_FILE_NOT_FOUND when nothing matches).
+  virtual std::uint32_t FindFirstFileA(const std::string& patron, Manejador& h, DatosBusqueda& datos) = 0;
+  // kERROR_NO_MORE_FILES after the last name.
+  virtual std::uint32_t FindNextFileA(Manejador h, DatosBusqueda& datos) = 0;
+  virtual std::uint32_t FindClose(Manejador h) = 0;
+  // The kind of drive at a root ("C:\", "\\servidor\recurso\"); not an error code.
+  virtual std::uint32_t GetDriveTypeA(const std::string& raiz) = 0;
 
   // --- Folders and whole files ---------------------------------------------
-  // Creates one folder (its parent must exist: 76; a name already taken: 75).
-  // A final "\" is allowed.
-  virtual void CreaCarpeta(const std::string& ruta) = 0;
-  // Creates a new empty file with a name of its own in the folder and returns
-  // its path (GetTempFileNameA).
-  virtual std::string CreaTemporal(const std::string& carpeta) = 0;
-  // Puts the file nuevo in place of destino in one move, replacing destino when
-  // it exists (MoveFileExA with MOVEFILE_REPLACE_EXISTING). Raises 70 when
-  // nuevo is in use, 75 when destino cannot be replaced (in use, read-only, a
-  // folder, no rights).
-  virtual void Reemplaza(const std::string& nuevo, const std::string& destino) = 0;
-  // Deletes a file.
-  virtual void Borra(const std::string& ruta) = 0;
-  // True when both paths name one and the same existing file, however they are
-  // written. False otherwise, and on any failure.
-  virtual bool MismoArchivo(const std::string& ruta1, const std::string& ruta2) = 0;
+  virtual std::uint32_t CreateDirectoryA(const std::string& ruta) = 0;
+  // GetTempFileNameA(carpeta, prefijo, 0, ...): a new empty file with a name
+  // of its own in the folder; nombre is its path.
+  virtual std::uint32_t GetTempFileNameA(const std::string& carpeta, const std::string& prefijo,
+                                         std::string& nombre) = 0;
+  virtual std::uint32_t MoveFileExA(const std::string& existente, const std::string& nuevo,
+                                    std::uint32_t opciones) = 0;
+  virtual std::uint32_t DeleteFileA(const std::string& ruta) = 0;
 };
 
 }  // namespace calverin::platform

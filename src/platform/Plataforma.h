@@ -2,6 +2,8 @@
 // (or a test) installs one set at its start (GuardaPlataforma); the layers
 // reach it through Sistema().
 #pragma once
+#include <cstdint>
+
 #include "platform/Archivos.h"
 #include "platform/BaseDatos.h"
 #include "platform/Elevacion.h"
@@ -64,6 +66,10 @@ struct Plataforma {
 // The installed set.
 Plataforma& Sistema();
 void InstalaPlataforma(const Plataforma& p);
+// Counts the installations: what the layers above keep for one set of ports
+// (the numbered files open on it, its listing in progress) starts afresh when
+// this changes, as with a new start of the program.
+std::uint64_t NumeroDeInstalacion();
 
 // Installs a set of ports for its own life and puts back the set that was
 // installed before: the program's entry point, the fakes and the tests.

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/ErroresWindows.h"
+
 namespace calverin::platform {
 
 using ClaveRegistro = std::uintptr_t;  // an open key, or a predefined root
@@ -20,11 +22,6 @@ constexpr std::uint32_t kREG_BINARY = 3;
 constexpr std::uint32_t kREG_DWORD = 4;
 constexpr std::uint32_t kREG_MULTI_SZ = 7;
 
-constexpr long kERROR_SUCCESS = 0;
-constexpr long kERROR_FILE_NOT_FOUND = 2;
-constexpr long kERROR_ACCESS_DENIED = 5;
-constexpr long kERROR_INVALID_HANDLE = 6;
-constexpr long kERROR_MORE_DATA = 234;
 
 class Registro {
  public:

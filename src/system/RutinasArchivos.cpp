@@ -5,11 +5,13 @@
 
 #include "platform/Error.h"
 #include "platform/Plataforma.h"
+#include "system/ArchivosNumerados.h"
 #include "system/Cadenas.h"
+#include "system/ErroresArchivos.h"
+#include "system/ListadoArchivos.h"
 
 namespace calverin {
 
-using platform::Archivos;
 using platform::Sistema;
 
 namespace {
@@ -17,6 +19,48 @@ namespace {
 constexpr std::int32_t kTrozo = 30000;
 
 std::string AAnsi(const std::wstring& texto) { return Sistema().paginaCodigos->AAnsi(texto); }
+
+// The whole-file calls of a copy, each raising the run-time's error.
+void CreaCarpeta(const std::string& ruta) {
+  if (const auto codigo = Sistema().archivos->CreateDirectoryA(ruta)) LanzaErrorDeArchivo(codigo, true);
+}
+
+// A new empty file with a name of its own in the folder; its path.
+std::string CreaTemporal(const std::string& carpeta) {
+  std::string nombre;
+  if (const auto codigo = Sistema().archivos->GetTempFileNameA(carpeta, "cal", nombre)) {
+    LanzaErrorDeArchivo(codigo, true);
+  }
+  return nombre;
+}
+
+// Puts the file nuevo in place of destino in one move, replacing destino when
+// it exists: 70 when nuevo is in use, 75 when destino cannot be replaced (in
+// use, read-only, a folder, no rights).
+void Reemplaza(const std::string& nuevo, const std::string& destino) {
+  if (const auto codigo = Sistema().archivos->MoveFileExA(
+          nuevo, destino, platform::kMOVEFILE_REPLACE_EXISTING | platform::kMOVEFILE_WRITE_THROUGH)) {
+    LanzaErrorDeArchivo(codigo, true);
+  }
+}
+
+void Borra(const std::string& ruta) {
+  if (const auto codigo = Sistema().archivos->DeleteFileA(ruta)) LanzaErrorDeArchivo(codigo, true);
+}
+
+// Which file a path names, by a handle that reads nothing (so no other
+// program's sharing stands in the way); false when it names none, or a folder.
+bool IdentidadDe(const std::string& ruta, platform::IdentidadArchivo& identidad) {
+  auto& fs = *Sistema().archivos;
+  platform::Manejador h = platform::kSinManejador;
+  if (fs.CreateFileA(ruta, 0, platform::kFILE_SHARE_READ | platform::kFILE_SHARE_WRITE | platform::kFILE_SHARE_DELETE,
+                     platform::kOPEN_EXISTING, h) != platform::kERROR_SUCCESS) {
+    return false;
+  }
+  const bool ok = fs.GetFileInformationByHandle(h, identidad) == platform::kERROR_SUCCESS;
+  fs.CloseHandle(h);
+  return ok && !(identidad.atributos & platform::kFILE_ATTRIBUTE_DIRECTORY);
+}
 
 // The folder in which a file's path puts the file: everything up to its last
 // backslash (or slash), "C:." for a name on a drive's current folder, "." for
@@ -33,12 +77,12 @@ std::string CarpetaDe(const std::string& ruta) {
 class Copia {
  public:
   Copia(const std::wstring& origen, const std::wstring& destino)
-      : origen_(origen), destino_(destino), fs_(*Sistema().archivos) {}
+      : origen_(origen), destino_(destino), fs_(Numerados()) {}
 
   void Ejecuta() {
     if (Origen([&] {
           f1_ = fs_.ArchivoLibre();
-          fs_.Abre(f1_, AAnsi(origen_), Archivos::Modo::BinarioLectura);
+          fs_.Abre(f1_, AAnsi(origen_), ModoArchivo::BinarioLectura);
         }) &&
         Origen([&] { resto_ = fs_.Longitud(f1_); }) && !MismoArchivo() &&
         Destino([&] { AbreTemporal(); })) {
@@ -75,13 +119,13 @@ class Copia {
 
   // A source and a destination that are one file: the file already holds the
   // source's bytes and is left as it is.
-  bool MismoArchivo() { return fs_.MismoArchivo(AAnsi(origen_), AAnsi(destino_)); }
+  bool MismoArchivo() { return calverin::MismoArchivo(origen_, destino_); }
 
   // The new bytes go to a new file beside the destination.
   void AbreTemporal() {
     f2_ = fs_.ArchivoLibre();
-    temporal_ = fs_.CreaTemporal(CarpetaDe(AAnsi(destino_)));
-    fs_.Abre(f2_, temporal_, Archivos::Modo::BinarioEscritura);
+    temporal_ = CreaTemporal(CarpetaDe(AAnsi(destino_)));
+    fs_.Abre(f2_, temporal_, ModoArchivo::BinarioEscritura);
     abierto_ = true;
   }
 
@@ -91,8 +135,8 @@ class Copia {
       Sistema().ventana->CedeEventos();
       const std::int32_t tamano = resto_ > kTrozo ? kTrozo : resto_;
       trozo.resize(static_cast<std::size_t>(tamano));
-      if (!Origen([&] { fs_.Lee(f1_, trozo.data(), static_cast<std::uint32_t>(tamano)); })) return;
-      if (!Destino([&] { fs_.Escribe(f2_, trozo.data(), static_cast<std::uint32_t>(tamano)); })) return;
+      if (!Origen([&] { fs_.LeeBytes(f1_, trozo.data(), static_cast<std::uint32_t>(tamano)); })) return;
+      if (!Destino([&] { fs_.EscribeBytes(f2_, trozo.data(), static_cast<std::uint32_t>(tamano)); })) return;
       resto_ -= tamano;
     }
   }
@@ -105,14 +149,14 @@ class Copia {
     if (temporal_.empty()) return;
     if (completo_ && abierto_) {
       try {
-        fs_.Reemplaza(temporal_, AAnsi(destino_));
+        Reemplaza(temporal_, AAnsi(destino_));
         return;
       } catch (const ErrorEjecucion& e) {
         if (e.Numero() != 6) Avisa(e);
       }
     }
     try {
-      fs_.Borra(temporal_);
+      Borra(temporal_);
     } catch (const ErrorEjecucion&) {
       // Nothing more can be done about a file that cannot be deleted.
     }
@@ -127,7 +171,7 @@ class Copia {
 
   const std::wstring& origen_;
   const std::wstring& destino_;
-  Archivos& fs_;
+  ArchivosNumerados& fs_;
   std::int16_t f1_ = 0;
   std::int16_t f2_ = 0;
   std::int32_t resto_ = 0;
@@ -141,7 +185,7 @@ class Copia {
 bool ExisteArchivo(const std::wstring& ruta) {
   if (ruta.empty()) return false;
   try {
-    return !Sistema().archivos->PrimerNombre(AAnsi(ruta), false).empty();
+    return !PrimerNombre(AAnsi(ruta), false).empty();
   } catch (const ErrorEjecucion&) {
     return false;
   }
@@ -149,7 +193,7 @@ bool ExisteArchivo(const std::wstring& ruta) {
 
 bool ExisteCarpeta(const std::wstring& ruta) {
   try {
-    return !Sistema().archivos->PrimerNombre(AAnsi(ruta), true).empty();
+    return !PrimerNombre(AAnsi(ruta), true).empty();
   } catch (const ErrorEjecucion&) {
     return false;
   }
@@ -171,7 +215,7 @@ bool CreaRuta(std::wstring ruta) {
   if (!ExisteCarpeta(ruta)) {
     auto crea = [](const std::wstring& carpeta) {
       try {
-        Sistema().archivos->CreaCarpeta(AAnsi(carpeta));
+        CreaCarpeta(AAnsi(carpeta));
       } catch (const ErrorEjecucion&) {
         // A level that cannot be created (a drive root, a server, a share, a
         // folder already there) is passed over; the final test tells.
@@ -194,6 +238,12 @@ bool CreaRuta(std::wstring ruta) {
 
 void CopiaArchivo(const std::wstring& origen, const std::wstring& destino) {
   Copia(origen, destino).Ejecuta();
+}
+
+bool MismoArchivo(const std::wstring& ruta1, const std::wstring& ruta2) {
+  platform::IdentidadArchivo a, b;
+  if (!IdentidadDe(AAnsi(ruta1), a) || !IdentidadDe(AAnsi(ruta2), b)) return false;
+  return a.volumen == b.volumen && a.indice == b.indice;
 }
 
 }  // namespace calverin

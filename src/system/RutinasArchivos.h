@@ -25,5 +25,8 @@ bool CreaRuta(std::wstring ruta);
 // it holds all of them: a copy that fails leaves the destination as it was.
 // Errors are shown in message boxes; nothing is returned.
 void CopiaArchivo(const std::wstring& origen, const std::wstring& destino);
+// True when both paths name one and the same existing file (not a folder),
+// however they are written. False otherwise, and on any failure.
+bool MismoArchivo(const std::wstring& ruta1, const std::wstring& ruta2);
 
 }  // namespace calverin

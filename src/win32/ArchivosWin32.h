@@ -1,62 +1,35 @@
-// Files and folders over kernel32: FindFirstFileA/FindNextFileA for the
-// listing, CreateFileA/ReadFile/WriteFile for the numbered files,
-// CreateDirectoryA, GetTempFileNameA, MoveFileExA and DeleteFileA.
+// The files port over kernel32: each method one checked call of the function
+// it is named after, giving GetLastError's code when the call fails.
 #pragma once
 #include <windows.h>
 
 #include <cstdint>
-#include <map>
 #include <string>
 
 #include "platform/Archivos.h"
 
 namespace calverin::win32 {
 
-// The run-time's number for a Windows error code: of a call that opens or
-// names a file (alAbrir), or of a read or a write.
-std::int32_t NumeroDeError(DWORD codigo, bool alAbrir);
-
 class ArchivosWin32 final : public platform::Archivos {
  public:
-  ArchivosWin32() = default;
-  ~ArchivosWin32() override;
-  ArchivosWin32(const ArchivosWin32&) = delete;
-  ArchivosWin32& operator=(const ArchivosWin32&) = delete;
+  using Manejador = platform::Manejador;
 
-  std::string PrimerNombre(const std::string& patron, bool conCarpetas) override;
-  std::string SiguienteNombre() override;
-  std::int16_t ArchivoLibre() override;
-  void Abre(std::int16_t numero, const std::string& ruta, Modo modo) override;
-  std::int32_t Longitud(std::int16_t numero) override;
-  void Lee(std::int16_t numero, std::uint8_t* datos, std::uint32_t tamano) override;
-  void Escribe(std::int16_t numero, const std::uint8_t* datos, std::uint32_t tamano) override;
-  std::string LeeLinea(std::int16_t numero) override;
-  bool FinArchivo(std::int16_t numero) override;
-  void EscribeLinea(std::int16_t numero, const std::string& linea) override;
-  void Cierra(std::int16_t numero) override;
-  void CreaCarpeta(const std::string& ruta) override;
-  std::string CreaTemporal(const std::string& carpeta) override;
-  void Reemplaza(const std::string& nuevo, const std::string& destino) override;
-  void Borra(const std::string& ruta) override;
-  bool MismoArchivo(const std::string& ruta1, const std::string& ruta2) override;
-
- private:
-  struct Abierto {
-    HANDLE h = INVALID_HANDLE_VALUE;
-    Modo modo = Modo::Entrada;
-    std::string bufer;      // text read ahead, for the lines
-    std::size_t inicio = 0; // where the next line starts in it
-  };
-  Abierto& DeNumero(std::int16_t numero);
-  // Reads the next block of a text file into the buffer; false at the end.
-  bool Llena(Abierto& a);
-  void EscribeTodo(HANDLE h, const char* datos, std::size_t tamano);
-  void TerminaListado();
-
-  std::map<std::int16_t, Abierto> abiertos_;
-  HANDLE busqueda_ = INVALID_HANDLE_VALUE;
-  bool listando_ = false;
-  bool conCarpetas_ = false;
+  std::uint32_t CreateFileA(const std::string& ruta, std::uint32_t acceso, std::uint32_t compartir,
+                            std::uint32_t disposicion, Manejador& h) override;
+  std::uint32_t ReadFile(Manejador h, void* datos, std::uint32_t tamano, std::uint32_t& leidos) override;
+  std::uint32_t WriteFile(Manejador h, const void* datos, std::uint32_t tamano, std::uint32_t& escritos) override;
+  std::uint32_t GetFileSizeEx(Manejador h, std::int64_t& tamano) override;
+  std::uint32_t FlushFileBuffers(Manejador h) override;
+  std::uint32_t CloseHandle(Manejador h) override;
+  std::uint32_t GetFileInformationByHandle(Manejador h, platform::IdentidadArchivo& identidad) override;
+  std::uint32_t FindFirstFileA(const std::string& patron, Manejador& h, platform::DatosBusqueda& datos) override;
+  std::uint32_t FindNextFileA(Manejador h, platform::DatosBusqueda& datos) override;
+  std::uint32_t FindClose(Manejador h) override;
+  std::uint32_t GetDriveTypeA(const std::string& raiz) override;
+  std::uint32_t CreateDirectoryA(const std::string& ruta) override;
+  std::uint32_t GetTempFileNameA(const std::string& carpeta, const std::string& prefijo, std::string& nombre) override;
+  std::uint32_t MoveFileExA(const std::string& existente, const std::string& nuevo, std::uint32_t opciones) override;
+  std::uint32_t DeleteFileA(const std::string& ruta) override;
 };
 
 }  // namespace calverin::win32

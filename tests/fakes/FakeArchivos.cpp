@@ -6,7 +6,6 @@
 #include <limits>
 
 #include "fakes/MayusculasAnsi.h"
-#include "platform/Error.h"
 
 namespace calverin::fakes {
 
@@ -132,7 +131,7 @@ std::optional<FakeArchivos::Ruta> FakeArchivos::Resuelve(const std::string& ruta
 
 FakeArchivos::Ruta FakeArchivos::ResuelveOFalla(const std::string& ruta) const {
   auto r = Resuelve(ruta);
-  if (!r) LanzaError(52);
+  if (!r) throw Fallo{platform::kERROR_INVALID_NAME};
   return *r;
 }
 
@@ -158,9 +157,9 @@ FakeArchivos::Entrada* FakeArchivos::Busca(const std::string& clave) {
 }
 
 FakeArchivos::Entrada& FakeArchivos::Padre(const Ruta& r) {
-  if (!r.raizCompleta || r.partes.empty()) LanzaError(76);
+  if (!r.raizCompleta || r.partes.empty()) throw Fallo{platform::kERROR_PATH_NOT_FOUND};
   Entrada* padre = Busca(Clave(r, r.partes.size() - 1));
-  if (!padre || !padre->carpeta) LanzaError(76);
+  if (!padre || !padre->carpeta) throw Fallo{platform::kERROR_PATH_NOT_FOUND};
   return *padre;
 }
 
@@ -171,6 +170,7 @@ FakeArchivos::Entrada& FakeArchivos::Crea(const Ruta& r, std::size_t partes, boo
   e.padre = Clave(r, partes - 1);
   e.carpeta = carpeta;
   e.atributos = (carpeta ? kCarpeta : kModificado) | atributos;
+  e.indice = siguienteIndice_++;
   return entradas_[Clave(r, partes)] = e;
 }
 
@@ -189,14 +189,52 @@ bool FakeArchivos::AbiertoPorNosotros(const std::string& clave) const {
   return std::any_of(abiertos_.begin(), abiertos_.end(), [&](const auto& a) { return a.second.clave == clave; });
 }
 
+namespace {
+constexpr std::uint32_t kDatos = platform::kGENERIC_READ | platform::kGENERIC_WRITE;
+}
+
+bool FakeArchivos::ChocaCon(const std::string& clave, std::uint32_t acceso, std::uint32_t compartir) const {
+  // A handle that reads and writes nothing meets no sharing.
+  if (!(acceso & kDatos)) return false;
+  for (const auto& [h, a] : abiertos_) {
+    if (a.clave != clave || !(a.acceso & kDatos)) continue;
+    if ((acceso & platform::kGENERIC_READ) && !(a.compartir & platform::kFILE_SHARE_READ)) return true;
+    if ((acceso & platform::kGENERIC_WRITE) && !(a.compartir & platform::kFILE_SHARE_WRITE)) return true;
+    if ((a.acceso & platform::kGENERIC_READ) && !(compartir & platform::kFILE_SHARE_READ)) return true;
+    if ((a.acceso & platform::kGENERIC_WRITE) && !(compartir & platform::kFILE_SHARE_WRITE)) return true;
+  }
+  return false;
+}
+
+template <typename F>
+std::uint32_t FakeArchivos::Llamada(F&& f) {
+  try {
+    f();
+    return platform::kERROR_SUCCESS;
+  } catch (const Fallo& fallo) {
+    return fallo.codigo;
+  }
+}
+
+FakeArchivos::Abierto* FakeArchivos::DeManejador(Manejador h) {
+  auto it = abiertos_.find(h);
+  return it == abiertos_.end() ? nullptr : &it->second;
+}
+
+FakeArchivos::Manejador FakeArchivos::NuevoManejador() {
+  const Manejador h = siguienteManejador_;
+  siguienteManejador_ += 4;
+  return h;
+}
+
 void FakeArchivos::Comprueba(Operacion op, const std::string& clave, std::int64_t posicion,
                              std::int64_t tamano) {
   for (auto it = reglas_.begin(); it != reglas_.end(); ++it) {
     if (it->op != op || it->clave != clave) continue;
     if ((op == Operacion::Leer || op == Operacion::Escribir) && posicion + tamano <= it->desde) continue;
-    const std::int32_t numero = it->numero;
+    const std::uint32_t codigo = it->codigo;
     if (it->veces > 0 && --it->veces == 0) reglas_.erase(it);
-    LanzaError(numero);
+    throw Fallo{codigo};
   }
 }
 
@@ -206,6 +244,7 @@ void FakeArchivos::AgregaUnidad(const std::string& raiz, std::int64_t espacioLib
   auto r = Resuelve(raiz + "\\");
   if (!r) return;
   unidades_[r->raiz].libre = espacioLibre;
+  unidades_[r->raiz].serie = 0x5EC0DE00u + static_cast<std::uint32_t>(unidades_.size());
   Entrada e;
   e.nombre = raiz;
   e.carpeta = true;
@@ -246,9 +285,13 @@ void FakeArchivos::Bloquea(const std::string& ruta, bool bloqueado) {
   if (Entrada* e = Busca(ClaveDe(ruta))) e->bloqueada = bloqueado;
 }
 
-void FakeArchivos::Falla(Operacion op, const std::string& ruta, std::int32_t numero, std::int64_t desde,
+void FakeArchivos::PonTamano(const std::string& ruta, std::int64_t tamano) {
+  if (Entrada* e = Busca(ClaveDe(ruta))) e->tamano = tamano;
+}
+
+void FakeArchivos::Falla(Operacion op, const std::string& ruta, std::uint32_t codigo, std::int64_t desde,
                          int veces) {
-  reglas_.push_back({op, ClaveDe(ruta), numero, desde, veces});
+  reglas_.push_back({op, ClaveDe(ruta), codigo, desde, veces});
 }
 
 bool FakeArchivos::Existe(const std::string& ruta) const { return Busca(ClaveDe(ruta)) != nullptr; }
@@ -276,235 +319,244 @@ std::vector<std::string> FakeArchivos::Nombres(const std::string& carpeta) const
 
 // --- The listing ---------------------------------------------------------------------
 
-std::string FakeArchivos::PrimerNombre(const std::string& patron, bool conCarpetas) {
+std::uint32_t FakeArchivos::FindFirstFileA(const std::string& patron, Manejador& h, platform::DatosBusqueda& datos) {
   listados.push_back(patron);
-  listado_.reset();
-  Ruta r = ResuelveOFalla(patron);
-  std::string mascara = "*";
-  if (!r.barraFinal && !r.partes.empty()) {
-    mascara = r.partes.back();
-    r.partes.pop_back();
-  }
-  const std::string carpeta = Clave(r);
-  Comprueba(Operacion::Listar, carpeta);
-  if (!r.raizCompleta || !unidades_.count(r.raiz)) LanzaError(68);
-  for (const auto& p : r.partes) {
-    if (TieneComodines(p) || !NombreValido(p)) LanzaError(52);
-  }
-  if (!NombreValido(mascara)) LanzaError(52);
-  const Entrada* dentro = Busca(carpeta);
-  if (!dentro) return std::string();  // a folder that is not there lists nothing
-  if (!dentro->carpeta) LanzaError(52);
+  std::vector<platform::DatosBusqueda> nombres;
+  const auto codigo = Llamada([&] {
+    Ruta r = ResuelveOFalla(patron);
+    std::string mascara = "*";
+    if (!r.barraFinal && !r.partes.empty()) {
+      mascara = r.partes.back();
+      r.partes.pop_back();
+    }
+    const std::string carpeta = Clave(r);
+    Comprueba(Operacion::Listar, carpeta);
+    if (!unidades_.count(r.raiz) || !r.raizCompleta) {
+      // A drive that is not there is a path not found; a server or share that
+      // is not there, a network path not found.
+      throw Fallo{r.raiz.compare(0, 2, "\\\\") == 0 ? platform::kERROR_BAD_NETPATH : platform::kERROR_PATH_NOT_FOUND};
+    }
+    for (const auto& p : r.partes) {
+      if (TieneComodines(p) || !NombreValido(p)) throw Fallo{platform::kERROR_INVALID_NAME};
+    }
+    if (!NombreValido(mascara)) throw Fallo{platform::kERROR_INVALID_NAME};
+    const Entrada* dentro = Busca(carpeta);
+    if (!dentro) throw Fallo{platform::kERROR_PATH_NOT_FOUND};
+    if (!dentro->carpeta) throw Fallo{platform::kERROR_INVALID_NAME};
 
-  // "*.*" is every name; dots at the end of a pattern are not looked at.
-  mascara = MayusculasAnsi(mascara);
-  if (mascara == "*.*") mascara = "*";
-  while (mascara.size() > 1 && mascara.back() == '.') mascara.pop_back();
+    // "*.*" is every name; dots at the end of a pattern are not looked at.
+    mascara = MayusculasAnsi(mascara);
+    if (mascara == "*.*") mascara = "*";
+    while (mascara.size() > 1 && mascara.back() == '.') mascara.pop_back();
 
-  std::vector<std::pair<std::string, std::uint32_t>> candidatos;
-  if (!r.partes.empty()) {
-    candidatos.emplace_back(".", dentro->atributos);
-    candidatos.emplace_back("..", Busca(dentro->padre)->atributos);
-  }
-  for (const Entrada* e : Hijos(carpeta)) candidatos.emplace_back(e->nombre, e->atributos);
-
-  std::vector<std::string> nombres;
-  for (const auto& [nombre, atributos] : candidatos) {
-    if (atributos & (kOculto | kSistema)) continue;
-    if ((atributos & kCarpeta) && !conCarpetas) continue;
-    if (!Coincide(mascara.c_str(), MayusculasAnsi(nombre).c_str())) continue;
-    nombres.push_back(nombre);
-  }
-  if (nombres.empty()) return std::string();
+    std::vector<platform::DatosBusqueda> candidatos;
+    if (!r.partes.empty()) {
+      candidatos.push_back({dentro->atributos, "."});
+      candidatos.push_back({Busca(dentro->padre)->atributos, ".."});
+    }
+    for (const Entrada* e : Hijos(carpeta)) candidatos.push_back({e->atributos, e->nombre});
+    for (const auto& c : candidatos) {
+      if (Coincide(mascara.c_str(), MayusculasAnsi(c.nombre).c_str())) nombres.push_back(c);
+    }
+    if (nombres.empty()) throw Fallo{platform::kERROR_FILE_NOT_FOUND};
+  });
+  if (codigo) return codigo;
+  datos = nombres.front();
+  nombres.erase(nombres.begin());
   std::reverse(nombres.begin(), nombres.end());
-  listado_ = nombres;
-  return SiguienteNombre();
+  h = NuevoManejador();
+  busquedas_[h] = std::move(nombres);
+  return platform::kERROR_SUCCESS;
 }
 
-std::string FakeArchivos::SiguienteNombre() {
-  if (!listado_) LanzaError(5);
-  if (listado_->empty()) {
-    listado_.reset();
-    return std::string();
-  }
-  std::string nombre = listado_->back();
-  listado_->pop_back();
-  return nombre;
+std::uint32_t FakeArchivos::FindNextFileA(Manejador h, platform::DatosBusqueda& datos) {
+  auto it = busquedas_.find(h);
+  if (it == busquedas_.end()) return platform::kERROR_INVALID_HANDLE;
+  if (it->second.empty()) return platform::kERROR_NO_MORE_FILES;
+  datos = it->second.back();
+  it->second.pop_back();
+  return platform::kERROR_SUCCESS;
 }
 
-// --- Numbered files -------------------------------------------------------------------
-
-std::int16_t FakeArchivos::ArchivoLibre() {
-  for (std::int16_t n = 1; n <= 255; ++n) {
-    if (!abiertos_.count(n)) return n;
-  }
-  LanzaError(67);
+std::uint32_t FakeArchivos::FindClose(Manejador h) {
+  return busquedas_.erase(h) ? platform::kERROR_SUCCESS : platform::kERROR_INVALID_HANDLE;
 }
 
-void FakeArchivos::Abre(std::int16_t numero, const std::string& ruta, Modo modo) {
-  if (numero < 1 || numero > 255) LanzaError(52);
-  if (abiertos_.count(numero)) LanzaError(55);
-  const Ruta r = ResuelveOFalla(ruta);
-  const std::string clave = Clave(r);
-  Comprueba(Operacion::Abrir, clave);
-  if (r.partes.empty()) LanzaError(r.raizCompleta && unidades_.count(r.raiz) ? 75 : 76);
-  for (const auto& p : r.partes) {
-    if (TieneComodines(p) || !NombreValido(p)) LanzaError(52);
-  }
-  Padre(r);
-  Entrada* e = Busca(clave);
-  if (e && e->carpeta) LanzaError(75);
-  if (e && e->bloqueada) LanzaError(70);
-  const bool escribe = modo == Modo::Salida || modo == Modo::BinarioEscritura;
-  if (!e && !escribe) LanzaError(53);
-  if (e && escribe && (e->atributos & kSoloLectura)) LanzaError(75);
-  if (!e) e = &Crea(r, r.partes.size(), false, 0);
-  if (modo == Modo::Salida) {
-    auto& unidad = unidades_[r.raiz];
-    if (unidad.libre >= 0) unidad.libre += static_cast<std::int64_t>(e->datos.size());
-    e->datos.clear();
-  }
-  abiertos_[numero] = Abierto{clave, r.raiz, modo, 0};
+std::uint32_t FakeArchivos::GetDriveTypeA(const std::string& raiz) {
+  const auto r = Resuelve(raiz);
+  if (!r || !r->raizCompleta || !unidades_.count(r->raiz)) return platform::kDRIVE_NO_ROOT_DIR;
+  return r->raiz.compare(0, 2, "\\\\") == 0 ? platform::kDRIVE_REMOTE : platform::kDRIVE_FIXED;
 }
 
-FakeArchivos::Abierto& FakeArchivos::DeNumero(std::int16_t numero) {
-  auto it = abiertos_.find(numero);
-  if (it == abiertos_.end()) LanzaError(52);
-  return it->second;
+// --- Open files ---------------------------------------------------------------------------
+
+std::uint32_t FakeArchivos::CreateFileA(const std::string& ruta, std::uint32_t acceso, std::uint32_t compartir,
+                                        std::uint32_t disposicion, Manejador& h) {
+  Manejador nuevo = platform::kSinManejador;
+  const auto codigo = Llamada([&] {
+    const Ruta r = ResuelveOFalla(ruta);
+    const std::string clave = Clave(r);
+    Comprueba(Operacion::Abrir, clave);
+    if (r.partes.empty()) {
+      throw Fallo{r.raizCompleta && unidades_.count(r.raiz) ? platform::kERROR_ACCESS_DENIED
+                                                            : platform::kERROR_PATH_NOT_FOUND};
+    }
+    for (const auto& p : r.partes) {
+      if (TieneComodines(p) || !NombreValido(p)) throw Fallo{platform::kERROR_INVALID_NAME};
+    }
+    Padre(r);
+    Entrada* e = Busca(clave);
+    if (e && e->carpeta) throw Fallo{platform::kERROR_ACCESS_DENIED};
+    if (e && (acceso & kDatos) && (e->bloqueada || ChocaCon(clave, acceso, compartir))) {
+      throw Fallo{platform::kERROR_SHARING_VIOLATION};
+    }
+    if (!e && disposicion == platform::kOPEN_EXISTING) throw Fallo{platform::kERROR_FILE_NOT_FOUND};
+    if (e && (acceso & platform::kGENERIC_WRITE) && (e->atributos & kSoloLectura)) {
+      throw Fallo{platform::kERROR_ACCESS_DENIED};
+    }
+    if (!e) e = &Crea(r, r.partes.size(), false, 0);
+    if (disposicion == platform::kCREATE_ALWAYS) {
+      auto& unidad = unidades_[r.raiz];
+      if (unidad.libre >= 0) unidad.libre += static_cast<std::int64_t>(e->datos.size());
+      e->datos.clear();
+      e->tamano.reset();
+    }
+    nuevo = NuevoManejador();
+    abiertos_[nuevo] = Abierto{clave, r.raiz, acceso, compartir, 0};
+  });
+  if (!codigo) h = nuevo;
+  return codigo;
 }
 
-std::int32_t FakeArchivos::Longitud(std::int16_t numero) {
-  Abierto& a = DeNumero(numero);
-  Comprueba(Operacion::Longitud, a.clave);
-  const auto tamano = Busca(a.clave)->datos.size();
-  if (tamano > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) LanzaError(6);
-  return static_cast<std::int32_t>(tamano);
+std::uint32_t FakeArchivos::ReadFile(Manejador h, void* datos, std::uint32_t tamano, std::uint32_t& leidos) {
+  leidos = 0;
+  Abierto* a = DeManejador(h);
+  if (!a) return platform::kERROR_INVALID_HANDLE;
+  if (!(a->acceso & platform::kGENERIC_READ)) return platform::kERROR_ACCESS_DENIED;
+  return Llamada([&] {
+    Comprueba(Operacion::Leer, a->clave, static_cast<std::int64_t>(a->posicion), tamano);
+    const Entrada& e = *Busca(a->clave);
+    const std::size_t n = a->posicion >= e.datos.size() ? 0 : std::min<std::size_t>(tamano, e.datos.size() - a->posicion);
+    if (n) std::memcpy(datos, e.datos.data() + a->posicion, n);
+    a->posicion += n;
+    leidos = static_cast<std::uint32_t>(n);
+    if (n) lecturas.push_back({e.nombre, leidos});
+  });
 }
 
-void FakeArchivos::Lee(std::int16_t numero, std::uint8_t* datos, std::uint32_t tamano) {
-  Abierto& a = DeNumero(numero);
-  if (a.modo != Modo::BinarioLectura && a.modo != Modo::BinarioEscritura) LanzaError(54);
-  Comprueba(Operacion::Leer, a.clave, static_cast<std::int64_t>(a.posicion), tamano);
-  const std::string& bytes = Busca(a.clave)->datos;
-  if (a.posicion + tamano > bytes.size()) LanzaError(62);
-  std::memcpy(datos, bytes.data() + a.posicion, tamano);
-  a.posicion += tamano;
-  lecturas.push_back({Busca(a.clave)->nombre, tamano});
+std::uint32_t FakeArchivos::WriteFile(Manejador h, const void* datos, std::uint32_t tamano, std::uint32_t& escritos) {
+  escritos = 0;
+  Abierto* a = DeManejador(h);
+  if (!a) return platform::kERROR_INVALID_HANDLE;
+  if (!(a->acceso & platform::kGENERIC_WRITE)) return platform::kERROR_ACCESS_DENIED;
+  return Llamada([&] {
+    Comprueba(Operacion::Escribir, a->clave, static_cast<std::int64_t>(a->posicion), tamano);
+    Entrada& e = *Busca(a->clave);
+    const std::size_t fin = a->posicion + tamano;
+    const std::int64_t crece = fin > e.datos.size() ? static_cast<std::int64_t>(fin - e.datos.size()) : 0;
+    auto& unidad = unidades_[a->raiz];
+    if (unidad.libre >= 0 && crece > unidad.libre) throw Fallo{platform::kERROR_DISK_FULL};
+    if (unidad.libre >= 0) unidad.libre -= crece;
+    if (fin > e.datos.size()) e.datos.resize(fin);
+    if (tamano) e.datos.replace(a->posicion, tamano, static_cast<const char*>(datos), tamano);
+    a->posicion = fin;
+    escritos = tamano;
+    escrituras.push_back({e.nombre, tamano});
+  });
 }
 
-void FakeArchivos::Escribe(Abierto& a, const std::string& bytes) {
-  Entrada& e = *Busca(a.clave);
-  const std::size_t fin = a.posicion + bytes.size();
-  const std::int64_t crece = fin > e.datos.size() ? static_cast<std::int64_t>(fin - e.datos.size()) : 0;
-  auto& unidad = unidades_[a.raiz];
-  if (unidad.libre >= 0 && crece > unidad.libre) LanzaError(61);
-  if (unidad.libre >= 0) unidad.libre -= crece;
-  if (fin > e.datos.size()) e.datos.resize(fin);
-  e.datos.replace(a.posicion, bytes.size(), bytes);
-  a.posicion = fin;
+std::uint32_t FakeArchivos::GetFileSizeEx(Manejador h, std::int64_t& tamano) {
+  Abierto* a = DeManejador(h);
+  if (!a) return platform::kERROR_INVALID_HANDLE;
+  return Llamada([&] {
+    Comprueba(Operacion::Longitud, a->clave);
+    const Entrada& e = *Busca(a->clave);
+    tamano = e.tamano.value_or(static_cast<std::int64_t>(e.datos.size()));
+  });
 }
 
-void FakeArchivos::Escribe(std::int16_t numero, const std::uint8_t* datos, std::uint32_t tamano) {
-  Abierto& a = DeNumero(numero);
-  if (a.modo == Modo::Entrada) LanzaError(54);
-  if (a.modo == Modo::BinarioLectura) LanzaError(75);
-  Comprueba(Operacion::Escribir, a.clave, static_cast<std::int64_t>(a.posicion), tamano);
-  Escribe(a, std::string(reinterpret_cast<const char*>(datos), tamano));
-  escrituras.push_back({Busca(a.clave)->nombre, tamano});
+std::uint32_t FakeArchivos::FlushFileBuffers(Manejador h) {
+  Abierto* a = DeManejador(h);
+  if (!a) return platform::kERROR_INVALID_HANDLE;
+  return (a->acceso & platform::kGENERIC_WRITE) ? platform::kERROR_SUCCESS : platform::kERROR_ACCESS_DENIED;
 }
 
-std::string FakeArchivos::LeeLinea(std::int16_t numero) {
-  Abierto& a = DeNumero(numero);
-  if (a.modo != Modo::Entrada) LanzaError(54);
-  const std::string& bytes = Busca(a.clave)->datos;
-  if (a.posicion >= bytes.size()) LanzaError(62);
-  const auto fin = std::min(bytes.find_first_of("\r\n", a.posicion), bytes.size());
-  std::string linea = bytes.substr(a.posicion, fin - a.posicion);
-  a.posicion = fin;
-  if (fin < bytes.size()) {
-    ++a.posicion;
-    if (bytes[fin] == '\r' && a.posicion < bytes.size() && bytes[a.posicion] == '\n') ++a.posicion;
-  }
-  return linea;
+std::uint32_t FakeArchivos::CloseHandle(Manejador h) {
+  return abiertos_.erase(h) || busquedas_.erase(h) ? platform::kERROR_SUCCESS : platform::kERROR_INVALID_HANDLE;
 }
 
-bool FakeArchivos::FinArchivo(std::int16_t numero) {
-  Abierto& a = DeNumero(numero);
-  return a.posicion >= Busca(a.clave)->datos.size();
+std::uint32_t FakeArchivos::GetFileInformationByHandle(Manejador h, platform::IdentidadArchivo& identidad) {
+  Abierto* a = DeManejador(h);
+  if (!a) return platform::kERROR_INVALID_HANDLE;
+  const Entrada& e = *Busca(a->clave);
+  identidad.atributos = e.atributos;
+  identidad.volumen = unidades_[a->raiz].serie;
+  identidad.indice = e.indice;
+  return platform::kERROR_SUCCESS;
 }
-
-void FakeArchivos::EscribeLinea(std::int16_t numero, const std::string& linea) {
-  Abierto& a = DeNumero(numero);
-  if (a.modo != Modo::Salida) LanzaError(54);
-  Comprueba(Operacion::Escribir, a.clave, static_cast<std::int64_t>(a.posicion),
-            static_cast<std::int64_t>(linea.size() + 2));
-  Escribe(a, linea + "\r\n");
-}
-
-void FakeArchivos::Cierra(std::int16_t numero) { abiertos_.erase(numero); }
 
 // --- Folders and whole files ----------------------------------------------------------------
 
-void FakeArchivos::CreaCarpeta(const std::string& ruta) {
-  std::int32_t error = 0;
-  try {
+std::uint32_t FakeArchivos::CreateDirectoryA(const std::string& ruta) {
+  const auto codigo = Llamada([&] {
     const Ruta r = ResuelveOFalla(ruta);
     const std::string clave = Clave(r);
     Comprueba(Operacion::CrearCarpeta, clave);
-    if (!r.raizCompleta || !unidades_.count(r.raiz)) LanzaError(76);
-    if (r.partes.empty()) LanzaError(75);
+    if (!r.raizCompleta || !unidades_.count(r.raiz)) throw Fallo{platform::kERROR_PATH_NOT_FOUND};
+    if (r.partes.empty()) throw Fallo{platform::kERROR_ACCESS_DENIED};
     for (const auto& p : r.partes) {
-      if (TieneComodines(p) || !NombreValido(p)) LanzaError(52);
+      if (TieneComodines(p) || !NombreValido(p)) throw Fallo{platform::kERROR_INVALID_NAME};
     }
-    if (Busca(clave)) LanzaError(75);
+    if (Busca(clave)) throw Fallo{platform::kERROR_ALREADY_EXISTS};
     Padre(r);
     Crea(r, r.partes.size(), true, 0);
-  } catch (const ErrorEjecucion& e) {
-    error = e.Numero();
-  }
-  carpetas.push_back({ruta, error});
-  if (error) LanzaError(error);
+  });
+  carpetas.push_back({ruta, codigo});
+  return codigo;
 }
 
-std::string FakeArchivos::CreaTemporal(const std::string& carpeta) {
-  const Ruta r = ResuelveOFalla(carpeta);
-  const std::string clave = Clave(r);
-  Comprueba(Operacion::CrearTemporal, clave);
-  const Entrada* dentro = Busca(clave);
-  if (!r.raizCompleta || !dentro || !dentro->carpeta) LanzaError(76);
-  std::string nombre;
-  do {
-    char texto[16];
-    std::snprintf(texto, sizeof texto, "cal%x.tmp", contadorTemporales_++ & 0xFFFF);
-    nombre = texto;
-  } while (Busca(clave + "\\" + MayusculasAnsi(nombre)));
-  const bool barra = !carpeta.empty() && (carpeta.back() == '\\' || carpeta.back() == '/');
-  const std::string ruta = carpeta + (barra ? "" : "\\") + nombre;
-  Ruta nueva = r;
-  nueva.partes.push_back(nombre);
-  Crea(nueva, nueva.partes.size(), false, 0);
-  temporales.push_back(ruta);
-  return ruta;
+std::uint32_t FakeArchivos::GetTempFileNameA(const std::string& carpeta, const std::string& prefijo,
+                                             std::string& nombreCompleto) {
+  return Llamada([&] {
+    const Ruta r = ResuelveOFalla(carpeta);
+    const std::string clave = Clave(r);
+    Comprueba(Operacion::CrearTemporal, clave);
+    const Entrada* dentro = Busca(clave);
+    if (!r.raizCompleta || !dentro || !dentro->carpeta) throw Fallo{platform::kERROR_DIRECTORY};
+    std::string nombre;
+    do {
+      char texto[16];
+      std::snprintf(texto, sizeof texto, "%x.tmp", contadorTemporales_++ & 0xFFFF);
+      nombre = prefijo.substr(0, 3) + texto;
+    } while (Busca(clave + "\\" + MayusculasAnsi(nombre)));
+    const bool barra = !carpeta.empty() && (carpeta.back() == '\\' || carpeta.back() == '/');
+    Ruta nueva = r;
+    nueva.partes.push_back(nombre);
+    Crea(nueva, nueva.partes.size(), false, 0);
+    nombreCompleto = carpeta + (barra ? "" : "\\") + nombre;
+    temporales.push_back(nombreCompleto);
+  });
 }
 
-void FakeArchivos::Reemplaza(const std::string& nuevo, const std::string& destino) {
-  std::int32_t error = 0;
-  try {
-    const Ruta rn = ResuelveOFalla(nuevo);
-    const Ruta rd = ResuelveOFalla(destino);
+std::uint32_t FakeArchivos::MoveFileExA(const std::string& existente, const std::string& nuevo,
+                                        std::uint32_t opciones) {
+  const auto codigo = Llamada([&] {
+    const Ruta rn = ResuelveOFalla(existente);
+    const Ruta rd = ResuelveOFalla(nuevo);
     const std::string cn = Clave(rn), cd = Clave(rd);
     Comprueba(Operacion::Reemplazar, cd);
     const Entrada* en = Busca(cn);
-    if (!en || rn.partes.empty()) LanzaError(53);
-    if (en->carpeta) LanzaError(75);
-    if (en->bloqueada || AbiertoPorNosotros(cn)) LanzaError(70);
-    if (rd.partes.empty()) LanzaError(75);
+    if (!en || rn.partes.empty()) throw Fallo{platform::kERROR_FILE_NOT_FOUND};
+    if (en->carpeta) throw Fallo{platform::kERROR_ACCESS_DENIED};
+    if (en->bloqueada || AbiertoPorNosotros(cn)) throw Fallo{platform::kERROR_SHARING_VIOLATION};
+    if (rd.partes.empty()) throw Fallo{platform::kERROR_ACCESS_DENIED};
     Padre(rd);
-    if (rn.raiz != rd.raiz) LanzaError(75);
-    if (const Entrada* ed = Busca(cd)) {
+    if (rn.raiz != rd.raiz) throw Fallo{platform::kERROR_NOT_SAME_DEVICE};
+    if (const Entrada* ed = Busca(cd); ed && cn != cd) {
+      if (!(opciones & platform::kMOVEFILE_REPLACE_EXISTING)) throw Fallo{platform::kERROR_ALREADY_EXISTS};
       // Wine refuses a destination in use as access denied, whatever it shares.
       if (ed->carpeta || (ed->atributos & kSoloLectura) || ed->bloqueada || AbiertoPorNosotros(cd)) {
-        LanzaError(75);
+        throw Fallo{platform::kERROR_ACCESS_DENIED};
       }
     }
     if (cn != cd) {
@@ -518,30 +570,24 @@ void FakeArchivos::Reemplaza(const std::string& nuevo, const std::string& destin
       entradas_.erase(cn);
       entradas_[cd] = movida;
     }
-  } catch (const ErrorEjecucion& e) {
-    error = e.Numero();
-  }
-  reemplazos.push_back({destino, error});
-  if (error) LanzaError(error);
+  });
+  reemplazos.push_back({nuevo, codigo});
+  return codigo;
 }
 
-void FakeArchivos::Borra(const std::string& ruta) {
-  const Ruta r = ResuelveOFalla(ruta);
-  const std::string clave = Clave(r);
-  Comprueba(Operacion::Borrar, clave);
-  const Entrada* e = Busca(clave);
-  if (!e || r.partes.empty()) LanzaError(53);
-  if (e->carpeta || (e->atributos & kSoloLectura)) LanzaError(75);
-  if (e->bloqueada || AbiertoPorNosotros(clave)) LanzaError(70);
-  auto& unidad = unidades_[r.raiz];
-  if (unidad.libre >= 0) unidad.libre += static_cast<std::int64_t>(e->datos.size());
-  entradas_.erase(clave);
-}
-
-bool FakeArchivos::MismoArchivo(const std::string& ruta1, const std::string& ruta2) {
-  const std::string c1 = ClaveDe(ruta1), c2 = ClaveDe(ruta2);
-  const Entrada* e = Busca(c1);
-  return !c1.empty() && c1 == c2 && e && !e->carpeta;
+std::uint32_t FakeArchivos::DeleteFileA(const std::string& ruta) {
+  return Llamada([&] {
+    const Ruta r = ResuelveOFalla(ruta);
+    const std::string clave = Clave(r);
+    Comprueba(Operacion::Borrar, clave);
+    const Entrada* e = Busca(clave);
+    if (!e || r.partes.empty()) throw Fallo{platform::kERROR_FILE_NOT_FOUND};
+    if (e->carpeta || (e->atributos & kSoloLectura)) throw Fallo{platform::kERROR_ACCESS_DENIED};
+    if (e->bloqueada || AbiertoPorNosotros(clave)) throw Fallo{platform::kERROR_SHARING_VIOLATION};
+    auto& unidad = unidades_[r.raiz];
+    if (unidad.libre >= 0) unidad.libre += static_cast<std::int64_t>(e->datos.size());
+    entradas_.erase(clave);
+  });
 }
 
 bool FakeArchivos::Guarda(const std::string& bytes) const {

@@ -1,7 +1,9 @@
-// A file system in memory, with drives and network shares, folders, files with
-// attributes, the listing by pattern and numbered files, and switches that
-// make operations fail. Names are compared without regard to case, as Windows
-// does; '/' and '\' both separate folders.
+// A file system in memory behind the thin files port: drives and network
+// shares with their free space, folders, files with attributes, handles with
+// their sharing, files in use by other programs, the listing by pattern, and
+// switches that make operations fail. Every call answers with the code that
+// Windows gives. Names are compared without regard to case, as Windows does;
+// '/' and '\' both separate folders.
 //
 // It follows Windows where Windows is documented to differ from Wine: a run
 // of '?' that meets the end of a name or a '.' matches fewer characters, down
@@ -22,22 +24,23 @@ namespace calverin::fakes {
 
 class FakeArchivos : public platform::Archivos {
  public:
-  static constexpr std::uint32_t kSoloLectura = 0x01;
-  static constexpr std::uint32_t kOculto = 0x02;
-  static constexpr std::uint32_t kSistema = 0x04;
-  static constexpr std::uint32_t kCarpeta = 0x10;
-  static constexpr std::uint32_t kModificado = 0x20;  // the archive bit of new files
+  using Manejador = platform::Manejador;
+  static constexpr std::uint32_t kSoloLectura = platform::kFILE_ATTRIBUTE_READONLY;
+  static constexpr std::uint32_t kOculto = platform::kFILE_ATTRIBUTE_HIDDEN;
+  static constexpr std::uint32_t kSistema = platform::kFILE_ATTRIBUTE_SYSTEM;
+  static constexpr std::uint32_t kCarpeta = platform::kFILE_ATTRIBUTE_DIRECTORY;
+  static constexpr std::uint32_t kModificado = platform::kFILE_ATTRIBUTE_ARCHIVE;  // the archive bit of new files
 
   enum class Operacion {
-    Listar,         // PrimerNombre of a pattern in that folder
-    Abrir,
-    Longitud,
-    Leer,           // reads that reach the byte desde or beyond
-    Escribir,       // writes that reach the byte desde or beyond
-    CrearCarpeta,
-    CrearTemporal,  // in that folder
-    Reemplazar,     // onto that destination
-    Borrar,
+    Listar,         // FindFirstFileA of a pattern in that folder
+    Abrir,          // CreateFileA
+    Longitud,       // GetFileSizeEx
+    Leer,           // ReadFile calls that reach the byte desde or beyond
+    Escribir,       // WriteFile calls that reach the byte desde or beyond
+    CrearCarpeta,   // CreateDirectoryA
+    CrearTemporal,  // GetTempFileNameA in that folder
+    Reemplazar,     // MoveFileExA onto that destination
+    Borrar,         // DeleteFileA
   };
 
   // A machine with a drive C: and its root as the current folder.
@@ -56,13 +59,16 @@ class FakeArchivos : public platform::Archivos {
   // A file with its bytes, with every missing folder above it.
   void PonArchivo(const std::string& ruta, const std::string& contenido, std::uint32_t atributos = 0);
   void PonAtributos(const std::string& ruta, std::uint32_t atributos);
-  // A file in use by another program that shares it with nobody: opening or
-  // deleting it raises 70, putting another file in its place 75.
+  // The size that GetFileSizeEx reports for the file, for a file too big to
+  // hold in memory (its bytes stay as they are).
+  void PonTamano(const std::string& ruta, std::int64_t tamano);
+  // A file in use by another program that shares it with nobody: opening it
+  // for reading or writing, or deleting it, gives a sharing violation, putting
+  // another file in its place access denied.
   void Bloquea(const std::string& ruta, bool bloqueado = true);
-  // The operation on that path raises the error numero, from now on (veces
-  // negative) or for the next veces calls.
-  void Falla(Operacion op, const std::string& ruta, std::int32_t numero, std::int64_t desde = 0,
-             int veces = -1);
+  // The operation on that path fails with Windows' error codigo, from now on
+  // (veces negative) or for the next veces calls.
+  void Falla(Operacion op, const std::string& ruta, std::uint32_t codigo, std::int64_t desde = 0, int veces = -1);
 
   // --- Looking at it ---------------------------------------------------------
   bool Existe(const std::string& ruta) const;
@@ -73,40 +79,41 @@ class FakeArchivos : public platform::Archivos {
   std::vector<std::string> Nombres(const std::string& carpeta) const;
   // True when any name or file content holds these bytes.
   bool Guarda(const std::string& bytes) const;
+  // Files open through CreateFileA and not closed yet.
   int ArchivosAbiertos() const { return static_cast<int>(abiertos_.size()); }
 
   struct Acceso {
-    std::string ruta;
+    std::string ruta;  // the file's name
     std::uint32_t tamano;
   };
   struct Intento {
     std::string ruta;
-    std::int32_t error;  // 0 when it was done
+    std::uint32_t error;  // Windows' code; 0 when it was done
   };
-  std::vector<Acceso> lecturas;         // every Lee that read
-  std::vector<Acceso> escrituras;       // every Escribe that wrote
-  std::vector<Intento> carpetas;        // every CreaCarpeta
-  std::vector<std::string> listados;    // every PrimerNombre
-  std::vector<std::string> temporales;  // every file made by CreaTemporal
-  std::vector<Intento> reemplazos;      // every Reemplaza, by destination
+  std::vector<Acceso> lecturas;         // every ReadFile that read something
+  std::vector<Acceso> escrituras;       // every WriteFile that wrote
+  std::vector<Intento> carpetas;        // every CreateDirectoryA
+  std::vector<std::string> listados;    // every FindFirstFileA
+  std::vector<std::string> temporales;  // every file made by GetTempFileNameA
+  std::vector<Intento> reemplazos;      // every MoveFileExA, by destination
 
   // --- The port ----------------------------------------------------------------
-  std::string PrimerNombre(const std::string& patron, bool conCarpetas) override;
-  std::string SiguienteNombre() override;
-  std::int16_t ArchivoLibre() override;
-  void Abre(std::int16_t numero, const std::string& ruta, Modo modo) override;
-  std::int32_t Longitud(std::int16_t numero) override;
-  void Lee(std::int16_t numero, std::uint8_t* datos, std::uint32_t tamano) override;
-  void Escribe(std::int16_t numero, const std::uint8_t* datos, std::uint32_t tamano) override;
-  std::string LeeLinea(std::int16_t numero) override;
-  bool FinArchivo(std::int16_t numero) override;
-  void EscribeLinea(std::int16_t numero, const std::string& linea) override;
-  void Cierra(std::int16_t numero) override;
-  void CreaCarpeta(const std::string& ruta) override;
-  std::string CreaTemporal(const std::string& carpeta) override;
-  void Reemplaza(const std::string& nuevo, const std::string& destino) override;
-  void Borra(const std::string& ruta) override;
-  bool MismoArchivo(const std::string& ruta1, const std::string& ruta2) override;
+  std::uint32_t CreateFileA(const std::string& ruta, std::uint32_t acceso, std::uint32_t compartir,
+                            std::uint32_t disposicion, Manejador& h) override;
+  std::uint32_t ReadFile(Manejador h, void* datos, std::uint32_t tamano, std::uint32_t& leidos) override;
+  std::uint32_t WriteFile(Manejador h, const void* datos, std::uint32_t tamano, std::uint32_t& escritos) override;
+  std::uint32_t GetFileSizeEx(Manejador h, std::int64_t& tamano) override;
+  std::uint32_t FlushFileBuffers(Manejador h) override;
+  std::uint32_t CloseHandle(Manejador h) override;
+  std::uint32_t GetFileInformationByHandle(Manejador h, platform::IdentidadArchivo& identidad) override;
+  std::uint32_t FindFirstFileA(const std::string& patron, Manejador& h, platform::DatosBusqueda& datos) override;
+  std::uint32_t FindNextFileA(Manejador h, platform::DatosBusqueda& datos) override;
+  std::uint32_t FindClose(Manejador h) override;
+  std::uint32_t GetDriveTypeA(const std::string& raiz) override;
+  std::uint32_t CreateDirectoryA(const std::string& ruta) override;
+  std::uint32_t GetTempFileNameA(const std::string& carpeta, const std::string& prefijo, std::string& nombre) override;
+  std::uint32_t MoveFileExA(const std::string& existente, const std::string& nuevo, std::uint32_t opciones) override;
+  std::uint32_t DeleteFileA(const std::string& ruta) override;
 
  private:
   struct Entrada {
@@ -115,10 +122,13 @@ class FakeArchivos : public platform::Archivos {
     bool carpeta = false;
     std::uint32_t atributos = 0;
     std::string datos;
+    std::optional<std::int64_t> tamano;  // the size reported, when PonTamano set one
     bool bloqueada = false;
+    std::uint64_t indice = 0;  // the file's own number on its volume
   };
   struct Unidad {
     std::int64_t libre = -1;
+    std::uint32_t serie = 0;
   };
   // A path taken apart: its root's key and its parts, as written.
   struct Ruta {
@@ -130,39 +140,51 @@ class FakeArchivos : public platform::Archivos {
   struct Abierto {
     std::string clave;
     std::string raiz;
-    Modo modo;
+    std::uint32_t acceso = 0;
+    std::uint32_t compartir = 0;
     std::size_t posicion = 0;
   };
   struct Regla {
     Operacion op;
     std::string clave;
-    std::int32_t numero;
+    std::uint32_t codigo;
     std::int64_t desde;
     int veces;
   };
+  // Thrown inside the fake with the code that the call gives.
+  struct Fallo {
+    std::uint32_t codigo;
+  };
 
   std::optional<Ruta> Resuelve(const std::string& ruta) const;
-  Ruta ResuelveOFalla(const std::string& ruta) const;  // 52 for a malformed path
+  Ruta ResuelveOFalla(const std::string& ruta) const;  // ERROR_INVALID_NAME for a malformed path
   static std::string Clave(const Ruta& r, std::size_t partes);
   static std::string Clave(const Ruta& r) { return Clave(r, r.partes.size()); }
   std::string ClaveDe(const std::string& ruta) const;
   const Entrada* Busca(const std::string& clave) const;
   Entrada* Busca(const std::string& clave);
-  // The folder that holds the path's last part; 76 when it is not there.
+  // The folder that holds the path's last part; ERROR_PATH_NOT_FOUND when it
+  // is not there.
   Entrada& Padre(const Ruta& r);
   Entrada& Crea(const Ruta& r, std::size_t partes, bool carpeta, std::uint32_t atributos);
   std::vector<const Entrada*> Hijos(const std::string& clave) const;
   bool AbiertoPorNosotros(const std::string& clave) const;
-  void Comprueba(Operacion op, const std::string& clave, std::int64_t posicion = 0,
-                 std::int64_t tamano = 0);
-  Abierto& DeNumero(std::int16_t numero);
-  void Escribe(Abierto& a, const std::string& bytes);
+  // A new handle on the file with that access and sharing would clash with
+  // one already open.
+  bool ChocaCon(const std::string& clave, std::uint32_t acceso, std::uint32_t compartir) const;
+  void Comprueba(Operacion op, const std::string& clave, std::int64_t posicion = 0, std::int64_t tamano = 0);
+  Abierto* DeManejador(Manejador h);
+  Manejador NuevoManejador();
+  template <typename F>
+  static std::uint32_t Llamada(F&& f);
 
   std::map<std::string, Entrada> entradas_;  // by key: the upper-case full path
   std::map<std::string, Unidad> unidades_;   // by the root's key
-  std::map<std::int16_t, Abierto> abiertos_;
+  std::map<Manejador, Abierto> abiertos_;
+  std::map<Manejador, std::vector<platform::DatosBusqueda>> busquedas_;  // the names still to give, last first
   std::vector<Regla> reglas_;
-  std::optional<std::vector<std::string>> listado_;  // the names still to give
+  Manejador siguienteManejador_ = 0x100;
+  std::uint64_t siguienteIndice_ = 1;
   unsigned contadorTemporales_ = 0x1e4d;
 };
 

@@ -370,7 +370,7 @@ std::wstring NoSeLeyo(const std::wstring& carpeta) {
 struct ListadoQueFalla {
   const char* nombre;
   std::wstring rutaBin;
-  std::vector<std::pair<std::string, std::int32_t>> fallos;  // listings that fail in that folder, with that error
+  std::vector<std::pair<std::string, std::uint32_t>> fallos;  // listings that fail in that folder, with Windows' error
   std::vector<std::wstring> mensajes;
   std::vector<Esperado> esperado;
 };
@@ -386,13 +386,13 @@ const ListadoQueFalla kListadosQueFallan[] = {
       Archivo("C:\\mysql\\data\\datos1\\reportes\\a.rpt", "a")}},
     {"LaCarpetaViejaSinPermiso",
      L"C:\\mysql\\bin\\",
-     {{"C:\\mysql\\data", 70}},
+     {{"C:\\mysql\\data", platform::kERROR_ACCESS_DENIED}},
      {NoSeLeyo(L"C:\\mysql\\data\\")},
      {Nada("C:\\MySQL51\\data\\datos1"), Archivo("C:\\MySQL51\\data\\zorbetareportes\\d.mdb", "d"),
       Archivo("C:\\MySQL51\\data\\zorbetareportes\\e.rpt", "e")}},
     {"UnaCarpetaDeReportes",
      L"C:\\mysql\\bin\\",
-     {{"C:\\mysql\\data\\datos1\\reportes", 57}},
+     {{"C:\\mysql\\data\\datos1\\reportes", platform::kERROR_CRC}},
      {NoSeLeyo(L"C:\\mysql\\data\\datos1\\reportes\\")},
      {Carpeta("C:\\MySQL51\\data\\datos1\\reportes\\"), Nada("C:\\MySQL51\\data\\datos1\\reportes\\a.rpt"),
       Archivo("C:\\MySQL51\\data\\datos1\\imagenes\\b.jpg", "b"),
@@ -400,13 +400,13 @@ const ListadoQueFalla kListadosQueFallan[] = {
       Archivo("C:\\MySQL51\\data\\zorbetareportes\\d.mdb", "d")}},
     {"LaCarpetaCompartidaSeListaDosVecesYSeAvisaUna",
      L"C:\\mysql\\bin\\",
-     {{"C:\\mysql\\data\\zorbetareportes", 70}},
+     {{"C:\\mysql\\data\\zorbetareportes", platform::kERROR_ACCESS_DENIED}},
      {NoSeLeyo(L"C:\\mysql\\data\\zorbetareportes\\")},
      {Archivo("C:\\MySQL51\\data\\datos1\\reportes\\a.rpt", "a"),
       Nada("C:\\MySQL51\\data\\zorbetareportes\\d.mdb"), Nada("C:\\MySQL51\\data\\zorbetareportes\\e.rpt")}},
     {"DosCarpetasDosAvisosEnOrden",
      L"C:\\mysql\\bin\\",
-     {{"C:\\mysql\\data\\datos2\\reportes", 57}, {"C:\\mysql\\data\\datos1\\imagenes", 70}},
+     {{"C:\\mysql\\data\\datos2\\reportes", platform::kERROR_CRC}, {"C:\\mysql\\data\\datos1\\imagenes", platform::kERROR_ACCESS_DENIED}},
      {NoSeLeyo(L"C:\\mysql\\data\\datos1\\imagenes\\"), NoSeLeyo(L"C:\\mysql\\data\\datos2\\reportes\\")},
      {Archivo("C:\\MySQL51\\data\\datos1\\reportes\\a.rpt", "a"), Nada("C:\\MySQL51\\data\\datos1\\imagenes\\b.jpg"),
       Nada("C:\\MySQL51\\data\\datos2\\reportes\\c.rpt"), Archivo("C:\\MySQL51\\data\\zorbetareportes\\d.mdb", "d")}},
@@ -422,7 +422,7 @@ TEST_P(CarpetasListadoQueFallaTest, SeAvisaUnaVezYSigueConLasDemas) {
        {"C:\\mysql\\data\\datos2\\reportes\\c.rpt", "c"},
        {"C:\\mysql\\data\\zorbetareportes\\d.mdb", "d"},
        {"C:\\mysql\\data\\zorbetareportes\\e.rpt", "e"}});
-  for (const auto& [carpeta, numero] : c.fallos) fs.Falla(Op::Listar, carpeta, numero);
+  for (const auto& [carpeta, codigo] : c.fallos) fs.Falla(Op::Listar, carpeta, codigo);
 
   RestauraCarpetas(f.RutaBin, f);
 

@@ -41,7 +41,7 @@ class InstalaTest : public ::testing::Test {
 };
 
 TEST_F(InstalaTest, SinPaqueteNoHaceNada) {
-  fs.Borra("C:\\Calverin\\mysql-essential-5.1.48-win32.msi");
+  fs.DeleteFileA("C:\\Calverin\\mysql-essential-5.1.48-win32.msi");
   form.TituloVentana = L"anterior";
   form.VentanaEncontrada = true;
   w.ventana.PonTimer2Activo(true);

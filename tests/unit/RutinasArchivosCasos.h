@@ -1,6 +1,7 @@
 // The cases of the file and folder routines that hold on every platform: the
 // unit tests run them over the in-memory file system, the Wine tests over the
-// real Windows functions. What a case expects is what Windows does; where the
+// real Windows functions; both through the same listing and numbered files
+// (ListadoArchivos.h, ArchivosNumerados.h) over the files port. What a case expects is what Windows does; where the
 // two runs disagree, the fake is wrong. Where Wine is known to answer
 // otherwise than Windows, the case is marked as a Wine quirk and holds Wine's
 // answer too: under Wine it expects that answer and says so, everywhere else
@@ -24,6 +25,8 @@
 
 #include "platform/Error.h"
 #include "platform/Plataforma.h"
+#include "system/ArchivosNumerados.h"
+#include "system/ListadoArchivos.h"
 #include "system/RutinasArchivos.h"
 
 namespace calverin::pruebas {
@@ -150,10 +153,9 @@ TEST_F(CasosArchivos, ListadoPorPatron) {
       {"lista\\nada\\*.*", true, {}},
       {"nada", true, {}},
   };
-  auto& puerto = *platform::Sistema().archivos;
   for (const auto& c : casos) {
     std::vector<std::string> nombres;
-    for (auto n = puerto.PrimerNombre(En(c.patron), c.conCarpetas); !n.empty(); n = puerto.SiguienteNombre()) {
+    for (auto n = PrimerNombre(En(c.patron), c.conCarpetas); !n.empty(); n = SiguienteNombre()) {
       nombres.push_back(n);
     }
     const bool rareza = c.wine && e->BajoWine();
@@ -183,10 +185,9 @@ TEST_F(CasosArchivos, ListadoConErrores) {
       {e->UnidadAusente() + "\\*.*", 68},  // a drive that is not there
       {"\\\\calverin-no-existe\\recurso\\*.*", 68},
   };
-  auto& puerto = *platform::Sistema().archivos;
   for (const auto& c : casos) {
     try {
-      puerto.PrimerNombre(c.patron, true);
+      PrimerNombre(c.patron, true);
       ADD_FAILURE() << c.patron << ": no error";
     } catch (const ErrorEjecucion& error) {
       EXPECT_EQ(error.Numero(), c.numero) << c.patron;
@@ -196,18 +197,18 @@ TEST_F(CasosArchivos, ListadoConErrores) {
 
 TEST_F(CasosArchivos, UnListadoNuevoTerminaElAnterior) {
   PreparaLista();
-  auto& puerto = *platform::Sistema().archivos;
-  EXPECT_FALSE(puerto.PrimerNombre(En("lista\\*.*"), true).empty());
-  EXPECT_EQ(puerto.PrimerNombre(En("lista\\x.txt"), false), "x.txt");
-  EXPECT_EQ(puerto.SiguienteNombre(), "");
-  EXPECT_THROW(puerto.SiguienteNombre(), ErrorEjecucion);
+  EXPECT_FALSE(PrimerNombre(En("lista\\*.*"), true).empty());
+  EXPECT_EQ(PrimerNombre(En("lista\\x.txt"), false), "x.txt");
+  EXPECT_EQ(SiguienteNombre(), "");
+  EXPECT_THROW(SiguienteNombre(), ErrorEjecucion);
 }
 
 // --- Text lines --------------------------------------------------------------------------
 
-// The Windows adapter reads a text file in blocks of this many bytes; a line
-// end split between two blocks is still one line end.
-constexpr std::size_t kBloqueDeLectura = 65536;
+// A text file is read ahead in blocks of this many bytes; a line end split
+// between two blocks is still one line end.
+constexpr std::size_t kBloqueDeLectura = ArchivosNumerados::kBloqueLectura;
+static_assert(kBloqueDeLectura == 65536);
 
 TEST_F(CasosArchivos, LineasDeTextoAlBordeDeUnBloque) {
   const std::size_t b = kBloqueDeLectura;
@@ -229,23 +230,44 @@ TEST_F(CasosArchivos, LineasDeTextoAlBordeDeUnBloque) {
       {"a line longer than a block, its CR LF split", std::string(2 * b - 1, 'z') + "\r\ng",
        {std::string(2 * b - 1, 'z'), "g"}},
   };
-  auto& puerto = *platform::Sistema().archivos;
+  auto& archivos = Numerados();
   int i = 0;
   for (const auto& c : casos) {
     const std::string ruta = En("lineas" + std::to_string(++i) + ".txt");
     e->PonArchivo(ruta, c.bytes);
-    const std::int16_t n = puerto.ArchivoLibre();
-    puerto.Abre(n, ruta, platform::Archivos::Modo::Entrada);
+    const std::int16_t n = archivos.ArchivoLibre();
+    archivos.Abre(n, ruta, ModoArchivo::Entrada);
     std::vector<std::string> lineas;
-    while (!puerto.FinArchivo(n) && lineas.size() <= c.lineas.size()) lineas.push_back(puerto.LeeLinea(n));
-    EXPECT_THROW(puerto.LeeLinea(n), ErrorEjecucion) << c.nombre;
-    puerto.Cierra(n);
+    while (!archivos.FinArchivo(n) && lineas.size() <= c.lineas.size()) lineas.push_back(archivos.LeeLinea(n));
+    EXPECT_THROW(archivos.LeeLinea(n), ErrorEjecucion) << c.nombre;
+    archivos.Cierra(n);
     ASSERT_EQ(lineas.size(), c.lineas.size()) << c.nombre;
     for (std::size_t k = 0; k < lineas.size(); ++k) {
       // Compared by size and bytes: a failure does not print 64 KiB.
       EXPECT_EQ(lineas[k].size(), c.lineas[k].size()) << c.nombre << ", line " << k;
       EXPECT_TRUE(lineas[k] == c.lineas[k]) << c.nombre << ", line " << k;
     }
+
+    // The quick reader gives the same lines, and says false at the end.
+    archivos.Abre(n, ruta, ModoArchivo::Entrada);
+    std::vector<std::string> rapidas;
+    std::string linea = "resto";
+    while (rapidas.size() <= c.lineas.size() && archivos.SiguienteLinea(n, linea)) rapidas.push_back(linea);
+    EXPECT_FALSE(archivos.SiguienteLinea(n, linea)) << c.nombre;
+    archivos.Cierra(n);
+    EXPECT_TRUE(rapidas == c.lineas) << c.nombre << ": " << rapidas.size() << " quick lines";
+
+    // Raw blocks give the file's bytes as they are, line ends and all.
+    archivos.Abre(n, ruta, ModoArchivo::Entrada);
+    std::string bytes;
+    std::vector<char> bloque(50000);
+    for (std::size_t leidos; (leidos = archivos.LeeBloque(n, bloque.data(), bloque.size())) > 0;) {
+      bytes.append(bloque.data(), leidos);
+    }
+    EXPECT_TRUE(archivos.FinArchivo(n)) << c.nombre;
+    archivos.Cierra(n);
+    EXPECT_EQ(bytes.size(), c.bytes.size()) << c.nombre;
+    EXPECT_TRUE(bytes == c.bytes) << c.nombre;
   }
 }
 

@@ -9,6 +9,7 @@
 #include "fakes/FakeArchivos.h"
 #include "fakes/FakePlataforma.h"
 #include "platform/Error.h"
+#include "system/ArchivosNumerados.h"
 #include "system/Rutinas.h"
 #include "unit/RutinasArchivosCasos.h"
 
@@ -98,7 +99,7 @@ TEST_F(ArchivosTest, CreaRutaSinRutaAvisaUnaVez) {
 TEST_F(ArchivosTest, CreaRuta) {
   struct Intento {
     std::string ruta;
-    std::int32_t error;
+    std::uint32_t error;  // Windows' answer to CreateDirectoryA
   };
   struct Caso {
     std::wstring ruta;
@@ -106,25 +107,30 @@ TEST_F(ArchivosTest, CreaRuta) {
     std::vector<Intento> intentos;  // every folder creation tried, in order
     std::string creada;             // a folder that exists afterwards
   };
+  // A drive's or share's root cannot be made, a folder already there neither;
+  // a level on a drive or server that is not there has no path.
+  constexpr std::uint32_t kRaiz = platform::kERROR_ACCESS_DENIED;
+  constexpr std::uint32_t kYaEsta = platform::kERROR_ALREADY_EXISTS;
+  constexpr std::uint32_t kSinRuta = platform::kERROR_PATH_NOT_FOUND;
   const Caso casos[] = {
-      {L"C:\\uno\\dos", true, {{"C:\\", 75}, {"C:\\uno\\", 0}, {"C:\\uno\\dos\\", 0}}, "C:\\uno\\dos"},
-      {L"  C:\\tres\\  ", true, {{"C:\\", 75}, {"C:\\tres\\", 0}}, "C:\\tres"},
+      {L"C:\\uno\\dos", true, {{"C:\\", kRaiz}, {"C:\\uno\\", 0}, {"C:\\uno\\dos\\", 0}}, "C:\\uno\\dos"},
+      {L"  C:\\tres\\  ", true, {{"C:\\", kRaiz}, {"C:\\tres\\", 0}}, "C:\\tres"},
       {L"C:\\existe\\", true, {}, "C:\\existe"},
-      {L"C:\\existe\\nueva", true, {{"C:\\", 75}, {"C:\\existe\\", 75}, {"C:\\existe\\nueva\\", 0}},
+      {L"C:\\existe\\nueva", true, {{"C:\\", kRaiz}, {"C:\\existe\\", kYaEsta}, {"C:\\existe\\nueva\\", 0}},
        "C:\\existe\\nueva"},
       // A network path: the server and the share cannot be made.
       {L"\\\\servidor\\recurso\\nueva",
        true,
-       {{"\\\\servidor\\", 76}, {"\\\\servidor\\recurso\\", 75}, {"\\\\servidor\\recurso\\nueva\\", 0}},
+       {{"\\\\servidor\\", kSinRuta}, {"\\\\servidor\\recurso\\", kRaiz}, {"\\\\servidor\\recurso\\nueva\\", 0}},
        "\\\\servidor\\recurso\\nueva"},
       {L"\\\\\\servidor\\recurso\\nueva",
        true,
-       {{"\\\\servidor\\", 76}, {"\\\\servidor\\recurso\\", 75}, {"\\\\servidor\\recurso\\nueva\\", 0}},
+       {{"\\\\servidor\\", kSinRuta}, {"\\\\servidor\\recurso\\", kRaiz}, {"\\\\servidor\\recurso\\nueva\\", 0}},
        "\\\\servidor\\recurso\\nueva"},
-      {L"C:\\existe\\\\\\otra\\", true, {{"C:\\", 75}, {"C:\\existe\\", 75}, {"C:\\existe\\\\", 75},
+      {L"C:\\existe\\\\\\otra\\", true, {{"C:\\", kRaiz}, {"C:\\existe\\", kYaEsta}, {"C:\\existe\\\\", kYaEsta},
                                          {"C:\\existe\\\\otra\\", 0}},
        "C:\\existe\\otra"},
-      {L"Q:\\uno\\dos", false, {{"Q:\\", 76}, {"Q:\\uno\\", 76}, {"Q:\\uno\\dos\\", 76}}, ""},
+      {L"Q:\\uno\\dos", false, {{"Q:\\", kSinRuta}, {"Q:\\uno\\", kSinRuta}, {"Q:\\uno\\dos\\", kSinRuta}}, ""},
   };
   for (const auto& c : casos) {
     fakes::FakePlataforma q;
@@ -148,7 +154,7 @@ TEST_F(ArchivosTest, CreaRuta) {
 }
 
 TEST_F(ArchivosTest, CreaRutaQueNoSePuedeCrearDaFalsoSinAviso) {
-  fs.Falla(Op::CrearCarpeta, "C:\\prohibida", 75);
+  fs.Falla(Op::CrearCarpeta, "C:\\prohibida", platform::kERROR_ACCESS_DENIED);
   EXPECT_FALSE(CreaRuta(L"C:\\prohibida\\sub"));
   EXPECT_FALSE(fs.Existe("C:\\prohibida"));
   EXPECT_TRUE(w.ventana.mensajes.empty());
@@ -242,8 +248,8 @@ TEST_F(CopiaTest, UnDestinoQueNoSePuedeAbrirDetieneLaCopiaConUnAviso) {
   };
   const Caso casos[] = {
       {"read-only", [&] { fs.PonAtributos(kDestino, FakeArchivos::kSoloLectura); }, 75},
-      {"no rights in its folder", [&] { fs.Falla(Op::CrearTemporal, "D:\\destino", 75); }, 75},
-      {"cannot be replaced", [&] { fs.Falla(Op::Reemplazar, kDestino, 70); }, 70},
+      {"no rights in its folder", [&] { fs.Falla(Op::CrearTemporal, "D:\\destino", platform::kERROR_ACCESS_DENIED); }, 75},
+      {"cannot be replaced", [&] { fs.Falla(Op::Reemplazar, kDestino, platform::kERROR_SHARING_VIOLATION); }, 70},
   };
   for (const auto& c : casos) {
     fs = FakeArchivos();
@@ -272,9 +278,9 @@ TEST_F(CopiaTest, UnOrigenQueNoSePuedeLeerDejaElDestinoComoEstaba) {
     std::int32_t numero;  // 0: no message
   };
   const Caso casos[] = {
-      {"a folder that is not there", [&] { fs.Falla(Op::Abrir, kOrigen, 76); }, 76},
-      {"a read that fails in the middle", [&] { fs.Falla(Op::Leer, kOrigen, 57, 40000); }, 57},
-      {"a length beyond 2 GiB", [&] { fs.Falla(Op::Longitud, kOrigen, 6); }, 0},
+      {"a folder that is not there", [&] { fs.Falla(Op::Abrir, kOrigen, platform::kERROR_PATH_NOT_FOUND); }, 76},
+      {"a read that fails in the middle", [&] { fs.Falla(Op::Leer, kOrigen, platform::kERROR_CRC, 40000); }, 57},
+      {"a length beyond 2 GiB", [&] { fs.PonTamano(kOrigen, std::int64_t{3} << 30); }, 0},
   };
   for (const auto& c : casos) {
     fs = FakeArchivos();
@@ -337,14 +343,15 @@ TEST_F(CopiaTest, LosNumerosDeArchivoOcupadosNoEstorban) {
   // Files that the caller keeps open keep their numbers.
   fs.PonArchivo(kOrigen, BytesDePrueba(100));
   fs.PonArchivo("C:\\otro.txt", "x");
-  fs.Abre(1, "C:\\otro.txt", platform::Archivos::Modo::Entrada);
+  Numerados().Abre(1, "C:\\otro.txt", ModoArchivo::Entrada);
 
   CopiaArchivo(kOrigenW, kDestinoW);
 
   EXPECT_TRUE(fs.Contenido(kDestino) == BytesDePrueba(100));
   EXPECT_TRUE(w.ventana.mensajes.empty());
   EXPECT_EQ(fs.ArchivosAbiertos(), 1);
-  EXPECT_EQ(fs.LeeLinea(1), "x");
+  EXPECT_EQ(Numerados().LeeLinea(1), "x");
+  Numerados().Cierra(1);
 }
 
 }  // namespace

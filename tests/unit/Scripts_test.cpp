@@ -187,14 +187,15 @@ INSTANTIATE_TEST_SUITE_P(Valores, ScriptHostil, ::testing::ValuesIn(kHostiles),
 struct CasoFallo {
   const char* nombre;
   FakeArchivos::Operacion operacion;
-  std::int32_t numero;
+  std::uint32_t codigo;  // Windows' error of the operation
+  std::int32_t numero;   // the run-time's error that the caller gets
 };
 
 class ScriptQueFalla : public Scripts, public ::testing::WithParamInterface<CasoFallo> {};
 
 TEST_P(ScriptQueFalla, PassesTheErrorOnAndClosesTheFile) {
-  w.archivos.Falla(GetParam().operacion, "C:\\Calverin\\respalda.bat", GetParam().numero);
-  w.archivos.Falla(GetParam().operacion, "C:\\Calverin\\restaura.bat", GetParam().numero);
+  w.archivos.Falla(GetParam().operacion, "C:\\Calverin\\respalda.bat", GetParam().codigo);
+  w.archivos.Falla(GetParam().operacion, "C:\\Calverin\\restaura.bat", GetParam().codigo);
   for (auto crea : {+[] { CreaRespalda(L"c:\\mysql\\bin\\"); }, +[] { CreaRestaura(); }}) {
     try {
       crea();
@@ -207,8 +208,10 @@ TEST_P(ScriptQueFalla, PassesTheErrorOnAndClosesTheFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fallos, ScriptQueFalla,
-                         ::testing::Values(CasoFallo{"ReadOnlyFolder", FakeArchivos::Operacion::Abrir, 75},
-                                           CasoFallo{"DiskFull", FakeArchivos::Operacion::Escribir, 61}),
+                         ::testing::Values(CasoFallo{"ReadOnlyFolder", FakeArchivos::Operacion::Abrir,
+                                                     platform::kERROR_ACCESS_DENIED, 75},
+                                           CasoFallo{"DiskFull", FakeArchivos::Operacion::Escribir,
+                                                     platform::kERROR_DISK_FULL, 61}),
                          [](const auto& i) { return std::string(i.param.nombre); });
 
 }  // namespace

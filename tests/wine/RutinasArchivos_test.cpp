@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/Plataforma.h"
+#include "system/ArchivosNumerados.h"
 #include "system/RutinasArchivos.h"
 #include "unit/RutinasArchivosCasos.h"
 #include "wine/Fixtures.h"
@@ -129,31 +130,31 @@ namespace {
 class ArchivosReales : public CasosArchivos {};
 
 TEST_F(ArchivosReales, LineasDeTextoConSusTresFinales) {
-  auto& puerto = *platform::Sistema().archivos;
+  auto& archivos = Numerados();
   const std::string ruta = En("lineas.txt");
   e->PonArchivo(ruta, "uno\r\ndos\nInstalaci\xF3n\rcuatro\r\n\r\n" + std::string(70000, 'x') + "\r\nfin");
-  const std::int16_t n = puerto.ArchivoLibre();
-  puerto.Abre(n, ruta, platform::Archivos::Modo::Entrada);
+  const std::int16_t n = archivos.ArchivoLibre();
+  archivos.Abre(n, ruta, ModoArchivo::Entrada);
   std::vector<std::string> lineas;
-  while (!puerto.FinArchivo(n)) lineas.push_back(puerto.LeeLinea(n));
-  EXPECT_THROW(puerto.LeeLinea(n), ErrorEjecucion);
-  puerto.Cierra(n);
+  while (!archivos.FinArchivo(n)) lineas.push_back(archivos.LeeLinea(n));
+  EXPECT_THROW(archivos.LeeLinea(n), ErrorEjecucion);
+  archivos.Cierra(n);
   EXPECT_EQ(lineas, (std::vector<std::string>{"uno", "dos", "Instalaci\xF3n", "cuatro", "", std::string(70000, 'x'),
                                               "fin"}));
 
-  puerto.Abre(n, ruta, platform::Archivos::Modo::Salida);
-  puerto.EscribeLinea(n, "uno");
-  puerto.EscribeLinea(n, "");
-  puerto.Cierra(n);
+  archivos.Abre(n, ruta, ModoArchivo::Salida);
+  archivos.EscribeLinea(n, "uno");
+  archivos.EscribeLinea(n, "");
+  archivos.Cierra(n);
   EXPECT_EQ(e->Contenido(ruta), std::string("uno\r\n\r\n"));
 }
 
 TEST_F(ArchivosReales, UnNumeroEnUsoOFueraDeLimites) {
-  auto& puerto = *platform::Sistema().archivos;
+  auto& archivos = Numerados();
   e->PonArchivo(En("a.txt"), "a");
-  const std::int16_t n = puerto.ArchivoLibre();
-  puerto.Abre(n, En("a.txt"), platform::Archivos::Modo::BinarioLectura);
-  EXPECT_NE(puerto.ArchivoLibre(), n);
+  const std::int16_t n = archivos.ArchivoLibre();
+  archivos.Abre(n, En("a.txt"), ModoArchivo::BinarioLectura);
+  EXPECT_NE(archivos.ArchivoLibre(), n);
   auto numero = [&](auto&& f) {
     try {
       f();
@@ -162,26 +163,29 @@ TEST_F(ArchivosReales, UnNumeroEnUsoOFueraDeLimites) {
     }
     return 0;
   };
-  EXPECT_EQ(numero([&] { puerto.Abre(n, En("a.txt"), platform::Archivos::Modo::Entrada); }), 55);
-  EXPECT_EQ(numero([&] { puerto.Abre(256, En("a.txt"), platform::Archivos::Modo::Entrada); }), 52);
+  EXPECT_EQ(numero([&] { archivos.Abre(n, En("a.txt"), ModoArchivo::Entrada); }), 55);
+  EXPECT_EQ(numero([&] { archivos.Abre(256, En("a.txt"), ModoArchivo::Entrada); }), 52);
   std::uint8_t dos[2];
-  EXPECT_EQ(numero([&] { puerto.Lee(n, dos, 2); }), 62);
-  EXPECT_EQ(numero([&] { puerto.Escribe(n, dos, 1); }), 75);
-  puerto.Cierra(n);
-  EXPECT_EQ(numero([&] { puerto.Lee(n, dos, 1); }), 52);
+  EXPECT_EQ(numero([&] { archivos.LeeBytes(n, dos, 2); }), 62);
+  EXPECT_EQ(numero([&] { archivos.EscribeBytes(n, dos, 1); }), 75);
+  archivos.Cierra(n);
+  EXPECT_EQ(numero([&] { archivos.LeeBytes(n, dos, 1); }), 52);
 }
 
 TEST_F(ArchivosReales, ElNuevoArchivoOcupaElLugarDelDestinoDeUnaVez) {
   auto& puerto = *platform::Sistema().archivos;
   e->PonArchivo(En("destino.bin"), "viejo");
-  const std::string temporal = puerto.CreaTemporal(base);
+  std::string temporal;
+  ASSERT_EQ(puerto.GetTempFileNameA(base, "cal", temporal), platform::kERROR_SUCCESS);
   EXPECT_EQ(temporal.rfind(base + "\\", 0), 0u) << temporal;
   e->PonArchivo(temporal, "nuevo");
-  puerto.Reemplaza(temporal, En("destino.bin"));
+  EXPECT_EQ(puerto.MoveFileExA(temporal, En("destino.bin"),
+                               platform::kMOVEFILE_REPLACE_EXISTING | platform::kMOVEFILE_WRITE_THROUGH),
+            platform::kERROR_SUCCESS);
   EXPECT_EQ(e->Contenido(En("destino.bin")), std::string("nuevo"));
   EXPECT_EQ(e->Nombres(base), std::vector<std::string>{"destino.bin"});
-  EXPECT_TRUE(puerto.MismoArchivo(En("destino.bin"), En("DESTINO.BIN")));
-  EXPECT_FALSE(puerto.MismoArchivo(En("destino.bin"), En("otro.bin")));
+  EXPECT_TRUE(MismoArchivo(EnW("destino.bin"), EnW("DESTINO.BIN")));
+  EXPECT_FALSE(MismoArchivo(EnW("destino.bin"), EnW("otro.bin")));
 }
 
 }  // namespace
