@@ -1,14 +1,17 @@
 #include "migration/Verificacion.h"
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 #include <vector>
 
 #include "migration/BasesDD.h"
+#include "migration/IndiceRespaldo.h"
 #include "platform/Error.h"
 #include "platform/Plataforma.h"
 #include "system/ArchivosNumerados.h"
 #include "system/Cadenas.h"
+#include "system/Intervalo.h"
 #include "system/RutinasIni.h"
 
 namespace calverin {
@@ -23,6 +26,8 @@ constexpr const wchar_t* kRespaldo = L"RespaldoQMV.sql";
 constexpr const wchar_t* kSangria = L"         ";
 // Bases counts its names in a 16-bit signed integer.
 constexpr std::size_t kMaxBases = 32767;
+// The dump is read in blocks of this size.
+constexpr std::size_t kBloqueRespaldo = 1 << 20;
 
 platform::Ventana& Vent() { return *Sistema().ventana; }
 ArchivosNumerados& Fs() { return Numerados(); }
@@ -55,8 +60,8 @@ bool Excluida(const std::wstring& base) {
 // the verification names for it.
 class Verificacion {
  public:
-  Verificacion(std::wstring& archivoIni, EstadoVerificacion& estado, Progreso& progreso)
-      : archivoIni_(archivoIni), e_(estado), progreso_(progreso) {}
+  Verificacion(std::wstring& archivoIni, EstadoVerificacion& estado, Progreso& progreso, LecturaRespaldo lectura)
+      : archivoIni_(archivoIni), e_(estado), progreso_(progreso), lectura_(lectura) {}
 
   bool Ejecuta() {
     Intenta([&] { progreso_.PonEspera(true); });
@@ -68,6 +73,7 @@ class Verificacion {
 
     ListaBases();
 
+    e_.LineasPorBase.clear();
     if (!bases_.empty()) {
       hayErrores_ = false;
       e_.HayAlertas = false;
@@ -155,14 +161,19 @@ class Verificacion {
   void VerificaBase(const std::wstring& base) {
     Vent().CedeEventos();
     Intenta([&] { e_.ArchivoRespaldo = Fs().ArchivoLibre(); });
-    Intenta([&] { Fs().Abre(e_.ArchivoRespaldo, AAnsi(EnCarpetaPrograma(kRespaldo)), ModoArchivo::Entrada); });
+    const bool abierto =
+        Intenta([&] { Fs().Abre(e_.ArchivoRespaldo, AAnsi(EnCarpetaPrograma(kRespaldo)), ModoArchivo::Entrada); });
     Intenta([&] { progreso_.PonEstado(L"Base de datos: " + base); });
     Intenta([&] { progreso_.FijaEncabezado(); });
     e_.Lineas = 0;
+    // The one reading answers once the dump has been read through; a dump
+    // that could not be opened goes the literal way, which fails as it
+    // always has (the file is not open).
+    indiceEnUso_ = lectura_ == LecturaRespaldo::UnaVez && abierto && LeeRespaldo(base);
 
     // A dump that cannot be read does not hold the database.
     bool enRespaldo = false;
-    Intenta([&] { enRespaldo = BuscaBaseEnRespaldo(e_, progreso_, base); });
+    Intenta([&] { enRespaldo = indiceEnUso_ ? BuscaEnIndice(base, true) : BuscaBaseEnRespaldo(e_, progreso_, base); });
 
     if (enRespaldo) {
       // An opening that raises (no component) is no refusal: the tables are
@@ -179,6 +190,63 @@ class Verificacion {
       hayErrores_ = true;
     }
     Intenta([&] { Fs().Cierra(e_.ArchivoRespaldo); });
+    e_.LineasPorBase.push_back(e_.Lineas);
+  }
+
+  // The one reading of the dump, through the file just opened, the first
+  // time a database needs it. While it reads, the status shows the database
+  // whose section it is in and the lines read, a few times a second, and the
+  // window gets its events every few hundredths of a second. A failure to
+  // read is kept: the searches that come to it meet it. False when nothing
+  // could be read (the literal reading then has its go).
+  bool LeeRespaldo(const std::wstring& base) {
+    if (indice_) return true;
+    indice_.emplace(bases_, [](const std::string& bytes) { return Minusculas(DeAnsi(bytes)); });
+    std::vector<char> bloque(kBloqueRespaldo);
+    Cesion cesion;
+    Intervalo muestra(kCadaProgreso);
+    try {
+      for (;;) {
+        const std::size_t n = Fs().LeeBloque(e_.ArchivoRespaldo, bloque.data(), bloque.size());
+        if (n == 0) break;
+        indice_->Agrega(bloque.data(), n);
+        if (muestra.Cumplido()) MuestraLectura();
+        cesion.Cede();
+      }
+      indice_->Termina();
+    } catch (const ErrorEjecucion& e) {
+      indice_->Falla(e);
+    }
+    // Back to the database being verified.
+    Intenta([&] { progreso_.PonEstado(L"Base de datos: " + base); });
+    Intenta([&] { progreso_.FijaEncabezado(); });
+    return true;
+  }
+
+  void MuestraLectura() {
+    const std::wstring& seccion = indice_->BaseActual();
+    const std::int64_t leidas = indice_->LineasLeidas();
+    Intenta([&] {
+      progreso_.PonEstado(L"Base de datos: " + seccion);
+      progreso_.FijaEncabezado();
+      progreso_.PonCuenta(FormatoMiles(static_cast<std::int32_t>(
+          std::min<std::int64_t>(leidas, std::numeric_limits<std::int32_t>::max()))));
+    });
+  }
+
+  // A search answered by the one reading, from where the reading of this
+  // database stands; Lineas ends where the literal reading would leave it,
+  // also when the search fails.
+  bool BuscaEnIndice(const std::wstring& nombre, bool esBase) {
+    std::int64_t n = e_.Lineas;
+    try {
+      const bool hallado = esBase ? indice_->BuscaBase(nombre, n) : indice_->BuscaTabla(nombre, n);
+      e_.Lineas = static_cast<std::int32_t>(n);
+      return hallado;
+    } catch (const ErrorEjecucion&) {
+      e_.Lineas = static_cast<std::int32_t>(n);
+      throw;
+    }
   }
 
   // The database's tables, in the server's order, each looked for onward in
@@ -192,7 +260,10 @@ class Verificacion {
         [&] {
           Vent().CedeEventos();
           bool hallada = false;
-          Intenta([&] { hallada = BuscaTablaEnRespaldo(e_, progreso_, Minusculas(rs_.Fields(0).Value())); });
+          Intenta([&] {
+            const std::wstring tabla = Minusculas(rs_.Fields(0).Value());
+            hallada = indiceEnUso_ ? BuscaEnIndice(tabla, false) : BuscaTablaEnRespaldo(e_, progreso_, tabla);
+          });
           if (hallada) return true;
           e_.HayAlertas = true;
           Intenta([&] {
@@ -207,6 +278,9 @@ class Verificacion {
   std::wstring& archivoIni_;
   EstadoVerificacion& e_;
   Progreso& progreso_;
+  LecturaRespaldo lectura_;
+  std::optional<IndiceRespaldo> indice_;  // the one reading, once made
+  bool indiceEnUso_ = false;              // the current database's searches use it
   std::int16_t reporte_ = 0;
   std::optional<BasesDD> bdd_;
   Conexion cn_;
@@ -272,8 +346,9 @@ bool BuscaTablaEnRespaldo(EstadoVerificacion& estado, Progreso& progreso, const 
   return false;
 }
 
-bool VerificaRespaldo(std::wstring& archivoIni, EstadoVerificacion& estado, Progreso& progreso) {
-  return Verificacion(archivoIni, estado, progreso).Ejecuta();
+bool VerificaRespaldo(std::wstring& archivoIni, EstadoVerificacion& estado, Progreso& progreso,
+                      LecturaRespaldo lectura) {
+  return Verificacion(archivoIni, estado, progreso, lectura).Ejecuta();
 }
 
 }  // namespace calverin

@@ -11,6 +11,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "migration/Progreso.h"
 
@@ -22,7 +23,15 @@ struct EstadoVerificacion {
   std::int16_t ArchivoRespaldo = 0;  // the dump's file number while it is open
   bool HayAlertas = false;           // a table is missing from the dump
   std::int32_t Lineas = 0;           // lines of the dump read for the current database
+  // Lineas as each database left it, in the order verified (the last run's).
+  std::vector<std::int32_t> LineasPorBase;
 };
+
+// How the dump is read. The searches read it once, in big blocks, and answer
+// every database from that reading; the literal reading (from the first line
+// again for every database, line by line) gives the same answers and stays
+// for the tests that hold the two against each other.
+enum class LecturaRespaldo { UnaVez, Literal };
 
 // True when no database of the server is missing from the dump. Sets
 // HayAlertas when a table is missing. When the result is false the settings
@@ -32,7 +41,8 @@ struct EstadoVerificacion {
 // When the server's databases cannot be listed at all (no connection, or the
 // listing fails), nothing can be vouched for: the report says so and the
 // result is false.
-bool VerificaRespaldo(std::wstring& archivoIni, EstadoVerificacion& estado, Progreso& progreso);
+bool VerificaRespaldo(std::wstring& archivoIni, EstadoVerificacion& estado, Progreso& progreso,
+                      LecturaRespaldo lectura = LecturaRespaldo::UnaVez);
 
 // Reads the open dump (estado.ArchivoRespaldo) onward from its current
 // position up to the line that creates the database (lower-case name); false

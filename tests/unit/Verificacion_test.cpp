@@ -69,7 +69,8 @@ class VerificacionTest : public ::testing::Test {
 
   // The verification as the window runs it: its settings file, its state,
   // and its status label and cursor for the progress.
-  bool Verifica() { return VerificaRespaldo(f.ArchivoIni, f.verificacion, f); }
+  bool Verifica() { return VerificaRespaldo(f.ArchivoIni, f.verificacion, f, lectura); }
+  LecturaRespaldo lectura = LecturaRespaldo::UnaVez;
 
   std::vector<std::wstring> Mensajes() const {
     std::vector<std::wstring> r;
@@ -267,7 +268,9 @@ struct CasoLeyenda {
 
 class Leyenda : public VerificacionTest, public ::testing::WithParamInterface<CasoLeyenda> {};
 
+// The literal reading, line by line, shows its count every 500th line.
 TEST_P(Leyenda, TheDatabaseAndEvery500thLineInTheUsersSeparator) {
+  lectura = LecturaRespaldo::Literal;
   w.regional.datos[platform::kLOCALE_STHOUSAND] = GetParam().separador;
   Servidor({{"ventas", {"clientes"}}, {"compras", {}}});
   // ventas at line 1000 and its table at line 1501; compras at line 1502.
@@ -313,6 +316,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Every line read counts once, whichever routine reads it, and the window
 // gets a yield for each.
 TEST_F(VerificacionTest, EveryLineReadCountsOnceAndYields) {
+  lectura = LecturaRespaldo::Literal;
   Servidor({{"ventas", {"clientes", "facturas"}}});
   const std::string dump = Dump({{"ventas", {"clientes", "facturas"}}, {"otra", {}}});
   w.archivos.PonArchivo(kDump, dump);
@@ -325,6 +329,68 @@ TEST_F(VerificacionTest, EveryLineReadCountsOnceAndYields) {
   // one per listed database (mysql, test and ventas), one per database
   // verified, one per listed table, one per line read
   EXPECT_EQ(w.ventana.cesiones, 3 + 1 + 2 + lineas);
+}
+
+// The one reading yields by the time it takes, not by the lines it reads:
+// with no time passing, only the listings and the databases yield; with time
+// passing, one yield every 50 ms of reading. Lineas is the literal reading's.
+TEST_F(VerificacionTest, TheOneReadingYieldsByTimeNotByLine) {
+  Servidor({{"ventas", {"clientes", "facturas"}}});
+  const std::string dump = LineasDeRelleno(60000) + Dump({{"ventas", {"clientes", "facturas"}}, {"otra", {}}});
+  w.archivos.PonArchivo(kDump, dump);
+  EXPECT_TRUE(Verifica());
+  const std::string ultima = "CREATE TABLE facturas (\r\n";
+  const std::string hasta = dump.substr(0, dump.find(ultima) + ultima.size());
+  int lineas = 0;
+  for (char c : hasta) lineas += c == '\n';
+  EXPECT_EQ(f.verificacion.Lineas, lineas);
+  EXPECT_EQ(w.ventana.cesiones, 3 + 1 + 2) << "no time passed: no yield while reading";
+
+  fakes::FakePlataforma otro;  // the same, with 10 ms at every look at the clock
+  otro.archivos.PonCarpeta("C:\\Calverin");
+  otro.archivos.PonArchivo(kDump, dump);
+  otro.baseDatos.PonBase("ventas", {"clientes", "facturas"});
+  otro.reloj.porLectura = 10;
+  frmCalverin g;
+  g.ArchivoIni = f.ArchivoIni;
+  EXPECT_TRUE(VerificaRespaldo(g.ArchivoIni, g.verificacion, g));
+  EXPECT_EQ(g.verificacion.Lineas, lineas);
+  // A few looks at the clock per block of 1 MB, 10 ms each: some yields,
+  // at most one a block, against some 60,000 lines.
+  const int bloques = static_cast<int>((dump.size() + (1 << 20) - 1) >> 20);
+  EXPECT_GE(otro.ventana.cesiones, 3 + 1 + 2 + 1);
+  EXPECT_LE(otro.ventana.cesiones, 3 + 1 + 2 + bloques);
+}
+
+// While the dump is read, the status shows the database whose section the
+// reading is in and the lines read so far, in the user's separator.
+TEST_F(VerificacionTest, WhileReadingTheStatusShowsTheSectionAndTheLines) {
+  w.regional.datos[platform::kLOCALE_STHOUSAND] = ".";
+  w.reloj.porLectura = 200;  // every block takes long enough to be shown
+  Servidor({{"ventas", {}}, {"compras", {}}});
+  w.archivos.PonArchivo(kDump, "CREATE DATABASE /*!32312 IF NOT EXISTS*/ ventas;\r\n" + LineasDeRelleno(90000) +
+                                   "CREATE DATABASE /*!32312 IF NOT EXISTS*/ Compras;\r\n" +
+                                   LineasDeRelleno(90000));
+  std::vector<Vista> vistas;
+  w.ventana.alCeder = [&] {
+    vistas.push_back({w.ventana.Texto(Control::Label1), w.ventana.Etiqueta(Control::Label1),
+                      w.ventana.Visible(Control::Label1), w.ventana.cursorEspera});
+  };
+  EXPECT_TRUE(Verifica());
+  std::vector<std::wstring> durante;
+  for (const auto& v : vistas) {
+    if (v.texto.find(L"\r\n") != std::wstring::npos) {
+      durante.push_back(v.texto);
+      EXPECT_EQ(v.etiqueta, v.texto.substr(0, v.texto.find(L'\r')));
+      EXPECT_TRUE(v.visible && v.espera);
+    }
+  }
+  ASSERT_GE(durante.size(), 2u);
+  EXPECT_EQ(durante.front().substr(0, 23), L"Base de datos: ventas\r\n");
+  EXPECT_EQ(durante.back().substr(0, 24), L"Base de datos: compras\r\n");
+  // The count grows, with the separator.
+  EXPECT_NE(durante.back().find(L'.'), std::wstring::npos) << std::string(durante.back().begin(), durante.back().end());
+  EXPECT_FALSE(w.ventana.Visible(Control::Label1));
 }
 
 struct CasoMiles {
