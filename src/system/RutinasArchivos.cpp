@@ -7,6 +7,7 @@
 #include "platform/Plataforma.h"
 #include "system/ArchivosNumerados.h"
 #include "system/Cadenas.h"
+#include "system/Intervalo.h"
 #include "system/ErroresArchivos.h"
 #include "system/ListadoArchivos.h"
 
@@ -131,8 +132,11 @@ class Copia {
 
   void Copiar() {
     std::vector<std::uint8_t> trozo;
+    // The window gets its events every few hundredths of a second, not at
+    // every chunk: a yield per chunk made a large copy twice as slow.
+    Cesion cesion;
     while (resto_ > 0) {
-      Sistema().ventana->CedeEventos();
+      cesion.Cede();
       const std::int32_t tamano = resto_ > kTrozo ? kTrozo : resto_;
       trozo.resize(static_cast<std::size_t>(tamano));
       if (!Origen([&] { fs_.LeeBytes(f1_, trozo.data(), static_cast<std::uint32_t>(tamano)); })) return;

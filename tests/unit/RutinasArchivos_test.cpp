@@ -190,6 +190,19 @@ class CopiaTest : public ArchivosTest {
   std::vector<std::size_t> lecturasAlCeder;
 };
 
+// A copy yields by the time it takes, not at every chunk: chunks that take
+// 20 ms each yield every third chunk.
+TEST_F(CopiaTest, CedeCadaTantoTiempoNoEnCadaTrozo) {
+  fakes::FakePlataforma q;
+  q.archivos.AgregaUnidad("D:");
+  q.archivos.PonArchivo(kOrigen, BytesDePrueba(30000 * 12));
+  q.archivos.PonCarpeta("D:\\destino");
+  q.reloj.porLectura = 20;
+  CopiaArchivo(kOrigenW, kDestinoW);
+  EXPECT_TRUE(q.archivos.Contenido(kDestino) == BytesDePrueba(30000 * 12));
+  EXPECT_EQ(q.ventana.cesiones, 4);
+}
+
 TEST_F(CopiaTest, CopiaEnTrozosDe30000Bytes) {
   struct Caso {
     std::size_t tamano;
@@ -214,6 +227,7 @@ TEST_F(CopiaTest, CopiaEnTrozosDe30000Bytes) {
     if (!c.anterior.empty()) f.PonArchivo(kDestino, c.anterior);
     std::vector<std::size_t> alCeder;
     q.ventana.alCeder = [&] { alCeder.push_back(f.lecturas.size()); };
+    q.reloj.porLectura = 60;  // every chunk takes longer than the yields' 50 ms
 
     CopiaArchivo(kOrigenW, kDestinoW);
 
@@ -229,7 +243,7 @@ TEST_F(CopiaTest, CopiaEnTrozosDe30000Bytes) {
     for (const auto& e : f.escrituras) escritos.push_back(e.tamano);
     EXPECT_EQ(leidos, c.trozos) << titulo;
     EXPECT_EQ(escritos, c.trozos) << titulo;
-    // One yield before each chunk, and before it is read.
+    // One yield before each chunk (each takes 60 ms), and before it is read.
     std::vector<std::size_t> esperado;
     for (std::size_t i = 0; i < c.trozos.size(); ++i) esperado.push_back(i);
     EXPECT_EQ(alCeder, esperado) << titulo;

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/Plataforma.h"
+#include "win32/RelojWin32.h"
 #include "platform/Programa.h"
 
 namespace calverin::pruebas {
@@ -107,6 +108,9 @@ class GuardaPlataforma {
  private:
   static platform::Plataforma Conjunto(const std::function<void(platform::Plataforma&)>& pon, Base base) {
     platform::Plataforma p = base == Base::Actual ? platform::Sistema() : platform::Plataforma{};
+    // The system's clock is always at hand: long loops yield by it.
+    static win32::RelojWin32 reloj;
+    p.reloj = &reloj;
     pon(p);
     return p;
   }
