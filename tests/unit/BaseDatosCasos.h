@@ -53,6 +53,9 @@ struct RespuestaOdbc {
 struct RarezaOdbc {
   const char* porque;
   RespuestaOdbc respuesta;
+  // A driver that answers one way or the other from run to run: either is
+  // Wine's answer.
+  std::optional<RespuestaOdbc> otra = std::nullopt;
 };
 
 inline std::ostream& operator<<(std::ostream& o, const RespuestaOdbc& r) {
@@ -130,7 +133,9 @@ class CasosBaseDatos : public ::testing::Test {
   void Compara(const std::string& que, const RespuestaOdbc& vista, const RespuestaOdbc& windows,
                const std::optional<RarezaOdbc>& wine) {
     const bool rareza = wine && e->BajoWine();
-    const RespuestaOdbc& esperada = rareza ? wine->respuesta : windows;
+    const RespuestaOdbc& esperada = !rareza ? windows
+                                    : (wine->otra && vista.retorno == wine->otra->retorno) ? *wine->otra
+                                                                                           : wine->respuesta;
     std::string nota;
     if (rareza) {
       nota = std::string(" (a Wine quirk: ") + wine->porque + ")";
@@ -361,9 +366,10 @@ TEST_F(CasosBaseDatos, UnaColumnaQueNoEsta) {
   // the result's columns, and for column 0 while bookmarks are off.
   const Caso casos[] = {
       {2, {platform::kSQL_ERROR, "07009"},
-       RarezaOdbc{"under Wine the host's MariaDB Connector/ODBC answers SQL_NO_DATA, without a diagnostic, for a "
-                  "column past the last",
-                  {platform::kSQL_NO_DATA, ""}}},
+       RarezaOdbc{"under Wine the host's MariaDB Connector/ODBC answers a column past the last with SQL_NO_DATA "
+                  "and no diagnostic, or, from run to run, with HY000 2051",
+                  {platform::kSQL_NO_DATA, ""},
+                  RespuestaOdbc{platform::kSQL_ERROR, "HY000", 2051}}},
       {0, {platform::kSQL_ERROR, "07009"}},
   };
   for (const Caso& c : casos) {

@@ -1,0 +1,161 @@
+#!/usr/bin/env bash
+# The benchmark of the verification and the copies: how fast the dump is
+# verified and a large file copied, against the tools that only read or copy.
+#
+#   bench/run.sh [MB]        (default 1024: a dump of about 1 GB)
+#
+# Installs what it needs (as the test command does), builds the preset bench
+# (native, optimised) and Calverin.exe (preset windows), generates a dump in
+# the old dump program's form (40 databases of 50 tables; one-row and
+# extended INSERT lines of a few MB; a few tables left out; names that end
+# other names), and then times, in this one run, with the page cache warm:
+#   (a) the verification's core natively: one reading of the dump and every
+#       search of a verification;
+#   (b) one `grep -ci 'create database'` over the same file;
+#   (c) the literal reading (every database from the dump's first line, line
+#       by line), natively, on a tenth of the size;
+#   (d) Calverin.exe under Wine against a real MariaDB server holding the
+#       same databases and tables: step 1 alone, manual mode, from the press
+#       of "&Iniciar" to the verdict box;
+#   (e) step 9 alone under Wine copying one file of the dump's size, from the
+#       press to "Proceso terminado", against `cp` and a `sync`.
+# It prints each time, the peak memory of each, and the ratios a/b, c/a (per
+# GB), d/b and e/cp. Times are the best of three for (a), (b) and cp.
+# Everything it starts is stopped at its end. Work files: build/bench/run/.
+set -eEuo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+megas=${1:-1024}
+. scripts/lib-install.sh
+calverin_install_packages >/dev/null
+
+mkdir -p build/logs
+echo "== building (presets bench and windows)"
+{ cmake --preset bench && cmake --build --preset bench &&
+  cmake --preset windows && cmake --build --preset windows --target Calverin leecontroles; } \
+  >build/logs/bench-build.log 2>&1 || { tail -n 30 build/logs/bench-build.log; exit 1; }
+
+run=$root/build/bench/run
+mkdir -p "$run"
+gen=$root/build/bench/GeneraRespaldo
+nucleo=$root/build/bench/NucleoVerificacion
+dump=$run/RespaldoQMV.sql
+decimo=$run/decimo.sql
+echo "== generating a dump of $megas MB and one of a tenth"
+"$gen" --megas "$megas" >"$dump"
+"$gen" --megas $((megas / 10)) >"$decimo"
+"$gen" --nombres >"$run/nombres.txt"
+"$gen" --esquema >"$run/esquema.sql"
+bytes=$(stat -c %s "$dump")
+bytes10=$(stat -c %s "$decimo")
+cat "$dump" "$decimo" >/dev/null  # the page cache warm
+
+# Best of three: "seconds peak-KB" of a command (its output to a file).
+medir() { # out-file command...
+  local out=$1 best="" t m; shift
+  for _ in 1 2 3; do
+    read -r t m < <( { /usr/bin/time -f '%e %M' "$@" >"$out"; } 2>&1 | tail -n1)
+    if [ -z "$best" ] || awk -v a="$t" -v b="${best% *}" 'BEGIN { exit !(a < b) }'; then best="$t $m"; fi
+  done
+  echo "$best"
+}
+
+echo "== (a) the core, (b) grep, (c) the literal reading on a tenth"
+read -r ta ma < <(medir "$run/a.txt" "$nucleo" "$dump" "$run/nombres.txt")
+read -r tb mb < <(medir "$run/b.txt" grep -ci 'create database' "$dump")
+read -r tc mc < <( { /usr/bin/time -f '%e %M' "$nucleo" --literal "$decimo" "$run/nombres.txt" >"$run/c.txt"; } 2>&1 | tail -n1)
+"$nucleo" "$decimo" "$run/nombres.txt" >"$run/a10.txt"
+if [ "$(grep answers "$run/a10.txt")" != "$(grep answers "$run/c.txt")" ]; then
+  echo "FAILED: the one reading and the literal reading answer differently on $decimo"
+  exit 1
+fi
+
+# --- Under Wine ---------------------------------------------------------------------------------
+echo "== (d) and (e): Calverin.exe under Wine"
+export CALVERIN_WINE_DIR=$run/wine CALVERIN_EXE=$root/build/windows/Calverin.exe
+export CALVERIN_STANDINS_DIR=$root/build/windows/standins
+CV_NAME=bench
+. "$root/tests/wine/lib.sh"
+CV_OUT=$run/logs
+rm -rf "$CV_OUT"
+mkdir -p "$CV_OUT"
+srv=$run/mariadb
+fin() {
+  local s=$?
+  set +e
+  cv_stop_prefix
+  cv_stop_xvfb
+  "$root/tests/wine/mariadb-stop.sh" "$srv" >/dev/null 2>&1
+  rm -f "$run/copia-cp"
+  [ "$s" -eq 0 ] || echo "FAILED (status $s); logs in $CV_OUT"
+  exit "$s"
+}
+trap fin EXIT
+"$root/tests/wine/make-template.sh" "$CALVERIN_WINE_DIR/template" >"$CV_OUT/template.log" 2>&1
+"$root/tests/wine/mariadb-start.sh" "$srv" >"$CV_OUT/mariadb.log" 2>&1
+export ODBCSYSINI=$srv
+mariadb --no-defaults --socket="$srv/mysqld.sock" -uroot <"$run/esquema.sql"
+cv_start_xvfb
+cv_make_prefix "$run/wine/prefix"
+cv_install 'C:\Calverin'
+cv_write_ini <<INI
+[Programa]
+Proceso actual=0
+Proceso automático=N
+Es servidor=S
+[BaseDatos]
+Puerto=$(cat "$srv/puerto")
+INI
+ln -sf "$dump" "$CV_DIR/RespaldoQMV.sql"
+
+# The peak memory of the running program, in KB.
+pico() { local p; p=$(pgrep -f 'Calverin\.exe' | head -n1); awk '/VmHWM/ { print $2 }' /proc/"$p"/status 2>/dev/null || echo 0; }
+# Presses "&Iniciar" with one step box ticked and times the run up to the box
+# with that title; prints "seconds peak-KB".
+paso() { # step box-title
+  cv_start_shown
+  cv_click_step_box "$1"
+  local t0 t1
+  t0=${EPOCHREALTIME/[.,]/}
+  cv_press_enter
+  cv_wait_msgbox "$2" "paso$1" 3600 >/dev/null
+  t1=${EPOCHREALTIME/[.,]/}
+  local m; m=$(pico)
+  cv_msgbox_ok
+  cv_close
+  cv_wait_exit 30 || true
+  awk -v a="$t0" -v b="$t1" -v m="$m" 'BEGIN { printf "%.2f %d\n", (b - a) / 1e6, m }'
+}
+read -r td md < <(paso 1 'Errores detectados')
+cp "$CV_DIR/Errores del respaldo.txt" "$run/reporte.txt" 2>/dev/null || true
+
+# (e): one file of the dump's size in a report folder of the old data folder.
+viejo=$(cv_unix_path 'C:\mysql\data\datos1\reportes')
+mkdir -p "$viejo"
+cp "$dump" "$viejo/grande.rpt"
+cv_reg_add 'HKLM\Software\MySQL AB\MySQL Server 5.1' DataLocation REG_SZ 'C:\MySQL51\' /reg:32
+cat "$viejo/grande.rpt" >/dev/null
+read -r te me < <(paso 9 'Fin')
+cmp -s "$viejo/grande.rpt" "$(cv_unix_path 'C:\MySQL51\data\datos1\reportes\grande.rpt')" ||
+  { echo "FAILED: the copy of step 9 differs from its source"; exit 1; }
+read -r tcp mcp < <(medir /dev/null sh -c "cp '$viejo/grande.rpt' '$run/copia-cp' && sync")
+
+gb=$(awk -v b="$bytes" 'BEGIN { print b / 1073741824 }')
+gb10=$(awk -v b="$bytes10" 'BEGIN { print b / 1073741824 }')
+echo
+echo "======== Benchmark: a dump of $(awk -v b="$bytes" 'BEGIN { printf "%.0f", b / 1048576 }') MB, $(grep '^lines' "$run/a.txt" | cut -d' ' -f2) lines ========"
+printf '%-58s %9s %12s\n' "measure" "seconds" "peak memory"
+printf '%-58s %9s %9s MB\n' "(a) core: one reading + every search (native)" "$ta" "$((ma / 1024))"
+printf '%-58s %9s %9s MB\n' "(b) grep -ci 'create database'" "$tb" "$((mb / 1024))"
+printf '%-58s %9s %9s MB\n' "(c) literal reading, on a tenth ($(awk -v b="$bytes10" 'BEGIN { printf "%.0f", b / 1048576 }') MB)" "$tc" "$((mc / 1024))"
+printf '%-58s %9s %9s MB\n' "(d) Calverin.exe under Wine, step 1, press to verdict" "$td" "$((md / 1024))"
+printf '%-58s %9s %9s MB\n' "(e) Calverin.exe under Wine, step 9, copy of the same size" "$te" "$((me / 1024))"
+printf '%-58s %9s %9s MB\n' "    cp and sync of that file" "$tcp" "$((mcp / 1024))"
+echo
+awk -v ta="$ta" -v tb="$tb" -v tc="$tc" -v td="$td" -v te="$te" -v tcp="$tcp" -v gb="$gb" -v gb10="$gb10" 'BEGIN {
+  printf "a/b          %6.2f   (target: at most 1.5)\n", ta / tb
+  printf "c/a per GB   %6.0f   (target: at least 100)\n", (tc / gb10) / (ta / gb)
+  printf "d/b          %6.2f   (target: at most 3, plus about a second for the connection)\n", td / tb
+  printf "e/cp         %6.2f   (throughput of the copy against cp; target: at least 0.8)\n", tcp / te
+}'
+echo "report of (d): $(wc -l <"$run/reporte.txt" 2>/dev/null || echo 0) lines in $run/reporte.txt"
