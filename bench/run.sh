@@ -24,6 +24,10 @@
 # Everything it starts is stopped at its end. Work files: build/bench/run/.
 set -eEuo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# Wine runs without address randomisation: the script starts itself again
+# that way, now rather than half-way (wine-env.sh).
+. "$root/tests/wine/wine-env.sh"
+wine_without_aslr "$0" "$@"
 cd "$root"
 megas=${1:-1024}
 . scripts/lib-install.sh
@@ -111,22 +115,23 @@ ln -sf "$dump" "$CV_DIR/RespaldoQMV.sql"
 # The peak memory of the running program, in KB.
 pico() { local p; p=$(pgrep -f 'Calverin\.exe' | head -n1); awk '/VmHWM/ { print $2 }' /proc/"$p"/status 2>/dev/null || echo 0; }
 # Presses "&Iniciar" with one step box ticked and times the run up to the box
-# with that title; prints "seconds peak-KB".
+# with that title: sets T (seconds) and M (the program's peak memory, KB).
 paso() { # step box-title
   cv_start_shown
   cv_click_step_box "$1"
   local t0 t1
   t0=${EPOCHREALTIME/[.,]/}
   cv_press_enter
-  cv_wait_msgbox "$2" "paso$1" 3600 >/dev/null
+  cv_wait_msgbox "$2" "paso$1" 3600 || cv_die "no box \"$2\" after step $1"
   t1=${EPOCHREALTIME/[.,]/}
-  local m; m=$(pico)
+  M=$(pico)
+  T=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.2f", (b - a) / 1e6 }')
   cv_msgbox_ok
   cv_close
   cv_wait_exit 30 || true
-  awk -v a="$t0" -v b="$t1" -v m="$m" 'BEGIN { printf "%.2f %d\n", (b - a) / 1e6, m }'
 }
-read -r td md < <(paso 1 'Errores detectados')
+paso 1 'Errores detectados'
+td=$T md=$M
 cp "$CV_DIR/Errores del respaldo.txt" "$run/reporte.txt" 2>/dev/null || true
 
 # (e): one file of the dump's size in a report folder of the old data folder.
@@ -135,7 +140,8 @@ mkdir -p "$viejo"
 cp "$dump" "$viejo/grande.rpt"
 cv_reg_add 'HKLM\Software\MySQL AB\MySQL Server 5.1' DataLocation REG_SZ 'C:\MySQL51\' /reg:32
 cat "$viejo/grande.rpt" >/dev/null
-read -r te me < <(paso 9 'Fin')
+paso 9 'Fin'
+te=$T me=$M
 cmp -s "$viejo/grande.rpt" "$(cv_unix_path 'C:\MySQL51\data\datos1\reportes\grande.rpt')" ||
   { echo "FAILED: the copy of step 9 differs from its source"; exit 1; }
 read -r tcp mcp < <(medir /dev/null sh -c "cp '$viejo/grande.rpt' '$run/copia-cp' && sync")
