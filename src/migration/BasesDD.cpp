@@ -8,6 +8,7 @@
 #include "platform/Plataforma.h"
 #include "system/Cadenas.h"
 #include "system/RutinasIni.h"
+#include "system/RutinasOdbc.h"
 
 namespace calverin {
 
@@ -17,28 +18,25 @@ using platform::SqlBien;
 namespace {
 
 platform::BaseDatos& Odbc() { return *platform::Sistema().baseDatos; }
-std::string AAnsi(const std::wstring& t) { return platform::Sistema().paginaCodigos->AAnsi(t); }
-std::wstring DeAnsi(const std::string& t) { return platform::Sistema().paginaCodigos->DeAnsi(t); }
 
 // The message of the first diagnostic record of the handle, or the standard
 // description of the number when there is none.
 ErrorEjecucion ErrorDe(std::int32_t numero, std::int16_t tipo, ManejadorSql manejador) {
-  std::string estado;
-  std::string mensaje;
+  std::wstring estado;
+  std::wstring mensaje;
   std::int32_t nativo = 0;
-  if (manejador != 0 && SqlBien(Odbc().SQLGetDiagRec(tipo, manejador, 1, estado, nativo, mensaje)) &&
-      !mensaje.empty()) {
-    return ErrorEjecucion(numero, DeAnsi(mensaje));
+  if (manejador != 0 && SqlBien(DiagnosticoOdbc(tipo, manejador, 1, estado, nativo, mensaje)) && !mensaje.empty()) {
+    return ErrorEjecucion(numero, mensaje);
   }
   return ErrorEjecucion(numero, DescripcionError(numero));
 }
 
-std::string EstadoDe(std::int16_t tipo, ManejadorSql manejador) {
-  std::string estado;
-  std::string mensaje;
+std::wstring EstadoDe(std::int16_t tipo, ManejadorSql manejador) {
+  std::wstring estado;
+  std::wstring mensaje;
   std::int32_t nativo = 0;
-  if (SqlBien(Odbc().SQLGetDiagRec(tipo, manejador, 1, estado, nativo, mensaje))) return estado;
-  return std::string();
+  if (SqlBien(DiagnosticoOdbc(tipo, manejador, 1, estado, nativo, mensaje))) return estado;
+  return std::wstring();
 }
 
 // A value of a connection string in braces, a "}" inside it doubled.
@@ -159,27 +157,12 @@ std::wstring Campo::Value() const {
   if (leido != r.valores.end()) return leido->second;
 
   // The value in pieces, as long as the driver says there is more.
-  std::string bytes;
-  char trozo[256];
-  for (;;) {
-    std::intptr_t indicador = 0;
-    const std::int16_t res = Odbc().SQLGetData(r.stmt, static_cast<std::uint16_t>(indice_ + 1),
-                                               platform::kSQL_C_CHAR, trozo, sizeof trozo, indicador);
-    if (res == platform::kSQL_NO_DATA) break;
-    if (!SqlBien(res)) {
-      if (EstadoDe(platform::kSQL_HANDLE_STMT, r.stmt) == "07009") LanzaError(kErrorElementoNoEncontrado);
-      throw ErrorDe(kErrorConexion, platform::kSQL_HANDLE_STMT, r.stmt);
-    }
-    if (indicador == platform::kSQL_NULL_DATA) break;
-    if (res == platform::kSQL_SUCCESS) {
-      bytes.append(trozo, indicador >= 0 && indicador < static_cast<std::intptr_t>(sizeof trozo)
-                              ? static_cast<std::size_t>(indicador)
-                              : std::char_traits<char>::length(trozo));
-      break;
-    }
-    bytes.append(trozo, sizeof trozo - 1);  // a full piece, less its NUL
+  std::wstring valor;
+  if (!SqlBien(LeeTextoOdbc(r.stmt, static_cast<std::uint16_t>(indice_ + 1), valor))) {
+    if (EstadoDe(platform::kSQL_HANDLE_STMT, r.stmt) == L"07009") LanzaError(kErrorElementoNoEncontrado);
+    throw ErrorDe(kErrorConexion, platform::kSQL_HANDLE_STMT, r.stmt);
   }
-  return r.valores[indice_] = DeAnsi(bytes);
+  return r.valores[indice_] = valor;
 }
 
 bool RecordSet::Eof() {
@@ -218,15 +201,13 @@ RecordSet Conexion::Execute(const std::wstring& sentencia) {
     r->stmt = 0;
     throw ErrorDe(kErrorConexion, platform::kSQL_HANDLE_DBC, c_->dbc);
   }
-  // A statement may carry a password: its ANSI copy is wiped once sent.
-  std::string texto = AAnsi(sentencia);
-  const bool ejecutada = SqlBien(Odbc().SQLExecDirect(r->stmt, texto));
-  BorraSecreto(texto);
+  // A statement may carry a password: EjecutaOdbc wipes the copy it sends.
+  const bool ejecutada = SqlBien(EjecutaOdbc(r->stmt, sentencia));
   if (!ejecutada) {
     // The server's refusal of the command is -2147217900; a link that broke
     // on the way (SQLSTATE class 08) is a failure of the connection, as ADO
     // reports it, and no caller may take it for a refused command.
-    const bool enlace = EstadoDe(platform::kSQL_HANDLE_STMT, r->stmt).rfind("08", 0) == 0;
+    const bool enlace = EstadoDe(platform::kSQL_HANDLE_STMT, r->stmt).rfind(L"08", 0) == 0;
     const ErrorEjecucion e = ErrorDe(enlace ? kErrorConexion : kErrorComando, platform::kSQL_HANDLE_STMT, r->stmt);
     r->Libera();
     throw e;
@@ -262,7 +243,7 @@ bool BasesDD::AbrirBdD(const std::wstring& base, Conexion& conexion) {
     c->fallo = ErrorDe(kErrorConexion, platform::kSQL_HANDLE_ENV, entorno_->h);
     return false;
   }
-  if (!SqlBien(Odbc().SQLDriverConnect(c->dbc, AAnsi(CadenaConexion(config_, base))))) {
+  if (!SqlBien(ConectaOdbc(c->dbc, CadenaConexion(config_, base)))) {
     c->fallo = ErrorDe(kErrorConexion, platform::kSQL_HANDLE_DBC, c->dbc);
     Odbc().SQLFreeHandle(platform::kSQL_HANDLE_DBC, c->dbc);
     c->dbc = 0;

@@ -22,12 +22,11 @@ namespace {
 // not a folder) ends with the names it gave so far and clears leida; a folder
 // that is not there lists nothing and is no failure.
 std::vector<std::wstring> Lista(const std::wstring& patron, bool conCarpetas, bool& leida) {
-  const auto& cp = *Sistema().paginaCodigos;
   std::vector<std::wstring> nombres;
   leida = true;
   try {
-    for (std::string n = PrimerNombre(cp.AAnsi(patron), conCarpetas); !n.empty(); n = SiguienteNombre()) {
-      nombres.push_back(cp.DeAnsi(n));
+    for (std::wstring n = PrimerNombre(patron, conCarpetas); !n.empty(); n = SiguienteNombreAncho()) {
+      nombres.push_back(n);
     }
   } catch (const ErrorEjecucion&) {
     // Nothing more to list there; what was listed is kept.

@@ -1,6 +1,9 @@
 #include "migration/OrigenesDatos.h"
 
-#include "platform/Plataforma.h"
+#include <vector>
+
+#include "platform/InstaladorOdbc.h"
+#include "system/RutinasOdbc.h"
 
 namespace calverin {
 
@@ -9,17 +12,8 @@ namespace {
 const wchar_t kControlador[] = L"MySQL ODBC 3.51 Driver";
 const wchar_t kDescripcion[] = L"MySQL ODBC 3.51 TEST DSN";
 
-// One entry of an attribute block: the text and the NUL that follows it.
-std::wstring Entrada(const std::wstring& texto) { return texto + L'\0'; }
-
-// The block as the installer takes it: the entries in ANSI, each with its
-// NUL, and the NUL that ends the block.
-std::string Bloque(const std::wstring& entradas) {
-  return platform::Sistema().paginaCodigos->AAnsi(entradas) + '\0';
-}
-
-std::wstring EntradasComunes(const std::wstring& nombre) {
-  return Entrada(L"DSN=" + nombre) + Entrada(L"Server=localhost") + Entrada(std::wstring(L"Description=") + kDescripcion);
+std::vector<std::wstring> EntradasComunes(const std::wstring& nombre) {
+  return {L"DSN=" + nombre, L"Server=localhost", std::wstring(L"Description=") + kDescripcion};
 }
 
 }  // namespace
@@ -30,18 +24,14 @@ void ConfiguraDSN() {
 }
 
 void CreaDSN(const std::wstring& nombre, const std::wstring& baseDatos) {
-  auto& sistema = platform::Sistema();
-  const std::string controlador = sistema.paginaCodigos->AAnsi(kControlador);
-
-  const std::string quitar = Bloque(EntradasComunes(nombre));
   // A data source that does not exist cannot be removed: nothing to say.
-  sistema.instaladorOdbc->SQLConfigDataSource(0, platform::kODBC_REMOVE_DSN, controlador, quitar);
+  ConfiguraOrigenOdbc(0, platform::kODBC_REMOVE_DSN, kControlador, EntradasComunes(nombre));
 
-  const std::string agregar = Bloque(EntradasComunes(nombre) + Entrada(L"Database=" + baseDatos) +
-                                     Entrada(L"User=root") + Entrada(L"Port=3306") + Entrada(L"Password=") +
-                                     Entrada(L"Trusted_Connection=True"));
+  std::vector<std::wstring> agregar = EntradasComunes(nombre);
+  agregar.insert(agregar.end(), {L"Database=" + baseDatos, L"User=root", L"Port=3306", L"Password=",
+                                 L"Trusted_Connection=True"});
   // Nor is a failed addition reported (the driver may be missing): the run goes on.
-  sistema.instaladorOdbc->SQLConfigDataSource(0, platform::kODBC_ADD_DSN, controlador, agregar);
+  ConfiguraOrigenOdbc(0, platform::kODBC_ADD_DSN, kControlador, agregar);
 }
 
 }  // namespace calverin

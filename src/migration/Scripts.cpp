@@ -40,12 +40,11 @@ void AvisaCaracteresDeControl(const std::wstring& cual) {
 // closed whatever happens; an error passes on after that.
 void EscribeScript(const std::wstring& nombre, const std::wstring& linea2) {
   ArchivosNumerados& fs = Numerados();
-  const auto& cp = *Sistema().paginaCodigos;
   const std::int16_t f = fs.ArchivoLibre();
-  fs.Abre(f, cp.AAnsi(EnCarpetaPrograma(nombre)), ModoArchivo::Salida);
+  fs.Abre(f, EnCarpetaPrograma(nombre), ModoArchivo::Salida);
   try {
-    fs.EscribeLinea(f, "@echo off");
-    fs.EscribeLinea(f, cp.AAnsi(linea2));
+    fs.EscribeLinea(f, L"@echo off");
+    fs.EscribeLinea(f, linea2);
   } catch (const ErrorEjecucion&) {
     fs.Cierra(f);
     throw;

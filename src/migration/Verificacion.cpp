@@ -13,6 +13,7 @@
 #include "system/Cadenas.h"
 #include "system/Intervalo.h"
 #include "system/RutinasIni.h"
+#include "system/RutinasRegional.h"
 
 namespace calverin {
 
@@ -31,8 +32,6 @@ constexpr std::size_t kBloqueRespaldo = 1 << 20;
 
 platform::Ventana& Vent() { return *Sistema().ventana; }
 ArchivosNumerados& Fs() { return Numerados(); }
-std::string AAnsi(const std::wstring& t) { return Sistema().paginaCodigos->AAnsi(t); }
-std::wstring DeAnsi(const std::string& t) { return Sistema().paginaCodigos->DeAnsi(t); }
 
 bool Contiene(const std::wstring& texto, const std::wstring& parte) { return texto.find(parte) != std::wstring::npos; }
 
@@ -66,7 +65,7 @@ class Verificacion {
   bool Ejecuta() {
     Intenta([&] { progreso_.PonEspera(true); });
     Intenta([&] { reporte_ = Fs().ArchivoLibre(); });
-    Intenta([&] { Fs().Abre(reporte_, AAnsi(EnCarpetaPrograma(kReporte)), ModoArchivo::Salida); });
+    Intenta([&] { Fs().Abre(reporte_, EnCarpetaPrograma(kReporte), ModoArchivo::Salida); });
     Intenta([&] { progreso_.MuestraEstado(true); });
     Intenta([&] { bdd_.emplace(LeeConfiguracionBdD(archivoIni_)); });
     Intenta([&] { conectado_ = Componente().AbrirBdD(L"mysql", cn_); });
@@ -115,7 +114,7 @@ class Verificacion {
   }
 
   void Escribe(const std::wstring& linea) {
-    Intenta([&] { Fs().EscribeLinea(reporte_, AAnsi(linea)); });
+    Intenta([&] { Fs().EscribeLinea(reporte_, linea); });
   }
 
   // The server's databases, less the excluded ones. A listing that cannot be
@@ -162,7 +161,7 @@ class Verificacion {
     Vent().CedeEventos();
     Intenta([&] { e_.ArchivoRespaldo = Fs().ArchivoLibre(); });
     const bool abierto =
-        Intenta([&] { Fs().Abre(e_.ArchivoRespaldo, AAnsi(EnCarpetaPrograma(kRespaldo)), ModoArchivo::Entrada); });
+        Intenta([&] { Fs().Abre(e_.ArchivoRespaldo, EnCarpetaPrograma(kRespaldo), ModoArchivo::Entrada); });
     Intenta([&] { progreso_.PonEstado(L"Base de datos: " + base); });
     Intenta([&] { progreso_.FijaEncabezado(); });
     e_.Lineas = 0;
@@ -201,7 +200,7 @@ class Verificacion {
   // could be read (the literal reading then has its go).
   bool LeeRespaldo(const std::wstring& base) {
     if (indice_) return true;
-    indice_.emplace(bases_, [](const std::string& bytes) { return Minusculas(DeAnsi(bytes)); });
+    indice_.emplace(bases_, [](const std::string& bytes) { return Minusculas(TextoDeArchivo(bytes)); });
     std::vector<char> bloque(kBloqueRespaldo);
     Cesion cesion;
     Intervalo muestra(kCadaProgreso);
@@ -267,8 +266,8 @@ class Verificacion {
           if (hallada) return true;
           e_.HayAlertas = true;
           Intenta([&] {
-            Fs().EscribeLinea(reporte_, AAnsi(std::wstring(kSangria) + L"La tabla '" + base + L"." +
-                                              rs_.Fields(0).Value() + L"' no se encuentra en el respaldo."));
+            Fs().EscribeLinea(reporte_, std::wstring(kSangria) + L"La tabla '" + base + L"." +
+                                            rs_.Fields(0).Value() + L"' no se encuentra en el respaldo.");
           });
           return false;
         },
@@ -310,7 +309,7 @@ std::wstring Minusculas(const std::wstring& texto) {
 
 std::wstring FormatoMiles(std::int32_t numero) {
   const std::wstring separador =
-      DeAnsi(Sistema().regional->GetLocaleInfoA(platform::kLOCALE_USER_DEFAULT, platform::kLOCALE_STHOUSAND));
+      InfoRegional(platform::kLOCALE_USER_DEFAULT, platform::kLOCALE_STHOUSAND);
   const std::int64_t n = numero;
   const std::wstring cifras = std::to_wstring(n < 0 ? -n : n);
   std::wstring r;
@@ -327,7 +326,7 @@ bool BuscaBaseEnRespaldo(EstadoVerificacion& estado, Progreso& progreso, const s
     SumaLinea(estado);
     Vent().CedeEventos();
     MuestraLineas(estado, progreso);
-    const std::wstring linea = Minusculas(DeAnsi(fs.LeeLinea(estado.ArchivoRespaldo)));
+    const std::wstring linea = Minusculas(fs.LeeLineaAncha(estado.ArchivoRespaldo));
     if (Contiene(linea, base + L";") && Contiene(linea, L"create database")) return true;
   }
   return false;
@@ -337,7 +336,7 @@ bool BuscaTablaEnRespaldo(EstadoVerificacion& estado, Progreso& progreso, const 
   ArchivosNumerados& fs = Fs();
   while (!fs.FinArchivo(estado.ArchivoRespaldo)) {
     Vent().CedeEventos();
-    const std::wstring linea = Minusculas(DeAnsi(fs.LeeLinea(estado.ArchivoRespaldo)));
+    const std::wstring linea = Minusculas(fs.LeeLineaAncha(estado.ArchivoRespaldo));
     SumaLinea(estado);
     MuestraLineas(estado, progreso);
     if (Contiene(linea, L"create database")) return false;

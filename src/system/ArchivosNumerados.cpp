@@ -8,6 +8,7 @@
 #include "platform/Error.h"
 #include "platform/Plataforma.h"
 #include "system/ErroresArchivos.h"
+#include "system/Texto.h"
 
 namespace calverin {
 
@@ -179,6 +180,15 @@ std::string ArchivosNumerados::LeeLinea(std::int16_t numero) {
   return linea;
 }
 
+std::wstring ArchivosNumerados::LeeLineaAncha(std::int16_t numero) { return DeAnsi(LeeLinea(numero)); }
+
+bool ArchivosNumerados::SiguienteLinea(std::int16_t numero, std::wstring& linea) {
+  std::string bytes;
+  if (!SiguienteLinea(numero, bytes)) return false;
+  linea = DeAnsi(bytes);
+  return true;
+}
+
 std::size_t ArchivosNumerados::LeeBloque(std::int16_t numero, char* destino, std::size_t tamano) {
   Abierto& a = DeEntrada(numero);
   if (tamano == 0) return 0;
@@ -208,6 +218,14 @@ void ArchivosNumerados::EscribeLinea(std::int16_t numero, const std::string& lin
   EscribeTodo(a, conFin.data(), conFin.size());
 }
 
+void ArchivosNumerados::EscribeLinea(std::int16_t numero, const std::wstring& linea) {
+  EscribeLinea(numero, AAnsi(linea));
+}
+
+void ArchivosNumerados::Abre(std::int16_t numero, const std::wstring& ruta, ModoArchivo modo) {
+  Abre(numero, AAnsi(ruta), modo);
+}
+
 // --- The program's table ------------------------------------------------------------------
 
 ArchivosNumerados& Numerados() {
@@ -219,5 +237,7 @@ ArchivosNumerados& Numerados() {
   }
   return *tabla;
 }
+
+std::wstring TextoDeArchivo(const std::string& bytes) { return DeAnsi(bytes); }
 
 }  // namespace calverin

@@ -11,6 +11,12 @@
 // Text lines: a line ends at CR LF, at a lone LF or at a lone CR; a CR LF that
 // falls across two of the blocks read ahead is still one line end. Lines are
 // written with CR LF. Bytes and lines are ANSI, unchanged.
+//
+// The layers above speak wide texts: a path, a line written or a line read
+// has an overload (or a twin named ...Ancha) that takes or gives the wide
+// text and converts it here, in the installed code page. The byte calls stay
+// for what is read raw (a scan of a large file by blocks); TextoDeArchivo
+// turns what they read into text.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -46,6 +52,8 @@ class ArchivosNumerados {
   // one in use, else Windows' error when the file cannot be opened). The
   // position starts at the beginning.
   void Abre(std::int16_t numero, const std::string& ruta, ModoArchivo modo);
+  // The same, for the program's wide path.
+  void Abre(std::int16_t numero, const std::wstring& ruta, ModoArchivo modo);
   // Closes the file; a number that is not open is left alone. What was written
   // reaches the disk first.
   void Cierra(std::int16_t numero);
@@ -69,9 +77,13 @@ class ArchivosNumerados {
   // The next line, without its end; 62 at the end, 54 in another mode than
   // Entrada.
   std::string LeeLinea(std::int16_t numero);
+  // The same line as the program's wide text.
+  std::wstring LeeLineaAncha(std::int16_t numero);
   // The same for a reader in a hurry: the next line into linea (its storage
   // is reused), or false at the end, where nothing is raised.
   bool SiguienteLinea(std::int16_t numero, std::string& linea);
+  // The same, as the program's wide text.
+  bool SiguienteLinea(std::int16_t numero, std::wstring& linea);
   // The next bytes of a file opened with Entrada, raw, line ends and all: at
   // most tamano of them into destino; 0 at the end. What the line reading has
   // read ahead comes first, then the file itself, in reads of up to tamano
@@ -80,6 +92,8 @@ class ArchivosNumerados {
   std::size_t LeeBloque(std::int16_t numero, char* destino, std::size_t tamano);
   // Writes the line followed by CR LF; 54 in another mode than Salida.
   void EscribeLinea(std::int16_t numero, const std::string& linea);
+  // The same for the program's wide text, written in the ANSI code page.
+  void EscribeLinea(std::int16_t numero, const std::wstring& linea);
 
  private:
   struct Abierto {
@@ -104,5 +118,9 @@ class ArchivosNumerados {
 // The numbered files of the program: one table for the ports installed now,
 // on their files port. A new installation of ports starts a new table.
 ArchivosNumerados& Numerados();
+
+// Bytes read from a text file (a line from SiguienteLinea, a piece of
+// LeeBloque that ends where a line does) as the program's wide text.
+std::wstring TextoDeArchivo(const std::string& bytes);
 
 }  // namespace calverin

@@ -3,6 +3,7 @@
 #include "platform/Error.h"
 #include "platform/Plataforma.h"
 #include "system/ErroresArchivos.h"
+#include "system/Texto.h"
 
 namespace calverin {
 
@@ -87,5 +88,11 @@ std::string SiguienteNombre() {
   Termina(l);
   return std::string();
 }
+
+std::wstring PrimerNombre(const std::wstring& patron, bool conCarpetas) {
+  return DeAnsi(PrimerNombre(AAnsi(patron), conCarpetas));
+}
+
+std::wstring SiguienteNombreAncho() { return DeAnsi(SiguienteNombre()); }
 
 }  // namespace calverin

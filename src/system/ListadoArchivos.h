@@ -21,4 +21,10 @@ std::string PrimerNombre(const std::string& patron, bool conCarpetas);
 // no more (the listing is then over). Raises 5 when no listing is in progress.
 std::string SiguienteNombre();
 
+// The same listing for the layers above, in the program's wide texts: the
+// pattern and the names are converted here, in the installed code page. A
+// listing started with either PrimerNombre goes on with either.
+std::wstring PrimerNombre(const std::wstring& patron, bool conCarpetas);
+std::wstring SiguienteNombreAncho();
+
 }  // namespace calverin

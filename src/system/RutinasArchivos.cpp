@@ -10,6 +10,7 @@
 #include "system/Intervalo.h"
 #include "system/ErroresArchivos.h"
 #include "system/ListadoArchivos.h"
+#include "system/Texto.h"
 
 namespace calverin {
 
@@ -18,8 +19,6 @@ using platform::Sistema;
 namespace {
 
 constexpr std::int32_t kTrozo = 30000;
-
-std::string AAnsi(const std::wstring& texto) { return Sistema().paginaCodigos->AAnsi(texto); }
 
 // The whole-file calls of a copy, each raising the run-time's error.
 void CreaCarpeta(const std::string& ruta) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/Plataforma.h"
+#include "system/Texto.h"
 
 namespace calverin {
 
@@ -12,7 +13,6 @@ using namespace platform;
 namespace {
 
 Elevacion& Win() { return *Sistema().elevacion; }
-std::string AAnsi(const std::wstring& texto) { return Sistema().paginaCodigos->AAnsi(texto); }
 
 const wchar_t kTituloSinPermisos[] = L"Atención";
 const wchar_t kTextoSinPermisos[] =

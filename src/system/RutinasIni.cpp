@@ -4,6 +4,7 @@
 
 #include "platform/Plataforma.h"
 #include "system/Cadenas.h"
+#include "system/Texto.h"
 
 namespace calverin {
 
@@ -18,9 +19,6 @@ constexpr std::uint32_t kTamanoLectura = 255;
 
 // How an empty value is kept in the settings file.
 const std::wstring kValorVacio = L"''";
-
-std::string AAnsi(const std::wstring& texto) { return Sistema().paginaCodigos->AAnsi(texto); }
-std::wstring DeAnsi(const std::string& bytes) { return Sistema().paginaCodigos->DeAnsi(bytes); }
 
 void QuitaCorchetes(std::wstring& texto) {
   std::wstring r;

@@ -19,4 +19,8 @@ bool EjecutaYEspera(const std::wstring& lineaComandos, std::uint32_t milisegundo
 // returned (above 32 on success).
 std::int32_t AbreDocumento(const std::wstring& archivo, platform::VentanaSO propietaria);
 
+// A top-level window whose caption is exactly the title (FindWindowA), or 0
+// when there is none.
+platform::VentanaSO BuscaVentana(const std::wstring& titulo);
+
 }  // namespace calverin

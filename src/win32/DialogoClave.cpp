@@ -4,13 +4,11 @@
 #include <vector>
 
 #include "system/Cadenas.h"
-#include "win32/PaginaCodigosWin32.h"
+#include "system/Texto.h"
 
 namespace calverin::win32 {
 
 namespace {
-
-const PaginaCodigosWin32 kPagina;
 
 constexpr const wchar_t* kLetra = L"MS Sans Serif";
 constexpr WORD kPuntos = 8;
@@ -84,7 +82,7 @@ std::wstring LeeCampo(HWND dialogo, int id) {
   std::string bytes(static_cast<std::size_t>(largo) + 1, '\0');
   const int leidos = GetWindowTextA(campo, bytes.data(), largo + 1);
   bytes.resize(leidos > 0 ? static_cast<std::size_t>(leidos) : 0);
-  std::wstring texto = kPagina.DeAnsi(bytes);
+  std::wstring texto = DeAnsi(bytes);
   SecureZeroMemory(bytes.data(), bytes.size());
   return texto;
 }

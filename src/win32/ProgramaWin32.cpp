@@ -6,16 +6,11 @@
 #include <vector>
 
 #include "platform/Error.h"
-#include "win32/PaginaCodigosWin32.h"
+#include "system/Texto.h"
 
 namespace calverin::win32 {
 
 namespace {
-
-// Texts go to and come from Windows in the ANSI code page.
-const PaginaCodigosWin32 kPagina;
-std::string AAnsi(const std::wstring& texto) { return kPagina.AAnsi(texto); }
-std::wstring DeAnsi(const std::string& bytes) { return kPagina.DeAnsi(bytes); }
 
 // The full path of the executable, whatever its length.
 std::string RutaEjecutable() {

@@ -9,8 +9,8 @@
 
 #include "platform/Error.h"
 #include "platform/Formulario.h"
+#include "system/Texto.h"
 #include "win32/DialogoClave.h"
-#include "win32/PaginaCodigosWin32.h"
 #include "win32/resource.h"
 
 namespace calverin::win32 {
@@ -18,10 +18,6 @@ namespace calverin::win32 {
 using platform::Control;
 
 namespace {
-
-// Texts go to Windows in the ANSI code page.
-const PaginaCodigosWin32 kPagina;
-std::string AAnsi(const std::wstring& texto) { return kPagina.AAnsi(texto); }
 
 constexpr UINT_PTR kIdTimer2 = 2;
 constexpr UINT kIntervaloTimer2 = 500;  // ms

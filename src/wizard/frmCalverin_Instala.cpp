@@ -55,8 +55,7 @@ void frmCalverin::EsperaCierre() {
 
 void frmCalverin::VigilaVentana() {
   Segundos += kSegundosPorTick;
-  VentanaEncontrada =
-      Sistema().procesos->FindWindowA(Sistema().paginaCodigos->AAnsi(TituloVentana)) != 0;
+  VentanaEncontrada = BuscaVentana(TituloVentana) != 0;
 }
 
 }  // namespace calverin

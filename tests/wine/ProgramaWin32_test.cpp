@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "platform/Error.h"
+#include "win32/PaginaCodigosWin32.h"
 #include "win32/ProgramaWin32.h"
+#include "wine/Fixtures.h"
 
 namespace calverin::pruebas {
 
@@ -47,6 +49,9 @@ class ProgramaWin32Test : public ::testing::Test {
     return 0;
   }
 
+  // The adapter converts its texts in the installed code page.
+  win32::PaginaCodigosWin32 paginaCodigos_;
+  GuardaPlataforma plataforma_{[this](platform::Plataforma& p) { p.paginaCodigos = &paginaCodigos_; }};
   win32::ProgramaWin32 programa_;
   std::string antes_;
 };

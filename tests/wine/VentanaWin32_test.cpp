@@ -14,7 +14,9 @@
 
 #include "platform/Error.h"
 #include "platform/Ventana.h"
+#include "win32/PaginaCodigosWin32.h"
 #include "win32/VentanaWin32.h"
+#include "wine/Fixtures.h"
 
 namespace calverin::pruebas {
 
@@ -105,6 +107,10 @@ class VentanaWin32Test : public ::testing::Test {
   }
 
   Diario diario_;
+  // The window converts its texts in the installed code page, from its
+  // creation on.
+  win32::PaginaCodigosWin32 paginaCodigos_;
+  GuardaPlataforma plataforma_{[this](platform::Plataforma& p) { p.paginaCodigos = &paginaCodigos_; }};
   win32::VentanaWin32 ventana_;
   int dpiX_ = 96;
   int dpiY_ = 96;

@@ -1,0 +1,67 @@
+#include "system/RutinasOdbc.h"
+
+#include "platform/Plataforma.h"
+#include "system/Cadenas.h"
+#include "system/Texto.h"
+
+namespace calverin {
+
+using platform::ManejadorSql;
+using platform::Sistema;
+
+std::int16_t ConectaOdbc(ManejadorSql conexion, const std::wstring& cadena) {
+  return Sistema().baseDatos->SQLDriverConnect(conexion, AAnsi(cadena));
+}
+
+std::int16_t EjecutaOdbc(ManejadorSql sentencia, const std::wstring& texto) {
+  std::string bytes = AAnsi(texto);
+  const std::int16_t r = Sistema().baseDatos->SQLExecDirect(sentencia, bytes);
+  BorraSecreto(bytes);
+  return r;
+}
+
+std::int16_t LeeTextoOdbc(ManejadorSql sentencia, std::uint16_t columna, std::wstring& valor) {
+  platform::BaseDatos& odbc = *Sistema().baseDatos;
+  std::string bytes;
+  char trozo[256];
+  for (;;) {
+    std::intptr_t indicador = 0;
+    const std::int16_t r = odbc.SQLGetData(sentencia, columna, platform::kSQL_C_CHAR, trozo, sizeof trozo, indicador);
+    if (r == platform::kSQL_NO_DATA) break;
+    if (!platform::SqlBien(r)) return r;
+    if (indicador == platform::kSQL_NULL_DATA) break;
+    if (r == platform::kSQL_SUCCESS) {
+      bytes.append(trozo, indicador >= 0 && indicador < static_cast<std::intptr_t>(sizeof trozo)
+                              ? static_cast<std::size_t>(indicador)
+                              : std::char_traits<char>::length(trozo));
+      break;
+    }
+    bytes.append(trozo, sizeof trozo - 1);  // a full piece, less its NUL
+  }
+  valor = DeAnsi(bytes);
+  return platform::kSQL_SUCCESS;
+}
+
+std::int16_t DiagnosticoOdbc(std::int16_t tipo, ManejadorSql manejador, std::int16_t numero, std::wstring& estado,
+                             std::int32_t& nativo, std::wstring& mensaje) {
+  std::string estadoBytes;
+  std::string mensajeBytes;
+  const std::int16_t r =
+      Sistema().baseDatos->SQLGetDiagRec(tipo, manejador, numero, estadoBytes, nativo, mensajeBytes);
+  estado = DeAnsi(estadoBytes);
+  mensaje = DeAnsi(mensajeBytes);
+  return r;
+}
+
+bool ConfiguraOrigenOdbc(platform::VentanaSO padre, std::uint16_t pedido, const std::wstring& controlador,
+                         const std::vector<std::wstring>& atributos) {
+  std::string bloque;
+  for (const auto& a : atributos) {
+    bloque += AAnsi(a);
+    bloque += '\0';
+  }
+  bloque += '\0';
+  return Sistema().instaladorOdbc->SQLConfigDataSource(padre, pedido, AAnsi(controlador), bloque);
+}
+
+}  // namespace calverin

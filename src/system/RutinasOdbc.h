@@ -1,0 +1,41 @@
+// Rutinas: ODBC in the program's wide texts, over the ports BaseDatos (odbc32)
+// and InstaladorOdbc (odbccp32), whose texts are ANSI bytes. The connection
+// string, the statements, the values read, the diagnostics and the data
+// sources' attributes are converted here, in the installed code page; the
+// handles and the return codes are the ports' own, unchanged.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/BaseDatos.h"
+#include "platform/Procesos.h"
+
+namespace calverin {
+
+// SQLDriverConnect with a complete connection string, without prompting.
+std::int16_t ConectaOdbc(platform::ManejadorSql conexion, const std::wstring& cadena);
+
+// SQLExecDirect. A statement may carry a password: the ANSI copy handed to
+// the driver is wiped once sent.
+std::int16_t EjecutaOdbc(platform::ManejadorSql sentencia, const std::wstring& texto);
+
+// Column columna (from 1) of the current row as text, read with SQLGetData in
+// pieces as long as the driver says there is more; a NULL reads as the empty
+// text. Returns kSQL_SUCCESS with the whole value in valor, or the failing
+// call's return code (its diagnostics are on the statement).
+std::int16_t LeeTextoOdbc(platform::ManejadorSql sentencia, std::uint16_t columna, std::wstring& valor);
+
+// SQLGetDiagRec: diagnostic record numero (from 1) of the last call on the
+// handle, its SQLSTATE, native error number and message.
+std::int16_t DiagnosticoOdbc(std::int16_t tipo, platform::ManejadorSql manejador, std::int16_t numero,
+                             std::wstring& estado, std::int32_t& nativo, std::wstring& mensaje);
+
+// SQLConfigDataSource for the driver, with the attributes as entries
+// "keyword=value": the block the installer takes (each entry followed by a
+// NUL, and one more NUL at the end) is made here. True when the driver's
+// setup did what was asked.
+bool ConfiguraOrigenOdbc(platform::VentanaSO padre, std::uint16_t pedido, const std::wstring& controlador,
+                         const std::vector<std::wstring>& atributos);
+
+}  // namespace calverin
