@@ -122,9 +122,16 @@ paso() { # step box-title
   local t0 t1
   t0=${EPOCHREALTIME/[.,]/}
   cv_press_enter
-  cv_wait_msgbox "$2" "paso$1" 3600 || cv_die "no box \"$2\" after step $1"
+  # The moment the box appears (reading its controls takes a while more).
+  local re
+  re=$(cv_regex "$2")
+  until xdotool search --onlyvisible --name "$re" >/dev/null 2>&1; do
+    cv_alive || cv_die "the program ended without the box \"$2\" after step $1"
+    sleep 0.02
+  done
   t1=${EPOCHREALTIME/[.,]/}
   M=$(pico)
+  cv_wait_msgbox "$2" "paso$1" 60 || cv_die "no box \"$2\" after step $1"
   T=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.2f", (b - a) / 1e6 }')
   cv_msgbox_ok
   cv_close

@@ -99,7 +99,12 @@ bool ArchivosNumerados::FinArchivo(std::int16_t numero) {
 void ArchivosNumerados::LeeBytes(std::int16_t numero, std::uint8_t* datos, std::uint32_t tamano) {
   Abierto& a = DeNumero(numero);
   if (!EsBinario(a.modo)) LanzaError(54);
-  if (a.posicion + static_cast<std::int64_t>(tamano) > Tamano(a)) LanzaError(62);
+  // The size is asked for again only when the one seen last falls short: a
+  // copy in chunks asks once, not at every chunk (under Wine each question
+  // is a call of its own). A file cut short meanwhile by another program ends
+  // the read with 62 all the same.
+  const std::int64_t hasta = a.posicion + static_cast<std::int64_t>(tamano);
+  if (hasta > a.tamanoVisto && hasta > (a.tamanoVisto = Tamano(a))) LanzaError(62);
   std::uint32_t leidos = 0;
   while (leidos < tamano) {
     std::uint32_t n = 0;

@@ -100,6 +100,7 @@ class ArchivosNumerados {
     platform::Manejador h = platform::kSinManejador;
     ModoArchivo modo = ModoArchivo::Entrada;
     std::int64_t posicion = 0;  // bytes read or written through the handle
+    std::int64_t tamanoVisto = -1;  // the file's size when last asked (-1: not yet)
     std::string bufer;          // text read ahead, for the lines
     std::size_t inicio = 0;     // where the next line starts in it
   };

@@ -269,6 +269,31 @@ TEST_F(NumeradosTest, LasLineasSeLeenEnBloquesDe64KiB) {
   tabla.Cierra(1);
 }
 
+// Reading bytes asks for the file's size once, not at every chunk; a file
+// that another program makes longer meanwhile is read to its new end, and
+// reading past the end is still 62.
+TEST_F(NumeradosTest, LosBytesSeLeenSinPreguntarElTamanoACadaTrozo) {
+  tabla.Abre(1, "C:\\d\\bytes.bin", ModoArchivo::BinarioLectura);
+  tabla.Abre(2, "C:\\d\\bytes.bin", ModoArchivo::BinarioEscritura);
+  std::uint8_t b[4];
+  tabla.LeeBytes(1, b, 4);
+  tabla.LeeBytes(1, b, 4);
+  EXPECT_EQ(std::string(b, b + 4), "4567");
+  try {
+    tabla.LeeBytes(1, b, 4);
+    ADD_FAILURE() << "read past the end";
+  } catch (const ErrorEjecucion& e) {
+    EXPECT_EQ(e.Numero(), 62);
+  }
+  // Made longer through the other number: the next read sees it.
+  const std::uint8_t mas[] = {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l'};
+  tabla.EscribeBytes(2, mas, 12);
+  tabla.LeeBytes(1, b, 4);
+  EXPECT_EQ(std::string(b, b + 4), "ijkl");  // bytes 8 to 11 of "abcdefghijkl"
+  tabla.Cierra(1);
+  tabla.Cierra(2);
+}
+
 TEST_F(NumeradosTest, EscribeLineasConCRLFYBytesTalCual) {
   tabla.Abre(1, "C:\\d\\texto.txt", ModoArchivo::Salida);  // emptied
   tabla.EscribeLinea(1, "uno");
