@@ -147,11 +147,13 @@ mkdir -p "$viejo"
 cp "$dump" "$viejo/grande.rpt"
 cv_reg_add 'HKLM\Software\MySQL AB\MySQL Server 5.1' DataLocation REG_SZ 'C:\MySQL51\' /reg:32
 cat "$viejo/grande.rpt" >/dev/null
+sync  # nothing of the preparation is still on its way to the disk
 paso 9 'Fin'
 te=$T me=$M
 cmp -s "$viejo/grande.rpt" "$(cv_unix_path 'C:\MySQL51\data\datos1\reportes\grande.rpt')" ||
   { echo "FAILED: the copy of step 9 differs from its source"; exit 1; }
-read -r tcp mcp < <(medir /dev/null sh -c "cp '$viejo/grande.rpt' '$run/copia-cp' && sync")
+# cp to a new file, as the copy of step 9 writes a new file too.
+read -r tcp mcp < <(medir /dev/null sh -c "rm -f '$run/copia-cp' && sync && cp '$viejo/grande.rpt' '$run/copia-cp' && sync")
 
 gb=$(awk -v b="$bytes" 'BEGIN { print b / 1073741824 }')
 gb10=$(awk -v b="$bytes10" 'BEGIN { print b / 1073741824 }')
