@@ -147,9 +147,18 @@ mkdir -p "$viejo"
 cp "$dump" "$viejo/grande.rpt"
 cv_reg_add 'HKLM\Software\MySQL AB\MySQL Server 5.1' DataLocation REG_SZ 'C:\MySQL51\' /reg:32
 cat "$viejo/grande.rpt" >/dev/null
-sync  # nothing of the preparation is still on its way to the disk
-paso 9 'Fin'
-te=$T me=$M
+# Best of three as for cp: a copy of this size on this disk varies by a
+# factor of two from run to run. Each run writes a new file, with nothing of
+# the run before still on its way to the disk.
+nuevo=$(cv_unix_path 'C:\MySQL51\data\datos1\reportes\grande.rpt')
+te="" me=0
+for _ in 1 2 3; do
+  rm -f "$nuevo"
+  sync
+  paso 9 'Fin'
+  if [ -z "$te" ] || awk -v a="$T" -v b="$te" 'BEGIN { exit !(a < b) }'; then te=$T; fi
+  [ "$M" -gt "$me" ] && me=$M
+done
 cmp -s "$viejo/grande.rpt" "$(cv_unix_path 'C:\MySQL51\data\datos1\reportes\grande.rpt')" ||
   { echo "FAILED: the copy of step 9 differs from its source"; exit 1; }
 # cp to a new file, as the copy of step 9 writes a new file too.
