@@ -11,6 +11,8 @@ using VentanaSO = std::uintptr_t;  // a window's handle; 0 is none
 
 constexpr std::uint32_t kINFINITE = 0xFFFFFFFFu;
 constexpr std::uint32_t kWAIT_OBJECT_0 = 0;
+// MsgWaitForMultipleObjects on one object: a message came first.
+constexpr std::uint32_t kWAIT_MENSAJE = kWAIT_OBJECT_0 + 1;
 constexpr std::uint32_t kWAIT_TIMEOUT = 0x102;
 constexpr std::uint32_t kWAIT_FAILED = 0xFFFFFFFFu;
 
@@ -30,6 +32,14 @@ class Procesos {
   // kWAIT_OBJECT_0 when the process has ended, kWAIT_TIMEOUT when the
   // milliseconds ran out first, kWAIT_FAILED when no wait could be made.
   virtual std::uint32_t WaitForSingleObject(Manejador objeto, std::uint32_t milisegundos) = 0;
+  // MsgWaitForMultipleObjectsEx(1, &objeto, milisegundos, QS_ALLINPUT,
+  // MWMO_INPUTAVAILABLE): waits until the process ends, a message for the
+  // calling thread's windows is in its queue (one already there counts), or
+  // the milliseconds run out. kWAIT_OBJECT_0 when the process has ended (also
+  // when a message is waiting too), kWAIT_MENSAJE when a message is waiting,
+  // kWAIT_TIMEOUT, or kWAIT_FAILED when no wait could be made. Handles no
+  // message itself.
+  virtual std::uint32_t MsgWaitForMultipleObjects(Manejador objeto, std::uint32_t milisegundos) = 0;
   virtual bool CloseHandle(Manejador objeto) = 0;
   // FindWindowA(NULL, titulo): a top-level window whose caption is exactly
   // titulo, or 0.

@@ -9,6 +9,10 @@ namespace calverin::win32 {
 
 static_assert(sizeof(platform::Manejador) == sizeof(HANDLE), "a handle fits the port's number");
 static_assert(sizeof(platform::VentanaSO) == sizeof(HWND), "a window handle fits the port's number");
+static_assert(platform::kWAIT_OBJECT_0 == WAIT_OBJECT_0 && platform::kWAIT_MENSAJE == WAIT_OBJECT_0 + 1 &&
+                  platform::kWAIT_TIMEOUT == WAIT_TIMEOUT && platform::kWAIT_FAILED == WAIT_FAILED &&
+                  platform::kINFINITE == INFINITE,
+              "the port's answers are Windows' own");
 
 platform::Manejador ProcesosWin32::CreateProcessA(const std::string& lineaComandos, int mostrar) {
   STARTUPINFOA inicio{};
@@ -28,6 +32,11 @@ platform::Manejador ProcesosWin32::CreateProcessA(const std::string& lineaComand
 
 std::uint32_t ProcesosWin32::WaitForSingleObject(platform::Manejador objeto, std::uint32_t milisegundos) {
   return ::WaitForSingleObject(reinterpret_cast<HANDLE>(objeto), milisegundos);
+}
+
+std::uint32_t ProcesosWin32::MsgWaitForMultipleObjects(platform::Manejador objeto, std::uint32_t milisegundos) {
+  HANDLE manejador = reinterpret_cast<HANDLE>(objeto);
+  return ::MsgWaitForMultipleObjectsEx(1, &manejador, milisegundos, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
 }
 
 bool ProcesosWin32::CloseHandle(platform::Manejador objeto) {

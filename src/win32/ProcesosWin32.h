@@ -13,6 +13,7 @@ class ProcesosWin32 final : public platform::Procesos {
   // STARTF_USESHOWWINDOW with the show state given.
   platform::Manejador CreateProcessA(const std::string& lineaComandos, int mostrar) override;
   std::uint32_t WaitForSingleObject(platform::Manejador objeto, std::uint32_t milisegundos) override;
+  std::uint32_t MsgWaitForMultipleObjects(platform::Manejador objeto, std::uint32_t milisegundos) override;
   bool CloseHandle(platform::Manejador objeto) override;
   platform::VentanaSO FindWindowA(const std::string& titulo) override;
   std::intptr_t ShellExecuteA(platform::VentanaSO propietaria, const std::string& archivo,

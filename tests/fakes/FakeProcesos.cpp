@@ -101,6 +101,30 @@ std::uint32_t FakeProcesos::WaitForSingleObject(platform::Manejador objeto, std:
   return termina(platform::kWAIT_TIMEOUT);
 }
 
+std::uint32_t FakeProcesos::MsgWaitForMultipleObjects(platform::Manejador objeto, std::uint32_t milisegundos) {
+  sucesos.push_back("MsgWaitForMultipleObjects");
+  const std::int64_t desde = reloj_.Ahora();
+  auto termina = [&](std::uint32_t resultado) {
+    esperas.push_back({objeto, milisegundos, resultado, desde, reloj_.Ahora()});
+    return resultado;
+  };
+  if (fallaProximaEspera) {
+    fallaProximaEspera = false;
+    return termina(platform::kWAIT_FAILED);
+  }
+  if (alEsperar) alEsperar(objeto);
+  const Proceso* p = Busca(objeto);
+  if (!p) return termina(platform::kWAIT_FAILED);
+  const std::int64_t ahora = reloj_.Ahora();
+  std::int64_t hasta = std::min(p->fin, reloj_.ProximoMensaje());
+  if (milisegundos != platform::kINFINITE) hasta = std::min(hasta, ahora + static_cast<std::int64_t>(milisegundos));
+  if (hasta == kNunca) throw EsperaInterminable{};
+  if (hasta > ahora) reloj_.AvanzaBloqueado(hasta - ahora);
+  if (p->fin <= reloj_.Ahora()) return termina(platform::kWAIT_OBJECT_0);
+  if (reloj_.ProximoMensaje() <= reloj_.Ahora()) return termina(platform::kWAIT_MENSAJE);
+  return termina(platform::kWAIT_TIMEOUT);
+}
+
 bool FakeProcesos::CloseHandle(platform::Manejador objeto) {
   sucesos.push_back("CloseHandle");
   Proceso* p = Busca(objeto);

@@ -33,8 +33,9 @@ class FakeProcesos : public platform::Procesos {
   // Ends the i-th started process now.
   void Termina(std::size_t i);
 
-  // Called at the start of every WaitForSingleObject, before it looks at the
-  // process: what happens in the world while the program waits.
+  // Called at the start of every WaitForSingleObject and
+  // MsgWaitForMultipleObjects, before it looks at the process: what happens
+  // in the world while the program waits.
   std::function<void(platform::Manejador)> alEsperar;
   // The next wait fails (WAIT_FAILED) without waiting.
   bool fallaProximaEspera = false;
@@ -44,6 +45,11 @@ class FakeProcesos : public platform::Procesos {
   // --- The port ---------------------------------------------------------------
   platform::Manejador CreateProcessA(const std::string& lineaComandos, int mostrar) override;
   std::uint32_t WaitForSingleObject(platform::Manejador objeto, std::uint32_t milisegundos) override;
+  // Waits on the clock, as a blocked thread does, until the process ends or
+  // the window's queue holds a message (FakeReloj::ProximoMensaje: a message
+  // that comes, a tick of a running Timer2), whichever is first; throws
+  // EsperaInterminable when neither will ever come and there is no limit.
+  std::uint32_t MsgWaitForMultipleObjects(platform::Manejador objeto, std::uint32_t milisegundos) override;
   bool CloseHandle(platform::Manejador objeto) override;
   platform::VentanaSO FindWindowA(const std::string& titulo) override;
   std::intptr_t ShellExecuteA(platform::VentanaSO propietaria, const std::string& archivo,
@@ -71,11 +77,12 @@ class FakeProcesos : public platform::Procesos {
   };
   std::vector<Proceso> procesos;       // every process started
   std::vector<std::string> fallidos;   // command lines that started nothing
-  std::vector<Espera> esperas;
+  std::vector<Espera> esperas;         // both kinds of wait
   std::vector<Apertura> aperturas;     // every ShellExecuteA
   int busquedas = 0;                   // FindWindowA calls
   // Every call of the port, in order ("CreateProcessA", "WaitForSingleObject",
-  // "CloseHandle", "FindWindowA", "ShellExecuteA"); tests may add their own.
+  // "MsgWaitForMultipleObjects", "CloseHandle", "FindWindowA",
+  // "ShellExecuteA"); tests may add their own.
   std::vector<std::string> sucesos;
 
   int ManejadoresAbiertos() const;

@@ -1,5 +1,8 @@
 #include "fakes/FakeReloj.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace calverin::fakes {
 
 void FakeReloj::MiraTimer() {
@@ -41,6 +44,34 @@ void FakeReloj::AvanzaBloqueado(std::int64_t milisegundos) {
     pendiente_ = true;
     while (proximo_ <= ahora_) proximo_ += kIntervaloTimer2;
   }
+}
+
+void FakeReloj::LlegaMensaje(std::int64_t en, std::function<void()> accion) {
+  mensajes_.push_back({en, std::move(accion)});
+}
+
+std::int64_t FakeReloj::ProximoMensaje() {
+  MiraTimer();
+  if (pendiente_) return ahora_;
+  std::int64_t proximo = corriendo_ ? proximo_ : kNunca;
+  for (const auto& m : mensajes_) proximo = std::min(proximo, std::max(m.en, ahora_));
+  return proximo;
+}
+
+void FakeReloj::Cede() {
+  // Handled in the order they came; a message's action may bring others.
+  for (;;) {
+    auto llegado = mensajes_.end();
+    for (auto it = mensajes_.begin(); it != mensajes_.end(); ++it) {
+      if (it->en <= ahora_ && (llegado == mensajes_.end() || it->en < llegado->en)) llegado = it;
+    }
+    if (llegado == mensajes_.end()) break;
+    const auto accion = std::move(llegado->accion);
+    mensajes_.erase(llegado);
+    ++mensajesAtendidos;
+    if (accion) accion();
+  }
+  Avanza(paso);
 }
 
 void FakeReloj::Conecta(FakeVentana& ventana, platform::EventosVentana& eventos) {

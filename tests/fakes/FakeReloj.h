@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "fakes/FakeVentana.h"
@@ -37,11 +38,26 @@ class FakeReloj : public platform::Reloj {
   // between two yields keeps its phase.
   void Avanza(std::int64_t milisegundos);
   // A yield: the clock moves on by one step.
-  void Cede() { Avanza(paso); }
+  // Messages that have come are handled first.
+  void Cede();
   // Moves the clock while the window's thread is blocked (a wait on a
   // process): no tick runs meanwhile; ticks missed come as one tick at the
   // next yield, as Windows sends one timer message for any number missed.
   void AvanzaBloqueado(std::int64_t milisegundos);
+
+  // A message that comes to the window from outside (a click, a repaint,
+  // another program reading a control) at that time of the clock. It waits in
+  // the window's queue until the first yield at or after that time, which
+  // runs what it does (accion, if any).
+  void LlegaMensaje(std::int64_t en, std::function<void()> accion = {});
+  // The time at which the window's queue next holds a message: now when one
+  // is already waiting (a message that has come, or a tick missed while the
+  // thread was blocked), else the next message to come or the next tick of a
+  // running timer; kNunca when nothing will come.
+  static constexpr std::int64_t kNunca = std::numeric_limits<std::int64_t>::max();
+  std::int64_t ProximoMensaje();
+  // Messages that came and were handled by a yield.
+  int mensajesAtendidos = 0;
 
   // The timer: whether it is switched on, and what a tick runs.
   std::function<bool()> timerActivo;
@@ -58,6 +74,11 @@ class FakeReloj : public platform::Reloj {
  private:
   void MiraTimer();
   void Tick();
+  struct Mensaje {
+    std::int64_t en;
+    std::function<void()> accion;
+  };
+  std::vector<Mensaje> mensajes_;
 
   std::int64_t ahora_ = 0;
   bool corriendo_ = false;   // the timer was seen on

@@ -39,6 +39,10 @@ class EntornoProcesos {
   // Lets time pass until the condition holds, at most limite ms; the
   // condition's last answer.
   virtual bool Espera(const std::function<bool()>& condicion, std::uint32_t limite) = 0;
+  // A message for the test's thread comes now; and the thread handles every
+  // message waiting in its queue.
+  virtual void LlegaMensaje() = 0;
+  virtual void AtiendeMensajes() = 0;
 };
 
 std::unique_ptr<EntornoProcesos> CreaEntornoProcesos();
@@ -123,6 +127,28 @@ TEST_F(CasosProcesos, LoQueDiceLaEspera) {
   Olvida(h);
   EXPECT_FALSE(P().CloseHandle(h)) << "a handle closed twice";
   EXPECT_EQ(P().WaitForSingleObject(h, 0), platform::kWAIT_FAILED) << "a wait on a closed handle";
+}
+
+// The wait on a process or a message: a message waiting in the queue ends it
+// at once, and keeps ending it until the thread handles it; the process's end
+// comes first when both are there.
+TEST_F(CasosProcesos, LaEsperaDeUnProcesoOUnMensaje) {
+  const std::string linea = "\"" + e->Carpeta() + "\\atento.exe\" " + e->PonPrograma("atento.exe", "", 1500);
+  e->AtiendeMensajes();
+  const platform::Manejador h = Arranca(linea);
+  ASSERT_NE(h, 0u);
+  EXPECT_EQ(P().MsgWaitForMultipleObjects(h, 0), platform::kWAIT_TIMEOUT) << "nothing yet";
+  e->LlegaMensaje();
+  EXPECT_EQ(P().MsgWaitForMultipleObjects(h, platform::kINFINITE), platform::kWAIT_MENSAJE) << "a message came";
+  EXPECT_EQ(P().MsgWaitForMultipleObjects(h, 0), platform::kWAIT_MENSAJE) << "still waiting to be handled";
+  e->AtiendeMensajes();
+  EXPECT_EQ(P().MsgWaitForMultipleObjects(h, platform::kINFINITE), platform::kWAIT_OBJECT_0) << "until it ends";
+  e->LlegaMensaje();
+  EXPECT_EQ(P().MsgWaitForMultipleObjects(h, 0), platform::kWAIT_OBJECT_0) << "ended, with a message waiting";
+  e->AtiendeMensajes();
+  EXPECT_TRUE(P().CloseHandle(h));
+  Olvida(h);
+  EXPECT_EQ(P().MsgWaitForMultipleObjects(h, 0), platform::kWAIT_FAILED) << "a wait on a closed handle";
 }
 
 // FindWindowA(NULL, caption): the whole caption, without regard to case

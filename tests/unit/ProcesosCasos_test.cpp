@@ -24,6 +24,8 @@ class EntornoFalso : public EntornoProcesos {
     }
     return condicion();
   }
+  void LlegaMensaje() override { reloj_.LlegaMensaje(reloj_.Ahora()); }
+  void AtiendeMensajes() override { reloj_.Cede(); }
 
  private:
   fakes::FakeReloj reloj_;

@@ -42,6 +42,12 @@ class EntornoWine : public EntornoProcesos {
     }
     return true;
   }
+  void LlegaMensaje() override { EXPECT_TRUE(PostThreadMessageA(GetCurrentThreadId(), WM_USER, 0, 0)); }
+  void AtiendeMensajes() override {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+  }
 
  private:
   CarpetaTemporal carpeta_{"Calverin Casos "};
