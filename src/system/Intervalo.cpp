@@ -14,6 +14,11 @@ bool Intervalo::Cumplido() {
   return true;
 }
 
+std::uint32_t Intervalo::Falta() {
+  const std::uint32_t pasado = platform::Sistema().reloj->GetTickCount() - desde_;
+  return pasado >= largo_ ? 0 : largo_ - pasado;
+}
+
 bool Cesion::Cede() {
   if (!intervalo_.Cumplido()) return false;
   platform::Sistema().ventana->CedeEventos();

@@ -17,6 +17,8 @@ class Intervalo {
   explicit Intervalo(std::uint32_t milisegundos);
   // True when the stretch has passed since it began or since the last true.
   bool Cumplido();
+  // The milliseconds still to pass before it is done; 0 when it is.
+  std::uint32_t Falta();
 
  private:
   std::uint32_t largo_;

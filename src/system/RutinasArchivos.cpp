@@ -249,4 +249,20 @@ bool MismoArchivo(const std::wstring& ruta1, const std::wstring& ruta2) {
   return a.volumen == b.volumen && a.indice == b.indice;
 }
 
+std::int64_t TamanoArchivo(const std::wstring& ruta) {
+  auto& fs = *Sistema().archivos;
+  platform::Manejador h = platform::kSinManejador;
+  if (fs.CreateFileA(AAnsi(ruta), 0, platform::kFILE_SHARE_READ | platform::kFILE_SHARE_WRITE | platform::kFILE_SHARE_DELETE,
+                     platform::kOPEN_EXISTING, h) != platform::kERROR_SUCCESS) {
+    return -1;
+  }
+  platform::IdentidadArchivo identidad;
+  std::int64_t tamano = -1;
+  const bool ok = fs.GetFileInformationByHandle(h, identidad) == platform::kERROR_SUCCESS &&
+                  !(identidad.atributos & platform::kFILE_ATTRIBUTE_DIRECTORY) &&
+                  fs.GetFileSizeEx(h, tamano) == platform::kERROR_SUCCESS;
+  fs.CloseHandle(h);
+  return ok ? tamano : -1;
+}
+
 }  // namespace calverin

@@ -3,6 +3,7 @@
 // The two tests list the path through the platform's listing by pattern, so a
 // path may hold wildcards, and each test ends any listing in progress.
 #pragma once
+#include <cstdint>
 #include <string>
 
 namespace calverin {
@@ -28,5 +29,9 @@ void CopiaArchivo(const std::wstring& origen, const std::wstring& destino);
 // True when both paths name one and the same existing file (not a folder),
 // however they are written. False otherwise, and on any failure.
 bool MismoArchivo(const std::wstring& ruta1, const std::wstring& ruta2);
+// The size in bytes of the file at the path, as it is now (also while another
+// program writes it: the file is opened for no access, which no sharing
+// refuses); -1 when it cannot be measured (missing, a folder, any error).
+std::int64_t TamanoArchivo(const std::wstring& ruta);
 
 }  // namespace calverin

@@ -1,6 +1,7 @@
 #include "system/RutinasProcesos.h"
 
 #include "platform/Plataforma.h"
+#include "system/Intervalo.h"
 #include "system/Texto.h"
 
 namespace calverin {
@@ -19,6 +20,37 @@ bool EjecutaYEspera(const std::wstring& lineaComandos, std::uint32_t milisegundo
       sistema.procesos->WaitForSingleObject(proceso, milisegundos) != platform::kWAIT_FAILED;
   sistema.procesos->CloseHandle(proceso);
   return esperado;
+}
+
+bool EjecutaAtendiendo(const std::wstring& lineaComandos, std::uint32_t cada,
+                       const std::function<void()>& alPasar) {
+  auto& sistema = Sistema();
+  const platform::Manejador proceso = sistema.procesos->CreateProcessA(
+      AAnsi(lineaComandos), platform::kSW_SHOWNORMAL);
+  if (proceso == 0) return false;
+  // Closed however the wait ends: the window's events may raise.
+  struct Cierra {
+    platform::Manejador h;
+    ~Cierra() { Sistema().procesos->CloseHandle(h); }
+  } cierra{proceso};
+  sistema.ventana->CedeEventos();
+  Intervalo aviso(cada);
+  bool terminado = false;
+  for (;;) {
+    // Asleep until the process ends, a message comes, or it is time to tell.
+    const std::uint32_t r = sistema.procesos->MsgWaitForMultipleObjects(proceso, aviso.Falta());
+    if (r == platform::kWAIT_OBJECT_0) {
+      terminado = true;
+      break;
+    }
+    if (r == platform::kWAIT_MENSAJE) {
+      sistema.ventana->CedeEventos();
+    } else if (r != platform::kWAIT_TIMEOUT) {
+      break;
+    }
+    if (aviso.Cumplido() && alPasar) alPasar();
+  }
+  return terminado;
 }
 
 std::int32_t AbreDocumento(const std::wstring& archivo, platform::VentanaSO propietaria) {

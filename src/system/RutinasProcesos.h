@@ -1,6 +1,7 @@
 // Rutinas: starting programs and opening documents.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/Procesos.h"
@@ -13,6 +14,17 @@ namespace calverin {
 // the wait could be made (the process ended, or the time ran out); false when
 // nothing was started or the wait failed. Shows no message.
 bool EjecutaYEspera(const std::wstring& lineaComandos, std::uint32_t milisegundos);
+
+// The same start, and a wait with no time limit during which the window keeps
+// handling its events: the wait wakes for each message, hands the window its
+// events, and goes on until the process has ended. Every cada milliseconds on
+// the system's clock while the process runs, alPasar is called (when given):
+// the caller shows how the work is going. Whatever the window's events do
+// meanwhile (a click that starts something else, a close) is the caller's
+// to guard against. True when the process was waited for to its end; false
+// when nothing was started or the wait failed. Shows no message.
+bool EjecutaAtendiendo(const std::wstring& lineaComandos, std::uint32_t cada,
+                       const std::function<void()>& alPasar);
 
 // Opens the file with the program that Windows associates with it, maximised,
 // with the program's folder as its working folder. Returns what ShellExecuteA

@@ -35,6 +35,7 @@ void FakeReloj::Avanza(std::int64_t milisegundos) {
     Tick();
   }
   if (ahora_ < fin) ahora_ = fin;
+  if (alAvanzar && milisegundos > 0) alAvanzar(ahora_);
 }
 
 void FakeReloj::AvanzaBloqueado(std::int64_t milisegundos) {
@@ -44,6 +45,7 @@ void FakeReloj::AvanzaBloqueado(std::int64_t milisegundos) {
     pendiente_ = true;
     while (proximo_ <= ahora_) proximo_ += kIntervaloTimer2;
   }
+  if (alAvanzar && milisegundos > 0) alAvanzar(ahora_);
 }
 
 void FakeReloj::LlegaMensaje(std::int64_t en, std::function<void()> accion) {

@@ -56,6 +56,9 @@ class FakeReloj : public platform::Reloj {
   // running timer; kNunca when nothing will come.
   static constexpr std::int64_t kNunca = std::numeric_limits<std::int64_t>::max();
   std::int64_t ProximoMensaje();
+  // Called whenever the clock has moved, with the time it shows: the world
+  // outside the program going on (a file that another program writes grows).
+  std::function<void(std::int64_t)> alAvanzar;
   // Messages that came and were handled by a yield.
   int mensajesAtendidos = 0;
 

@@ -29,5 +29,18 @@ TEST(Intervalo, SinTiempoNoHayCesion) {
   EXPECT_EQ(w.ventana.cesiones, 0);
 }
 
+TEST(Intervalo, LoQueFaltaAunqueElRelojDeLaVuelta) {
+  fakes::FakePlataforma w;
+  w.reloj.arranque = 0xFFFFFFFFu - 300;  // the clock wraps within the stretch
+  Intervalo intervalo(1000);
+  EXPECT_EQ(intervalo.Falta(), 1000u);
+  w.reloj.Avanza(700);
+  EXPECT_EQ(intervalo.Falta(), 300u);
+  w.reloj.Avanza(400);
+  EXPECT_EQ(intervalo.Falta(), 0u);
+  EXPECT_TRUE(intervalo.Cumplido());
+  EXPECT_EQ(intervalo.Falta(), 1000u) << "a new stretch from the moment it was done";
+}
+
 }  // namespace
 }  // namespace calverin

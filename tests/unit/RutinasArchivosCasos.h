@@ -321,6 +321,30 @@ TEST_F(CasosArchivos, ExisteCarpeta) {
   for (const auto& c : casos) EXPECT_EQ(ExisteCarpeta(c.ruta), c.existe) << c.ruta;
 }
 
+// --- TamanoArchivo -----------------------------------------------------------------------
+
+// The size of a file as it is now, also while another program holds it open
+// and shares it with nobody (the dump while its program writes it).
+TEST_F(CasosArchivos, TamanoArchivo) {
+  e->PonArchivo(En("tam\\cinco.txt"), "12345");
+  e->PonArchivo(En("tam\\vacio.txt"), "");
+  e->PonArchivo(En("tam\\grande.bin"), BytesDePrueba(70000));
+  e->PonCarpeta(En("tam\\carpeta"));
+  struct Caso {
+    std::wstring ruta;
+    std::int64_t tamano;
+  };
+  const Caso casos[] = {
+      {EnW("tam\\cinco.txt"), 5},          {EnW("TAM\\CINCO.TXT"), 5},   {EnW("tam\\vacio.txt"), 0},
+      {EnW("tam\\grande.bin"), 70000},     {EnW("tam\\carpeta"), -1},    {EnW("tam\\nada.txt"), -1},
+      {W(e->UnidadAusente() + "\\x.txt"), -1}, {L"", -1},
+  };
+  for (const auto& c : casos) EXPECT_EQ(TamanoArchivo(c.ruta), c.tamano) << c.ruta;
+  e->Bloquea(En("tam\\grande.bin"));
+  EXPECT_EQ(TamanoArchivo(EnW("tam\\grande.bin")), 70000) << "held open by another program";
+  e->Suelta(En("tam\\grande.bin"));
+}
+
 // --- CreaRuta ---------------------------------------------------------------------------
 
 TEST_F(CasosArchivos, CreaRuta) {

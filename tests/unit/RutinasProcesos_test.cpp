@@ -108,6 +108,73 @@ TEST_F(ProcesosTest, LaLineaDeComandosVaEnAnsi) {
   EXPECT_EQ(procesos.procesos[0].lineaComandos, "C:\\Instalaci\xF3n\\desinstala /quitar \xABtodo\xBB");
 }
 
+// The runner's wait: asleep until the process ends, a message comes or it is
+// time to tell; each message goes to the window's events, the telling comes
+// once a stretch, and the wait ends exactly when the process does.
+TEST_F(ProcesosTest, EjecutaAtendiendoAtiendeLaVentanaHastaQueTermina) {
+  procesos.AgregaPrograma(kScript, 2500);
+  auto anota = [this](const char* que) { procesos.sucesos.push_back(que + std::to_string(reloj.Ahora())); };
+  reloj.LlegaMensaje(300, [&] { anota("click "); });
+  reloj.LlegaMensaje(1200, [&] { anota("click "); });
+  // The clock: 0 the start, 100 after the first yield (the stretch begins),
+  // each yield 100 ms.
+  EXPECT_TRUE(EjecutaAtendiendo(kLinea, 1000, [&] { anota("tell "); }));
+  const std::string kEspera = "MsgWaitForMultipleObjects";
+  EXPECT_EQ(procesos.sucesos,
+            (std::vector<std::string>{"CreateProcessA", "yield", kEspera, "yield", "click 300", kEspera, "tell 1100",
+                                      kEspera, "yield", "click 1200", kEspera, "tell 2100", kEspera, "CloseHandle"}));
+  std::vector<std::uint32_t> limites, resultados;
+  for (const auto& e : procesos.esperas) {
+    limites.push_back(e.milisegundos);
+    resultados.push_back(e.resultado);
+  }
+  EXPECT_EQ(limites, (std::vector<std::uint32_t>{1000, 700, 1000, 800, 1000})) << "each wait up to the next telling";
+  EXPECT_EQ(resultados, (std::vector<std::uint32_t>{platform::kWAIT_MENSAJE, platform::kWAIT_TIMEOUT,
+                                                    platform::kWAIT_MENSAJE, platform::kWAIT_TIMEOUT,
+                                                    platform::kWAIT_OBJECT_0}));
+  EXPECT_EQ(procesos.esperas.back().hasta, 2500) << "it returns when the process ends";
+  EXPECT_EQ(reloj.Ahora(), 2500);
+  EXPECT_EQ(reloj.mensajesAtendidos, 2);
+  EXPECT_EQ(procesos.ManejadoresAbiertos(), 0);
+}
+
+// However many messages come, no time passing means no telling.
+TEST_F(ProcesosTest, EjecutaAtendiendoSinTiempoNoAvisa) {
+  reloj.paso = 0;  // yields take no time
+  procesos.AgregaPrograma(kScript, 900);
+  int atendidos = 0;
+  for (int i = 0; i < 5; ++i) reloj.LlegaMensaje(0, [&] { ++atendidos; });
+  int avisos = 0;
+  EXPECT_TRUE(EjecutaAtendiendo(kLinea, 1000, [&] { ++avisos; }));
+  EXPECT_EQ(atendidos, 5);
+  EXPECT_EQ(avisos, 0);
+  EXPECT_EQ(reloj.Ahora(), 900);
+}
+
+// Telling is optional; a process that outlives many stretches is told about
+// at each of them and still waited for to its end, with no limit.
+TEST_F(ProcesosTest, EjecutaAtendiendoSinLimite) {
+  procesos.AgregaPrograma(kScript, 3600 * 1000 + 50);
+  EXPECT_TRUE(EjecutaAtendiendo(kLinea, 1000, {}));
+  EXPECT_EQ(reloj.Ahora(), 3600 * 1000 + 50);
+  int avisos = 0;
+  procesos.AgregaPrograma("C:\otro.exe", 5050);
+  EXPECT_TRUE(EjecutaAtendiendo(L"C:\otro.exe", 1000, [&] { ++avisos; }));
+  EXPECT_EQ(avisos, 4) << "at 1100, 2100, 3100 and 4100 ms after the first yield";
+  EXPECT_EQ(procesos.ManejadoresAbiertos(), 0);
+}
+
+TEST_F(ProcesosTest, EjecutaAtendiendoQueNoArrancaOFallaDaFalso) {
+  int avisos = 0;
+  EXPECT_FALSE(EjecutaAtendiendo(L"\"C:\\no\\existe.exe\" /x", 1000, [&] { ++avisos; }));
+  EXPECT_EQ(w.ventana.cesiones, 0);
+  procesos.AgregaPrograma(kScript, 5000);
+  procesos.fallaProximaEspera = true;
+  EXPECT_FALSE(EjecutaAtendiendo(kLinea, 1000, [&] { ++avisos; }));
+  EXPECT_EQ(avisos, 0);
+  EXPECT_EQ(procesos.ManejadoresAbiertos(), 0);
+}
+
 TEST_F(ProcesosTest, AbreDocumento) {
   for (const std::intptr_t devuelto : {42, 2, 31}) {
     procesos.aperturas.clear();

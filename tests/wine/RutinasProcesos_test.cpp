@@ -8,11 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Plataforma.h"
@@ -22,6 +24,7 @@
 #include "win32/ArchivosWin32.h"
 #include "win32/PaginaCodigosWin32.h"
 #include "win32/ProcesosWin32.h"
+#include "win32/RelojWin32.h"
 #include "win32/VentanaWin32.h"
 #include "wizard/frmCalverin.h"
 
@@ -68,6 +71,9 @@ class ProcesosAnotados : public platform::Procesos {
   std::uint32_t WaitForSingleObject(platform::Manejador o, std::uint32_t ms) override {
     return real_.WaitForSingleObject(o, ms);
   }
+  std::uint32_t MsgWaitForMultipleObjects(platform::Manejador o, std::uint32_t ms) override {
+    return real_.MsgWaitForMultipleObjects(o, ms);
+  }
   bool CloseHandle(platform::Manejador o) override { return real_.CloseHandle(o); }
   platform::VentanaSO FindWindowA(const std::string& titulo) override {
     const auto r = real_.FindWindowA(titulo);
@@ -105,6 +111,7 @@ class ProcesosReales : public ::testing::Test {
  private:
   win32::PaginaCodigosWin32 paginaCodigos_;
   win32::ArchivosWin32 archivos_;
+  win32::RelojWin32 reloj_;
   ProgramaEnCarpeta programa_{paginaCodigos_.DeAnsi(base)};
 
  protected:
@@ -114,6 +121,7 @@ class ProcesosReales : public ::testing::Test {
     p.archivos = &archivos_;
     p.programa = &programa_;
     p.ventana = &ventana;
+    p.reloj = &reloj_;
   }};
 
  private:
@@ -140,6 +148,49 @@ TEST_F(ProcesosReales, UnBatEntreComillasConBlancosSeEjecutaYSeEspera) {
   EXPECT_EQ(Lee(carpeta + "\\copia.txt"), "primera\r\nsegunda\r\n");
   EXPECT_EQ(ventana.cesiones, 1);
   EXPECT_TRUE(ventana.mensajes.empty());
+}
+
+// While the script runs, messages that come to the thread are handed to the
+// window's events, and the progress is told every so often; the wait ends when
+// the script has done everything. The script's window stays up for 20 s
+// unless the test closes it, which it does only once the window has handled
+// five messages and the progress has been told twice: the wait cannot end
+// before that.
+TEST_F(ProcesosReales, MientrasCorreElScriptLaVentanaAtiendeSusMensajes) {
+  Escribe(base + "\\larga.txt", "0|Atendiendo Calverin|20000\r\n");
+  Escribe(base + "\\atiende.bat",
+          "@echo off\r\n"
+          "\"" + standins + "ventanas.exe\" \"" + base + "\\larga.txt\"\r\n"
+          "echo fin>\"" + base + "\\fin.txt\"\r\n");
+  MSG msg;
+  PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);  // the thread's queue, before anyone posts to it
+  const DWORD hilo = GetCurrentThreadId();
+  std::atomic<bool> basta{false};
+  std::thread cartero([&] {
+    while (!basta) {
+      PostThreadMessageA(hilo, WM_USER, 0, 0);
+      Sleep(50);
+    }
+  });
+  int atendidos = 0, avisos = 0;
+  bool cerrada = false;
+  ventana.alCeder = [&] {
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_USER) ++atendidos;
+    }
+    if (!cerrada && atendidos >= 5 && avisos >= 2) {
+      const HWND larga = ::FindWindowA(nullptr, "Atendiendo Calverin");
+      if (larga != nullptr) cerrada = PostMessageA(larga, WM_CLOSE, 0, 0) != 0;
+    }
+  };
+  const bool r = EjecutaAtendiendo(W("\"" + base + "\\atiende.bat\""), 100, [&] { ++avisos; });
+  basta = true;
+  cartero.join();
+  EXPECT_TRUE(r);
+  EXPECT_TRUE(cerrada) << "the script's window was closed by the test, not by its own time";
+  EXPECT_EQ(Lee(base + "\\fin.txt"), "fin\r\n") << "the script ran to its end before the wait returned";
+  EXPECT_GE(atendidos, 5);
+  EXPECT_GE(avisos, 2);
 }
 
 TEST_F(ProcesosReales, UnProgramaQueNoExisteDaFalsoSinEsperar) {
