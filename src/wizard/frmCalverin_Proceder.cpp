@@ -1,6 +1,10 @@
 // The step runners: the automatic chain of passes and the manual pass.
+#include <cstdint>
+#include <cwchar>
+#include <functional>
 #include <string>
 
+#include "migration/Verificacion.h"
 #include "system/Rutinas.h"
 #include "wizard/frmCalverin.h"
 
@@ -13,8 +17,6 @@ using platform::kHKEY_LOCAL_MACHINE;
 namespace {
 
 platform::Ventana& Vent() { return *platform::Sistema().ventana; }
-
-constexpr std::uint32_t kINFINITE = 0xFFFFFFFFu;
 
 std::wstring EntreComillas(const std::wstring& t) { return L"\"" + t + L"\""; }
 
@@ -41,13 +43,53 @@ void MensajeVerificacion(bool cancelado) {
                         cancelado ? L"Errores detectados" : L"Alertas detectadas");
 }
 
-// Shows the command line in the status label, runs it and waits for it.
+// How often the status label tells how a script is going.
+constexpr std::uint32_t kCadaAviso = 1000;  // ms
+
+// Minutes and seconds ("2:05"), with the hours before them past the hour
+// ("1:02:05").
+std::wstring Transcurrido(std::uint32_t milisegundos) {
+  const std::uint32_t s = milisegundos / 1000;
+  wchar_t texto[32];
+  if (s >= 3600) {
+    std::swprintf(texto, 32, L"%u:%02u:%02u", s / 3600, (s / 60) % 60, s % 60);
+  } else {
+    std::swprintf(texto, 32, L"%u:%02u", s / 60, s % 60);
+  }
+  return texto;
+}
+
+// What the status label's second line says while a step's script runs: for
+// the dump, the dump's size so far in whole MB and the time since it started;
+// for the restore, the time. Nothing for the other steps.
+std::wstring Avance(std::uint8_t paso, std::uint32_t milisegundos) {
+  if (paso == 0) {
+    const std::int64_t bytes = TamanoArchivo(EnCarpetaPrograma(L"RespaldoQMV.sql"));
+    const auto mb = static_cast<std::int32_t>(bytes < 0 ? 0 : bytes / (1024 * 1024));
+    return L"Respaldo: " + FormatoMiles(mb) + L" MB \u00b7 " + Transcurrido(milisegundos) + L" transcurridos";
+  }
+  if (paso == 8) return L"Restauraci\u00f3n: " + Transcurrido(milisegundos) + L" transcurridos";
+  return L"";
+}
+
+// Shows the command line in the status label, runs it and waits for it while
+// the window keeps handling its events (a second press of "&Iniciar" is
+// ignored: see AlPulsarIniciar). The dump and the restore run for minutes:
+// about once a second the label gets a second line that shows they go on.
 // Returns once the process has ended.
-void MuestraYEjecuta(const std::wstring& linea) {
+void MuestraYEjecuta(std::uint8_t paso, const std::wstring& linea) {
   Vent().PonVisible(Control::Label1, true);
   Vent().PonTexto(Control::Label1, linea);
   Vent().CedeEventos();
-  EjecutaYEspera(linea, kINFINITE);
+  auto& reloj = *platform::Sistema().reloj;
+  const std::uint32_t inicio = reloj.GetTickCount();
+  std::function<void()> alPasar;
+  if (paso == 0 || paso == 8) {
+    alPasar = [&reloj, inicio, paso, &linea] {
+      Vent().PonTexto(Control::Label1, linea + L"\r\n" + Avance(paso, reloj.GetTickCount() - inicio));
+    };
+  }
+  EjecutaAtendiendo(linea, kCadaAviso, alPasar);
 }
 
 void TerminaPaso() {
@@ -58,8 +100,8 @@ void TerminaPaso() {
 }  // namespace
 
 // A press of "&Iniciar". A press that comes while a run is going on (the run
-// yields to the window while it waits for installers and checks the dump) is
-// ignored: two runs would share one step and one installer watch.
+// yields to the window while it waits for scripts and installers and checks
+// the dump) is ignored: two runs would share one step and one installer watch.
 void frmCalverin::AlPulsarIniciar() {
   if (enMarcha_) return;
   struct EnMarcha {
@@ -126,7 +168,7 @@ bool frmCalverin::AccionDelPaso(std::uint8_t paso, std::wstring& linea) {
 // user gave, and forgets it.
 void frmCalverin::EjecutaLinea(std::uint8_t paso, const std::wstring& linea) {
   if (linea.empty()) return;
-  MuestraYEjecuta(linea);
+  MuestraYEjecuta(paso, linea);
   if (paso == 8) {
     if (HayClaveRoot) acciones->HabilitaRootRemoto(ArchivoIni, ClaveRoot);
     OlvidaClaveRoot();

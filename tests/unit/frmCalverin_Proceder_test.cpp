@@ -128,6 +128,8 @@ struct Maquina {
   bool conDesinstaladores = true;
   bool automatico = true;
   bool scriptsAdmitidos = true;  // false: both script writers refuse their values
+  std::int64_t duracionScripts = 2000;     // ms the two scripts run
+  std::int64_t duracionDesinstalar = 1000;  // ms the two uninstallers run
 };
 Maquina Servidor(const wchar_t* paso = L"0", const wchar_t* comandos = L"") { return {true, paso, comandos}; }
 Maquina Terminal(const wchar_t* paso = L"0") { return {false, paso}; }
@@ -170,10 +172,10 @@ class Corrida {
 
     w.archivos.PonCarpeta("C:\\Calverin");
     if (m.conMysqldump) w.archivos.PonArchivo("c:\\mysql\\bin\\mysqldump.exe", "MZ");
-    procesos.AgregaPrograma("C:\\Calverin\\respalda.bat", 2000);
-    procesos.AgregaPrograma("C:\\Calverin\\restaura.bat", 2000);
-    procesos.AgregaPrograma("C:\\WINDOWS\\unins-odbc.exe", 1000);
-    procesos.AgregaPrograma("C:\\mysql\\unins-mysql.exe", 1000);
+    procesos.AgregaPrograma("C:\\Calverin\\respalda.bat", m.duracionScripts);
+    procesos.AgregaPrograma("C:\\Calverin\\restaura.bat", m.duracionScripts);
+    procesos.AgregaPrograma("C:\\WINDOWS\\unins-odbc.exe", m.duracionDesinstalar);
+    procesos.AgregaPrograma("C:\\mysql\\unins-mysql.exe", m.duracionDesinstalar);
     if (m.conDesinstaladores) {
       GrabaRegistro(kDesinstalar + L"mysql connector/odbc 3.51", L"UninstallString", L"C:\\WINDOWS\\unins-odbc.exe",
                     kHKEY_LOCAL_MACHINE);
@@ -475,6 +477,86 @@ TEST(Proceder, LaLineaDeComandosSeMuestraMientrasCorre) {
   EXPECT_EQ(vistos[0], L"C:\\WINDOWS\\unins-odbc.exe");
   EXPECT_EQ(vistos[1], L"C:\\mysql\\unins-mysql.exe");
   EXPECT_EQ(vistos[2], L"\"C:\\Calverin\\restaura.bat\"");
+}
+
+// While a script runs the status label keeps the command line as its first
+// line, and about once a second a second line tells how it goes: the dump's
+// size so far and the time, or the restore's time. The dump grows by 700 MB
+// each second here, so every line shows what the file holds at that moment.
+TEST(Proceder, ElLabel1DiceComoVaElScriptMientrasCorre) {
+  const std::wstring kR = L"\"C:\\Calverin\\respalda.bat\"";
+  const std::wstring kT = L"\"C:\\Calverin\\restaura.bat\"";
+  const std::wstring kU = L"C:\\WINDOWS\\unins-odbc.exe";
+  struct Caso {
+    const char* nombre;
+    int paso;                          // the one step ticked, in manual mode
+    std::int64_t duracion;             // of its command line
+    std::vector<std::wstring> textos;  // Label1, each time it changed
+  };
+  const Caso casos[] = {
+      {"the dump", 0, 3500,
+       {kR, kR + L"\r\nRespaldo: 700 MB \u00b7 0:01 transcurridos",
+        kR + L"\r\nRespaldo: 1.400 MB \u00b7 0:02 transcurridos",
+        kR + L"\r\nRespaldo: 2.100 MB \u00b7 0:03 transcurridos"}},
+      {"the restore", 8, 2500,
+       {kT, kT + L"\r\nRestauraci\u00f3n: 0:01 transcurridos", kT + L"\r\nRestauraci\u00f3n: 0:02 transcurridos"}},
+      {"an uninstaller: the command line alone", 2, 2500, {kU}},
+  };
+  const std::string kRespaldo = "C:\\Calverin\\RespaldoQMV.sql";
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    Maquina m = Servidor(L"3");
+    m.automatico = false;
+    m.duracionScripts = m.duracionDesinstalar = c.duracion;
+    Corrida r(m);
+    for (int i = 0; i < 10; ++i) r.w.ventana.PonMarca(chkUnistal(i), i == c.paso ? 1 : 0);
+    r.w.archivos.PonArchivo(kRespaldo, "");
+    std::vector<std::wstring> textos;
+    r.w.reloj.alAvanzar = [&](std::int64_t ahora) {
+      const auto& corridos = r.procesos.procesos;
+      if (c.paso == 0 && !corridos.empty() && ahora <= corridos.back().fin) {
+        r.w.archivos.PonTamano(kRespaldo, (ahora - corridos.back().inicio) / 1000 * 700 * 1024 * 1024);
+      }
+      const std::wstring texto = r.w.ventana.Texto(Control::Label1);
+      if (r.w.ventana.Visible(Control::Label1) && (textos.empty() || textos.back() != texto)) textos.push_back(texto);
+    };
+    r.Pulsa();
+    EXPECT_EQ(textos, c.textos);
+    ASSERT_EQ(r.procesos.procesos.size(), 1u);
+    EXPECT_EQ(r.w.reloj.Ahora(), r.procesos.procesos[0].fin) << "the run went on when the script ended";
+    EXPECT_FALSE(r.w.ventana.Visible(Control::Label1));
+    EXPECT_EQ(r.procesos.ManejadoresAbiertos(), 0);
+  }
+}
+
+// The window answers while the dump runs, and a press of "&Iniciar" then
+// starts nothing: the run goes on as if there had been none.
+TEST(Proceder, UnaPulsacionMientrasCorreElRespaldoSeIgnora) {
+  for (const bool automatico : {true, false}) {
+    SCOPED_TRACE(automatico ? "automatic" : "manual");
+    Maquina m = Servidor(automatico ? L"0" : L"3");
+    m.automatico = automatico;
+    Corrida r(m);
+    if (!automatico) {
+      for (int i = 0; i < 10; ++i) r.w.ventana.PonMarca(chkUnistal(i), i == 0 ? 1 : 0);
+    }
+    bool duranteElRespaldo = false;
+    r.w.reloj.LlegaMensaje(r.w.reloj.Ahora() + 700, [&] {
+      const auto& corridos = r.procesos.procesos;
+      duranteElRespaldo = corridos.size() == 1 && corridos[0].fin > r.w.reloj.Ahora();
+      r.diario.push_back("press");
+      r.form.AlPulsarIniciar();
+    });
+    r.Pulsa();
+    EXPECT_TRUE(duranteElRespaldo);
+    EXPECT_EQ(r.w.reloj.mensajesAtendidos, 1);
+    const Diario esperado =
+        automatico ? Diario{"CreaRespalda c:\\mysql\\bin\\", kRespalda, "press", "save 1", "VerificaRespaldo", "save 2",
+                            kUninsOdbc, "save 3", kUninsMysql, "save 4", "save 5", "restart 6"}
+                   : Diario{"CreaRespalda c:\\mysql\\bin\\", kRespalda, "press", "del autostart", "del autostart",
+                            "del autostart", "del autostart", "del autostart", "box Fin"};
+    EXPECT_EQ(r.diario, esperado);
+  }
 }
 
 TEST(Proceder, AlPedirElReinicioTodoQuedaListoParaVolver) {
