@@ -326,6 +326,7 @@ TEST_F(CasosArchivos, ExisteCarpeta) {
 // The size of a file as it is now, also while another program holds it open
 // and shares it with nobody (the dump while its program writes it).
 TEST_F(CasosArchivos, TamanoArchivo) {
+  e->PonCarpeta(En("tam"));
   e->PonArchivo(En("tam\\cinco.txt"), "12345");
   e->PonArchivo(En("tam\\vacio.txt"), "");
   e->PonArchivo(En("tam\\grande.bin"), BytesDePrueba(70000));
