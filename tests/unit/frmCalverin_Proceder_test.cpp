@@ -529,6 +529,28 @@ TEST(Proceder, ElLabel1DiceComoVaElScriptMientrasCorre) {
   }
 }
 
+// Past the hour the time shows the hours too.
+TEST(Proceder, UnaRestauracionDeMasDeUnaHora) {
+  Maquina m = Servidor(L"3");
+  m.automatico = false;
+  m.duracionScripts = 3725 * 1000;
+  Corrida r(m);
+  for (int i = 0; i < 10; ++i) r.w.ventana.PonMarca(chkUnistal(i), i == 8 ? 1 : 0);
+  std::vector<std::wstring> textos;
+  r.w.reloj.alAvanzar = [&](std::int64_t) {
+    const std::wstring texto = r.w.ventana.Texto(Control::Label1);
+    if (r.w.ventana.Visible(Control::Label1) && (textos.empty() || textos.back() != texto)) textos.push_back(texto);
+  };
+  r.Pulsa();
+  // The command line alone, then one line a second from 0:01 to 1:02:04.
+  ASSERT_EQ(textos.size(), 1u + 3724u);
+  const std::wstring kT = L"\"C:\\Calverin\\restaura.bat\"\r\nRestauraci\u00f3n: ";
+  EXPECT_EQ(textos[59], kT + L"0:59 transcurridos");
+  EXPECT_EQ(textos[60], kT + L"1:00 transcurridos");
+  EXPECT_EQ(textos[3600], kT + L"1:00:00 transcurridos");
+  EXPECT_EQ(textos.back(), kT + L"1:02:04 transcurridos");
+}
+
 // The window answers while the dump runs, and a press of "&Iniciar" then
 // starts nothing: the run goes on as if there had been none.
 TEST(Proceder, UnaPulsacionMientrasCorreElRespaldoSeIgnora) {
