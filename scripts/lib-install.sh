@@ -10,7 +10,7 @@ CALVERIN_PACKAGES=(
   wine wine64
   g++-mingw-w64-x86-64 g++-mingw-w64-i686 mingw-w64-tools
   xvfb xauth xdotool imagemagick x11-utils
-  cmake g++ libgtest-dev googletest libbenchmark-dev
+  cmake g++ libgtest-dev googletest libbenchmark-dev clang libclang-rt-14-dev
   mariadb-server mariadb-client unixodbc unixodbc-dev odbc-mariadb
 )
 

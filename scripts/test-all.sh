@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # The test command: everything that proves Calverin, on a Debian 12 machine.
 #
-#   scripts/test-all.sh [preset...]     (default: native windows windows-i686)
+#   scripts/test-all.sh [preset...]     (default: native sanitizers windows windows-i686)
 #
 # Installs the Debian packages it needs when some are missing (root, network),
 # then for each preset configures, builds and runs its tests with ctest:
 #   native        the core and its unit tests over the fakes (Linux g++)
+#   sanitizers    the same unit tests built with clang under AddressSanitizer
+#                 and UndefinedBehaviorSanitizer, and short runs of the fuzzers
 #   windows       Calverin.exe x86_64, the adapters' tests and the scenarios
 #                 that drive the program, under Wine and Xvfb
 #   windows-i686  Calverin.exe as users get it: built and checked, not run
@@ -16,7 +18,7 @@ cd "$root"
 . scripts/lib-install.sh
 
 presets=("$@")
-[ ${#presets[@]} -gt 0 ] || presets=(native windows windows-i686)
+[ ${#presets[@]} -gt 0 ] || presets=(native sanitizers windows windows-i686)
 t_start=$SECONDS
 
 if ! calverin_install_packages; then

@@ -334,7 +334,8 @@ std::uint32_t FakeArchivos::FindFirstFileA(const std::string& patron, Manejador&
     if (!unidades_.count(r.raiz) || !r.raizCompleta) {
       // A drive that is not there is a path not found; a server or share that
       // is not there, a network path not found.
-      throw Fallo{r.raiz.compare(0, 2, "\\\\") == 0 ? platform::kERROR_BAD_NETPATH : platform::kERROR_PATH_NOT_FOUND};
+      throw Fallo{static_cast<std::uint32_t>(r.raiz.compare(0, 2, "\\\\") == 0 ? platform::kERROR_BAD_NETPATH
+                                                                             : platform::kERROR_PATH_NOT_FOUND)};
     }
     for (const auto& p : r.partes) {
       if (TieneComodines(p) || !NombreValido(p)) throw Fallo{platform::kERROR_INVALID_NAME};
@@ -398,8 +399,8 @@ std::uint32_t FakeArchivos::CreateFileA(const std::string& ruta, std::uint32_t a
     const std::string clave = Clave(r);
     Comprueba(Operacion::Abrir, clave);
     if (r.partes.empty()) {
-      throw Fallo{r.raizCompleta && unidades_.count(r.raiz) ? platform::kERROR_ACCESS_DENIED
-                                                            : platform::kERROR_PATH_NOT_FOUND};
+      throw Fallo{static_cast<std::uint32_t>(r.raizCompleta && unidades_.count(r.raiz) ? platform::kERROR_ACCESS_DENIED
+                                                                                       : platform::kERROR_PATH_NOT_FOUND)};
     }
     for (const auto& p : r.partes) {
       if (TieneComodines(p) || !NombreValido(p)) throw Fallo{platform::kERROR_INVALID_NAME};

@@ -158,8 +158,8 @@ TEST_F(ProcesosTest, EjecutaAtendiendoSinLimite) {
   EXPECT_TRUE(EjecutaAtendiendo(kLinea, 1000, {}));
   EXPECT_EQ(reloj.Ahora(), 3600 * 1000 + 50);
   int avisos = 0;
-  procesos.AgregaPrograma("C:\otro.exe", 5050);
-  EXPECT_TRUE(EjecutaAtendiendo(L"C:\otro.exe", 1000, [&] { ++avisos; }));
+  procesos.AgregaPrograma("C:\\otro.exe", 5050);
+  EXPECT_TRUE(EjecutaAtendiendo(L"C:\\otro.exe", 1000, [&] { ++avisos; }));
   EXPECT_EQ(avisos, 4) << "at 1100, 2100, 3100 and 4100 ms after the first yield";
   EXPECT_EQ(procesos.ManejadoresAbiertos(), 0);
 }
