@@ -102,14 +102,7 @@ mariadb --no-defaults --socket="$srv/mysqld.sock" -uroot <"$run/esquema.sql"
 cv_start_xvfb
 cv_make_prefix "$run/wine/prefix"
 cv_install 'C:\Calverin'
-cv_write_ini <<INI
-[Programa]
-Proceso actual=0
-Proceso automático=N
-Es servidor=S
-[BaseDatos]
-Puerto=$(cat "$srv/puerto")
-INI
+cv_ini_servidor_manual "$(cat "$srv/puerto")"
 ln -sf "$dump" "$CV_DIR/RespaldoQMV.sql"
 
 # The peak memory of the running program, in KB.

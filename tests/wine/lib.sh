@@ -30,7 +30,8 @@
 #              cv_expect_msgbox title what text [s] (the three, with a check of the text)
 #   password   cv_wait_password_dialog what [s], cv_dialog_type text, cv_dialog_key key,
 #              cv_cancel_password what; CV_DLG
-#   settings   cv_write_ini <text, cv_read_ini, cv_ini_get section key
+#   settings   cv_write_ini <text, cv_read_ini, cv_ini_get section key,
+#              cv_ini_servidor_manual port
 #   registry   cv_reg_add key name type data [/reg:32], cv_reg_import <text,
 #              cv_add_uninstall_entry name command, cv_reg_get key name [view];
 #              CV_RUN, CV_UNINSTALL32
@@ -693,6 +694,21 @@ cv_wait_end() {
 cv_run_to_end() {
   cv_press_enter
   cv_wait_end "$@"
+}
+
+# The settings file of a server in manual mode at step 0, whose database
+# server listens on 127.0.0.1 at the port given: the program's runs of one
+# step. cv_ini_servidor_manual PORT
+cv_ini_servidor_manual() {
+  cv_write_ini <<INI
+[Programa]
+Proceso actual=0
+Proceso automático=N
+Es servidor=S
+[BaseDatos]
+Servidor=127.0.0.1
+Puerto=$1
+INI
 }
 
 # --- root's password dialog (step 8) -----------------------------------------

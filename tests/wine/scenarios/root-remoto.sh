@@ -32,15 +32,7 @@ login() { mariadb --no-defaults --protocol=TCP -h 127.0.0.1 -P "$port" -uroot ${
   -e 'select current_user()' 2>&1; }
 
 cv_install 'C:\Calverin'
-cv_write_ini <<INI
-[Programa]
-Proceso actual=0
-Proceso automático=N
-Es servidor=S
-[BaseDatos]
-Servidor=127.0.0.1
-Puerto=$port
-INI
+cv_ini_servidor_manual "$port"
 # The new server's client: a program that reads the dump and ends.
 cv_reg_add 'HKLM\Software\MySQL AB\MySQL Server 5.1' Location REG_SZ 'C:\MySQL51\' /reg:32
 mkdir -p "$(cv_unix_path 'C:\MySQL51\Bin')"

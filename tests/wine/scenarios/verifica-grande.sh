@@ -8,14 +8,7 @@
 cv_begin
 cv_install 'C:\Calverin'
 puerto=$(cat "$CALVERIN_WINE_DIR/mariadb/puerto")
-cv_write_ini <<INI
-[Programa]
-Proceso actual=0
-Proceso automático=N
-Es servidor=S
-[BaseDatos]
-Puerto=$puerto
-INI
+cv_ini_servidor_manual "$puerto"
 # The dump: one database, then about 2.5 GB of rows, one INSERT a line.
 dump="$CV_OUT/RespaldoQMV.sql"
 cv_at_exit 'rm -f "$dump"'
