@@ -179,8 +179,16 @@ reg|64|$driver|Setup|C:\\standins\\setupodbc.dll
 reg|64|Software\\ODBC\\ODBCINST.INI\\ODBC Drivers|MySQL ODBC 3.51 Driver|Installed
 ventana|MySQL Connector/ODBC 3.51 - Setup Wizard|1000
 EOF
+# The installation guide opens in a stand-in that notes how it was started.
+cp "$CALVERIN_STANDINS_DIR/anotaarranque.exe" "$herr/"
 cv_reg_import <<'REG'
 REGEDIT4
+
+[HKEY_LOCAL_MACHINE\Software\Classes\.htm]
+@="CalverinPrueba.Guia"
+
+[HKEY_LOCAL_MACHINE\Software\Classes\CalverinPrueba.Guia\shell\open\command]
+@="\"C:\\standins\\anotaarranque.exe\" \"%1\""
 
 [HKEY_LOCAL_MACHINE\Software\Classes\.msi]
 @="CalverinPrueba.Paquete"
@@ -397,6 +405,23 @@ for par in 'myodbc3-test|datos1' 'Zorbeta Reportes|zorbetareportes'; do
   cv_expect_reg "data source $dsn listed for its driver" 'HKCU\Software\ODBC\ODBC.INI\ODBC Data Sources' "$dsn" \
     'MySQL ODBC 3.51 Driver' /reg:64
 done
+
+# The stand-ins: each started once, each command of its script done.
+revisa_guion() { # what script
+  cv_expect_eq "$1: started once, its $(grep -c . "$2") commands done" "1 $(grep -c . "$2") 0" \
+    "$(awk '/^ok /{o++; next} /^FAILED /{f++; next} {s++} END {print s+0, o+0, f+0}' "$2.log" 2>/dev/null)"
+}
+revisa_guion "the old server's uninstaller" "$herr/desinstala-servidor.txt"
+revisa_guion "the new server's package" "$CV_DIR/mysql-essential-5.1.48-win32.msi"
+revisa_guion "the administrator's package" "$CV_DIR/mysql-administrator-1.1.9-win.msi"
+revisa_guion "the new driver's package" "$CV_DIR/mysql-connector-odbc-3.51.27-win32.msi"
+# (Wine hands the stand-in the guide's full path as %1, Windows its name or
+# its path: either names the guide of the program's folder.)
+guia=$(tr -d '\r' <"$CV_DIR/arranque.txt" 2>/dev/null || true)
+cv_expect_true "the installation guide opened: [${guia%%$'\n'*}]" \
+  test "${guia%%$'\n'*}" = '"C:\standins\anotaarranque.exe" "Instalacion.htm"' -o \
+  "${guia%%$'\n'*}" = '"C:\standins\anotaarranque.exe" "C:\Calverin\Instalacion.htm"'
+cv_expect_eq "from the program's folder" 'C:\Calverin' "$(sed -n 2p <<<"$guia")"
 
 # The folders, in the new server's data folder.
 dn="$(cv_unix_path "${datos_nuevos%\\}")/data"
