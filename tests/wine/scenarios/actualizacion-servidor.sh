@@ -160,7 +160,7 @@ ubicacion='C:\Program Files\MySQL\MySQL Server 5.1\'
 datos_nuevos='C:\Documents and Settings\All Users\Application Data\MySQL\MySQL Server 5.1\'
 clave51='Software\MySQL AB\MySQL Server 5.1'
 cv_to_ansi >"$CV_DIR/mysql-essential-5.1.48-win32.msi" <<EOF
-ventana|MySQL Server 5.1 - Setup Wizard|1500
+ventana|MySQL Server 5.1 - Setup Wizard|3000
 reg|32|$clave51|Location|$ubicacion
 reg|32|$clave51|DataLocation|$datos_nuevos
 copia|C:\\standins\\mysqlcliente.exe|${ubicacion}Bin\\mysql.exe
@@ -168,7 +168,7 @@ pide|C:\\standins\\pedidos\\arranca-nuevo
 ventana-hasta|MySQL Server Instance Configuration Wizard|C:\\standins\\pedidos\\nuevo-listo|40000
 EOF
 cv_to_ansi >"$CV_DIR/mysql-administrator-1.1.9-win.msi" <<'EOF'
-ventana|MySQL Administrator 1.1 - Setup Wizard|1000
+ventana|MySQL Administrator 1.1 - Setup Wizard|3000
 EOF
 # The driver, for the ODBC installer of the program's own registry view (the
 # tests run the 64-bit build); its setup is the tests' setupodbc.dll.
@@ -177,7 +177,7 @@ cv_to_ansi >"$CV_DIR/mysql-connector-odbc-3.51.27-win32.msi" <<EOF
 reg|64|$driver|Driver|C:\\standins\\setupodbc.dll
 reg|64|$driver|Setup|C:\\standins\\setupodbc.dll
 reg|64|Software\\ODBC\\ODBCINST.INI\\ODBC Drivers|MySQL ODBC 3.51 Driver|Installed
-ventana|MySQL Connector/ODBC 3.51 - Setup Wizard|1000
+ventana|MySQL Connector/ODBC 3.51 - Setup Wizard|3000
 EOF
 # The installation guide opens in a stand-in that notes how it was started.
 cp "$CALVERIN_STANDINS_DIR/anotaarranque.exe" "$herr/"
@@ -267,15 +267,23 @@ para_vigia() {
 # --- following the run ---------------------------------------------------------------
 # The program restarted by the prefix is no child of ours: its process is
 # found by its command line and the prefix in its environment.
-busca_programa() {
+# Pids of the prefix's processes running the program, but the one given.
+otros_programas() { # [pid]
   local p
   for p in /proc/[0-9]*; do
-    tr '\0' '\n' <"$p/cmdline" 2>/dev/null | grep -qi 'Calverin\\Calverin\.exe' || continue
-    tr '\0' '\n' <"$p/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" || continue
-    CV_PID=${p#/proc/}
-    return 0
+    [ "${p#/proc/}" != "${1:-}" ] || continue
+    tr '\0' '\n' 2>/dev/null <"$p/cmdline" | grep -qi 'Calverin\\Calverin\.exe' || continue
+    tr '\0' '\n' 2>/dev/null <"$p/environ" | grep -qxF "WINEPREFIX=$WINEPREFIX" || continue
+    echo "${p#/proc/}"
   done
-  return 1
+}
+# Those that were not there before the restart.
+nuevos_programas() { otros_programas | grep -vxF -f <(printf '%s\n' $antes) || true; }
+busca_programa() {
+  local p
+  p=$(otros_programas | head -n1)
+  [ -n "$p" ] || return 1
+  CV_PID=$p
 }
 visible() { xdotool search --onlyvisible --name "$(cv_regex "$1")" >/dev/null 2>&1; }
 ausente() { ! visible "$1"; }
@@ -285,9 +293,15 @@ ausente() { ! visible "$1"; }
 # each time another step is ticked; any other box fails the scenario, is shown
 # and closed.  sigue HASTA SECONDS
 ticks_vistos=""
+instaladores_vistos=""
 sigue() {
-  local hasta=$1 t=$2 i titulo ticks c
+  local hasta=$1 t=$2 i titulo ticks c x
   for i in $(seq $((t * 2))); do
+    # The restart ends the program; the one the boot starts is another.
+    if [ "$hasta" = fin ] && cv_alive && [ -n "$(nuevos_programas)" ]; then
+      cv_log "another run of the program is up: $(nuevos_programas | tr '\n' ' '); before: $(tr '\n' ' ' <<<"$antes")"
+      return 0
+    fi
     if ! cv_alive; then
       [ "$hasta" = fin ] && return 0
       cv_fail "the program ended while waiting for: $hasta"
@@ -300,6 +314,19 @@ sigue() {
         cv_fail "an unexpected box \"$titulo\"" "$(cv_msgbox_text)"
         cv_msgbox_ok
         cv_wait_until 5 ausente "$titulo" || true
+      fi
+    done
+    # The installers' windows, each once, as the wizard waits for them.
+    i_vent=0
+    for titulo in 'MySQL Server 5.1 - Setup Wizard' 'MySQL Server Instance Configuration Wizard' \
+      'MySQL Administrator 1.1 - Setup Wizard' 'MySQL Connector/ODBC 3.51 - Setup Wizard'; do
+      i_vent=$((i_vent + 1))
+      case $instaladores_vistos in *"<$i_vent>"*) continue ;; esac
+      x=$(xdotool search --onlyvisible --name "$(cv_regex "$titulo")" 2>/dev/null | head -n1 || true)
+      if [ -n "$x" ]; then
+        instaladores_vistos+="<$i_vent>"
+        cv_log "installer window: $titulo"
+        cv_screenshot "instalador-$i_vent" "$x" || true
       fi
     done
     [ "$hasta" = clave ] && visible 'Contraseña de root' && return 0
@@ -323,11 +350,12 @@ sigue() {
 
 # --- the run, up to the restart ----------------------------------------------------------
 cv_start_shown
+antes=$(otros_programas)
 cv_screenshot inicio
 cv_expect_eq "recognised as the server" S "$(cv_ini_get Programa 'Es servidor')"
 cv_press_enter
 sigue fin 120 || cv_die "the run did not reach the restart"
-cv_wait_exit 10
+cv_wait_exit 20
 cv_expect_eq "step 5 saved before the restart" 5 "$(cv_ini_get Programa 'Proceso actual')"
 cv_expect_true "the old server was stopped by its uninstaller" test -f "$pedidos/viejo-parado"
 cv_expect_eq "and it no longer answers" parado \
@@ -340,7 +368,7 @@ cv_expect_true "the dump was made" test -s "$CV_DIR/RespaldoQMV.sql"
 
 # --- after the restart -------------------------------------------------------------------
 cv_log "waiting for the prefix's boot to start the program by itself"
-if cv_find_window 20 && busca_programa; then
+if cv_find_window 20 && cv_wait_until 5 busca_programa; then
   cv_log "started again by the boot of the prefix (pid $CV_PID)"
   cv_wait_first_activation
   for v in ODBCSYSINI CALVERIN_PUERTO; do
@@ -363,6 +391,7 @@ cv_dialog_type "$clave"
 cv_screenshot clave "$CV_DLG"
 cv_dialog_key Return
 sigue ultimo 120 || cv_die "the run did not end"
+cv_expect_eq "each installer window came up (a screenshot of each)" "<1><2><3><4>" "$instaladores_vistos"
 cv_screenshot fin "$(xdotool search --onlyvisible --name '^Fin$' | head -n1)"
 cv_wait_end run 10
 
