@@ -296,7 +296,10 @@ ticks_vistos=""
 instaladores_vistos=""
 sigue() {
   local hasta=$1 t=$2 i titulo ticks c x
-  for i in $(seq $((t * 2))); do
+  local hasta_s=$((SECONDS + t))
+  i=0
+  while [ "$SECONDS" -lt "$hasta_s" ]; do
+    i=$((i + 1))
     # The restart ends the program; the one the boot starts is another.
     if [ "$hasta" = fin ] && cv_alive && [ -n "$(nuevos_programas)" ]; then
       cv_log "another run of the program is up: $(nuevos_programas | tr '\n' ' '); before: $(tr '\n' ' ' <<<"$antes")"
@@ -355,7 +358,14 @@ cv_screenshot inicio
 cv_expect_eq "recognised as the server" S "$(cv_ini_get Programa 'Es servidor')"
 cv_press_enter
 sigue fin 120 || cv_die "the run did not reach the restart"
-cv_wait_exit 20
+# The Windows process is gone with the restart; Wine's launcher of it, a
+# process of ours, may outlive it.
+cv_wait_until 20 eval '! cv_alive' || true
+if cv_alive; then
+  cv_log "the launcher of the first run (pid $CV_PID) is still there after the restart: stopped"
+  kill "$CV_PID" 2>/dev/null || true
+fi
+cv_wait_exit 10
 cv_expect_eq "step 5 saved before the restart" 5 "$(cv_ini_get Programa 'Proceso actual')"
 cv_expect_true "the old server was stopped by its uninstaller" test -f "$pedidos/viejo-parado"
 cv_expect_eq "and it no longer answers" parado \
