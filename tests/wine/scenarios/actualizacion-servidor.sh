@@ -267,7 +267,7 @@ para_vigia() {
 # --- following the run ---------------------------------------------------------------
 # The program restarted by the prefix is no child of ours: its process is
 # found by its command line and the prefix in its environment.
-# Pids of the prefix's processes running the program, but the one given.
+# The pids of the prefix's processes running the program, but the one given.
 otros_programas() { # [pid]
   local p
   for p in /proc/[0-9]*; do
@@ -281,7 +281,7 @@ otros_programas() { # [pid]
 nuevos_programas() { otros_programas | grep -vxF -f <(printf '%s\n' $antes) || true; }
 busca_programa() {
   local p
-  p=$(otros_programas | head -n1)
+  p=$(nuevos_programas | head -n1)
   [ -n "$p" ] || return 1
   CV_PID=$p
 }
