@@ -4,11 +4,13 @@
 # for unixODBC under the name the program asks for, in a folder of this build
 # (ODBCSYSINI), never in /etc.
 #
-#   mariadb-start.sh DIR
+#   mariadb-start.sh DIR [PORT]
 #
 # DIR gets: datos/ (a fresh data folder), mysqld.sock, mysqld.pid, mysqld.log,
 # odbcinst.ini, puerto (the port it listens on, 127.0.0.1 only) and
 # puerto-libre (a port on which nothing listens, for "the server is stopped").
+# With PORT it listens on that port (a server that takes the place of another
+# one on its address).
 # mariadb-stop.sh DIR stops it.
 set -eu
 dir=${1:?folder}
@@ -38,7 +40,11 @@ libre() { # port to start from
   echo "$p"
 }
 inicio=$((20000 + (RANDOM % 20000)))
-puerto=$(libre "$inicio")
+if [ -n "${2:-}" ]; then
+  puerto=$2
+else
+  puerto=$(libre "$inicio")
+fi
 libre "$((puerto + 1))" "$puerto" >"$dir/puerto-libre"
 
 rm -rf "$dir/datos"
