@@ -265,9 +265,8 @@ bool IndiceRespaldo::AlFinal(std::int64_t& lineas) const {
   return false;
 }
 
-bool IndiceRespaldo::BuscaBase(const std::wstring& base, std::int64_t& lineas) const {
-  const auto it = std::find(bases_.begin(), bases_.end(), base);
-  const std::size_t indice = static_cast<std::size_t>(it - bases_.begin());
+template <typename Decide>
+bool IndiceRespaldo::Recorre(std::int64_t& lineas, Decide&& decide) const {
   auto l = std::upper_bound(guardadas_.begin(), guardadas_.end(), lineas,
                             [](std::int64_t n, const Linea& x) { return n < x.numero; });
   for (; l != guardadas_.end(); ++l) {
@@ -275,35 +274,31 @@ bool IndiceRespaldo::BuscaBase(const std::wstring& base, std::int64_t& lineas) c
       lineas = tope_;
       LanzaError(6);
     }
-    if (l->baseDatos && std::find(l->bases.begin(), l->bases.end(), indice) != l->bases.end()) {
+    if (const std::optional<bool> r = decide(*l)) {
       lineas = l->numero;
-      return true;
+      return *r;
     }
   }
   return AlFinal(lineas);
 }
 
+bool IndiceRespaldo::BuscaBase(const std::wstring& base, std::int64_t& lineas) const {
+  const std::size_t indice = static_cast<std::size_t>(std::find(bases_.begin(), bases_.end(), base) - bases_.begin());
+  return Recorre(lineas, [&](const Linea& l) -> std::optional<bool> {
+    if (l.baseDatos && std::find(l.bases.begin(), l.bases.end(), indice) != l.bases.end()) return true;
+    return std::nullopt;
+  });
+}
+
 bool IndiceRespaldo::BuscaTabla(const std::wstring& tabla, std::int64_t& lineas) const {
   const std::wstring buscado = tabla + L" (";
-  auto l = std::upper_bound(guardadas_.begin(), guardadas_.end(), lineas,
-                            [](std::int64_t n, const Linea& x) { return n < x.numero; });
-  for (; l != guardadas_.end(); ++l) {
-    if (l->numero > tope_) {
-      lineas = tope_;
-      LanzaError(6);
+  return Recorre(lineas, [&](const Linea& l) -> std::optional<bool> {
+    if (l.baseDatos) return false;  // the next database's line ends the search, consumed
+    for (const std::wstring& tras : l.tablas) {
+      if (Empieza(tras, buscado)) return true;
     }
-    if (l->baseDatos) {
-      lineas = l->numero;
-      return false;
-    }
-    for (const std::wstring& tras : l->tablas) {
-      if (Empieza(tras, buscado)) {
-        lineas = l->numero;
-        return true;
-      }
-    }
-  }
-  return AlFinal(lineas);
+    return std::nullopt;
+  });
 }
 
 }  // namespace calverin

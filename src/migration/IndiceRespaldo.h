@@ -76,6 +76,10 @@ class IndiceRespaldo {
   void Analiza(const char* p, std::size_t n);
   void AnalizaTexto(const std::wstring& texto);
   void Guarda(Linea linea);
+  // The kept lines after the first `lineas`, in order, until decide gives
+  // an answer (the search ends at that line); then the dump's end.
+  template <typename Decide>
+  bool Recorre(std::int64_t& lineas, Decide&& decide) const;
   // A search that found nothing among the kept lines: the dump's end, or
   // the failure that ended its reading.
   bool AlFinal(std::int64_t& lineas) const;

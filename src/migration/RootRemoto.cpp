@@ -54,7 +54,7 @@ class RootRemoto {
   // A statement on the connection; its record set is let go at once.
   void Ejecuta(std::wstring sentencia) {
     Intenta([&] {
-      if (!bdd_) LanzaError(91);  // no component: the connection variable holds nothing
+      Componente();  // no component: the connection variable holds nothing (91)
       cn_.Execute(sentencia);
     });
     BorraSecreto(sentencia);

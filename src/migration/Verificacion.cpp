@@ -168,7 +168,8 @@ class Verificacion {
     // The one reading answers once the dump has been read through; a dump
     // that could not be opened goes the literal way, which fails as it
     // always has (the file is not open).
-    indiceEnUso_ = lectura_ == LecturaRespaldo::UnaVez && abierto && LeeRespaldo(base);
+    indiceEnUso_ = lectura_ == LecturaRespaldo::UnaVez && abierto;
+    if (indiceEnUso_) LeeRespaldo(base);
 
     // A dump that cannot be read does not hold the database.
     bool enRespaldo = false;
@@ -196,10 +197,9 @@ class Verificacion {
   // time a database needs it. While it reads, the status shows the database
   // whose section it is in and the lines read, a few times a second, and the
   // window gets its events every few hundredths of a second. A failure to
-  // read is kept: the searches that come to it meet it. False when nothing
-  // could be read (the literal reading then has its go).
-  bool LeeRespaldo(const std::wstring& base) {
-    if (indice_) return true;
+  // read is kept: the searches that come to it meet it.
+  void LeeRespaldo(const std::wstring& base) {
+    if (indice_) return;
     indice_.emplace(bases_, [](const std::string& bytes) { return Minusculas(TextoDeArchivo(bytes)); });
     std::vector<char> bloque(kBloqueRespaldo);
     Cesion cesion;
@@ -219,7 +219,6 @@ class Verificacion {
     // Back to the database being verified.
     Intenta([&] { progreso_.PonEstado(L"Base de datos: " + base); });
     Intenta([&] { progreso_.FijaEncabezado(); });
-    return true;
   }
 
   void MuestraLectura() {

@@ -73,36 +73,18 @@ FakeProcesos::Proceso* FakeProcesos::Busca(platform::Manejador objeto) {
 }
 
 std::uint32_t FakeProcesos::WaitForSingleObject(platform::Manejador objeto, std::uint32_t milisegundos) {
-  sucesos.push_back("WaitForSingleObject");
-  const std::int64_t desde = reloj_.Ahora();
-  auto termina = [&](std::uint32_t resultado) {
-    esperas.push_back({objeto, milisegundos, resultado, desde, reloj_.Ahora()});
-    return resultado;
-  };
-  if (fallaProximaEspera) {
-    fallaProximaEspera = false;
-    return termina(platform::kWAIT_FAILED);
-  }
-  if (alEsperar) alEsperar(objeto);
-  const Proceso* p = Busca(objeto);
-  if (!p) return termina(platform::kWAIT_FAILED);
-  const std::int64_t ahora = reloj_.Ahora();
-  if (p->fin <= ahora) return termina(platform::kWAIT_OBJECT_0);
-  if (milisegundos == platform::kINFINITE) {
-    if (p->fin == kNunca) throw EsperaInterminable{};
-    reloj_.AvanzaBloqueado(p->fin - ahora);
-    return termina(platform::kWAIT_OBJECT_0);
-  }
-  if (p->fin <= ahora + static_cast<std::int64_t>(milisegundos)) {
-    reloj_.AvanzaBloqueado(p->fin - ahora);
-    return termina(platform::kWAIT_OBJECT_0);
-  }
-  reloj_.AvanzaBloqueado(milisegundos);
-  return termina(platform::kWAIT_TIMEOUT);
+  return Espera("WaitForSingleObject", objeto, milisegundos, false);
 }
 
 std::uint32_t FakeProcesos::MsgWaitForMultipleObjects(platform::Manejador objeto, std::uint32_t milisegundos) {
-  sucesos.push_back("MsgWaitForMultipleObjects");
+  return Espera("MsgWaitForMultipleObjects", objeto, milisegundos, true);
+}
+
+// Both waits: the thread sleeps until the process ends, the time runs out
+// or (conMensajes) a message comes, whichever is first.
+std::uint32_t FakeProcesos::Espera(const char* llamada, platform::Manejador objeto, std::uint32_t milisegundos,
+                                   bool conMensajes) {
+  sucesos.push_back(llamada);
   const std::int64_t desde = reloj_.Ahora();
   auto termina = [&](std::uint32_t resultado) {
     esperas.push_back({objeto, milisegundos, resultado, desde, reloj_.Ahora()});
@@ -116,12 +98,13 @@ std::uint32_t FakeProcesos::MsgWaitForMultipleObjects(platform::Manejador objeto
   const Proceso* p = Busca(objeto);
   if (!p) return termina(platform::kWAIT_FAILED);
   const std::int64_t ahora = reloj_.Ahora();
-  std::int64_t hasta = std::min(p->fin, reloj_.ProximoMensaje());
+  std::int64_t hasta = p->fin;
+  if (conMensajes) hasta = std::min(hasta, reloj_.ProximoMensaje());
   if (milisegundos != platform::kINFINITE) hasta = std::min(hasta, ahora + static_cast<std::int64_t>(milisegundos));
   if (hasta == kNunca) throw EsperaInterminable{};
   if (hasta > ahora) reloj_.AvanzaBloqueado(hasta - ahora);
   if (p->fin <= reloj_.Ahora()) return termina(platform::kWAIT_OBJECT_0);
-  if (reloj_.ProximoMensaje() <= reloj_.Ahora()) return termina(platform::kWAIT_MENSAJE);
+  if (conMensajes && reloj_.ProximoMensaje() <= reloj_.Ahora()) return termina(platform::kWAIT_MENSAJE);
   return termina(platform::kWAIT_TIMEOUT);
 }
 

@@ -88,6 +88,7 @@ class FakeProcesos : public platform::Procesos {
   int ManejadoresAbiertos() const;
 
  private:
+  std::uint32_t Espera(const char* llamada, platform::Manejador objeto, std::uint32_t milisegundos, bool conMensajes);
   struct ProgramaConocido {
     std::string ruta;
     std::int64_t duracion;

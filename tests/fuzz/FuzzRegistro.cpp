@@ -16,8 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t n) 
   fakes::FakePlataforma w;
   const std::uint32_t tipo = datos[0] % 12;  // REG_NONE .. REG_QWORD and beyond
   const std::string clave = "Software\\MySQL AB\\MySQL Server 5.1";
-  w.registro.PonValor(platform::kHKEY_LOCAL_MACHINE, "Software\\Wow6432Node\\MySQL AB\\MySQL Server 5.1", "Location",
-                      tipo, std::vector<std::uint8_t>(datos + 1, datos + n));
   w.registro.PonValor(platform::kHKEY_LOCAL_MACHINE, clave, "Location", tipo,
                       std::vector<std::uint8_t>(datos + 1, datos + n));
   const std::wstring v = LeeRegistro(L"Software\\MySQL AB\\MySQL Server 5.1", L"Location", platform::kHKEY_LOCAL_MACHINE);

@@ -3,6 +3,7 @@
 // how it goes on after each kind of failure.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "fakes/FakePlataforma.h"
@@ -315,16 +316,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Every line read counts once, whichever routine reads it, and the window
 // gets a yield for each.
+// The lines of the dump up to and including the one that ends with fin.
+int LineasHasta(const std::string& dump, const std::string& fin) {
+  const std::string hasta = dump.substr(0, dump.find(fin) + fin.size());
+  return static_cast<int>(std::count(hasta.begin(), hasta.end(), '\n'));
+}
+
 TEST_F(VerificacionTest, EveryLineReadCountsOnceAndYields) {
   lectura = LecturaRespaldo::Literal;
   Servidor({{"ventas", {"clientes", "facturas"}}});
   const std::string dump = Dump({{"ventas", {"clientes", "facturas"}}, {"otra", {}}});
   w.archivos.PonArchivo(kDump, dump);
   EXPECT_TRUE(Verifica());
-  const std::string ultima = "CREATE TABLE facturas (\r\n";
-  const std::string hasta = dump.substr(0, dump.find(ultima) + ultima.size());
-  int lineas = 0;
-  for (char c : hasta) lineas += c == '\n';
+  const int lineas = LineasHasta(dump, "CREATE TABLE facturas (\r\n");
   EXPECT_EQ(f.verificacion.Lineas, lineas);
   // one per listed database (mysql, test and ventas), one per database
   // verified, one per listed table, one per line read
@@ -339,10 +343,7 @@ TEST_F(VerificacionTest, TheOneReadingYieldsByTimeNotByLine) {
   const std::string dump = LineasDeRelleno(60000) + Dump({{"ventas", {"clientes", "facturas"}}, {"otra", {}}});
   w.archivos.PonArchivo(kDump, dump);
   EXPECT_TRUE(Verifica());
-  const std::string ultima = "CREATE TABLE facturas (\r\n";
-  const std::string hasta = dump.substr(0, dump.find(ultima) + ultima.size());
-  int lineas = 0;
-  for (char c : hasta) lineas += c == '\n';
+  const int lineas = LineasHasta(dump, "CREATE TABLE facturas (\r\n");
   EXPECT_EQ(f.verificacion.Lineas, lineas);
   EXPECT_EQ(w.ventana.cesiones, 3 + 1 + 2) << "no time passed: no yield while reading";
 
