@@ -1,0 +1,394 @@
+#include "migration/ContadorFilas.h"
+
+#include <algorithm>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace calverin {
+
+namespace {
+
+bool EsFin(char c) { return c == '\n' || c == '\r'; }
+char Baja(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+bool EsBlanco(char c) { return c == ' ' || c == '\t'; }
+
+// The first byte of [p, q) that is one of the K bytes; q when none is.
+template <std::size_t K>
+const char* BuscaAlguno(const char* p, const char* q, const char (&bytes)[K]) {
+#if defined(__SSE2__)
+  __m128i v[K];
+  for (std::size_t k = 0; k < K; ++k) v[k] = _mm_set1_epi8(bytes[k]);
+  while (q - p >= 16) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i m = _mm_cmpeq_epi8(a, v[0]);
+    for (std::size_t k = 1; k < K; ++k) m = _mm_or_si128(m, _mm_cmpeq_epi8(a, v[k]));
+    const int bits = _mm_movemask_epi8(m);
+    if (bits != 0) return p + __builtin_ctz(static_cast<unsigned>(bits));
+    p += 16;
+  }
+#endif
+  for (; p != q; ++p) {
+    for (std::size_t k = 0; k < K; ++k) {
+      if (*p == bytes[k]) return p;
+    }
+  }
+  return q;
+}
+
+const char* BuscaFin(const char* p, const char* q) {
+  static constexpr char kFines[] = {'\n', '\r'};
+  return BuscaAlguno(p, q, kFines);
+}
+
+// Reads the head of a line: words, names and what stands between them. Each
+// test that runs out of bytes notes it (falta) and fails.
+struct Lector {
+  const char* p;
+  std::size_t n;
+  bool completa;  // the bytes end where the line ends
+  std::size_t i = 0;
+  bool falta = false;
+
+  bool Hay() {
+    if (i < n) return true;
+    falta = true;
+    return false;
+  }
+  void Blancos() {
+    while (i < n && EsBlanco(p[i])) ++i;
+  }
+  // The word, whatever its case, and no letter, digit or "_" after it.
+  bool Palabra(const char* w) {
+    std::size_t k = 0;
+    for (; w[k] != 0; ++k) {
+      if (i + k >= n) {
+        falta = true;
+        return false;
+      }
+      if (Baja(p[i + k]) != w[k]) return false;
+    }
+    if (i + k >= n) {
+      if (completa) {
+        i += k;
+        return true;
+      }
+      falta = true;
+      return false;
+    }
+    const char c = p[i + k];
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_') return false;
+    i += k;
+    return true;
+  }
+  // A name in backquotes (a doubled backquote stands for one) or bare.
+  bool Nombre(std::string& nombre) {
+    nombre.clear();
+    if (!Hay()) return false;
+    if (p[i] == '`') {
+      for (std::size_t k = i + 1;; ++k) {
+        if (k >= n) {
+          falta = true;
+          return false;
+        }
+        if (p[k] != '`') {
+          nombre += p[k];
+          continue;
+        }
+        if (k + 1 >= n) {
+          falta = true;
+          return false;
+        }
+        if (p[k + 1] == '`') {
+          nombre += '`';
+          ++k;
+          continue;
+        }
+        i = k + 1;
+        return !nombre.empty();
+      }
+    }
+    std::size_t k = i;
+    while (k < n && !EsBlanco(p[k]) && !EsFin(p[k]) && p[k] != '(' && p[k] != '.' && p[k] != ';' && p[k] != ',' &&
+           p[k] != '`' && p[k] != '/')
+      ++k;
+    if (k >= n && !completa) {  // the name may go on
+      falta = true;
+      return false;
+    }
+    nombre.assign(p + i, k - i);
+    i = k;
+    return !nombre.empty();
+  }
+  // Blanks and comments ("/* ... */").
+  void BlancosYComentarios() {
+    for (;;) {
+      Blancos();
+      if (i + 1 < n && p[i] == '/' && p[i + 1] == '*') {
+        std::size_t k = i + 2;
+        while (k + 1 < n && !(p[k] == '*' && p[k + 1] == '/')) ++k;
+        if (k + 1 >= n) {
+          falta = true;
+          return;
+        }
+        i = k + 2;
+        continue;
+      }
+      if (i + 1 >= n && i < n && p[i] == '/') falta = true;
+      return;
+    }
+  }
+};
+
+constexpr std::size_t kNada = static_cast<std::size_t>(-1);
+constexpr std::size_t kMas = static_cast<std::size_t>(-2);
+
+}  // namespace
+
+ContadorFilas::ContadorFilas(std::function<std::wstring(const std::string&)> minusculas)
+    : minusculas_(std::move(minusculas)) {}
+
+std::size_t ContadorFilas::Decide(const char* p, std::size_t n, bool completa) {
+  Lector l{p, n, completa};
+  auto sinRespuesta = [&] { return l.falta && !completa ? kMas : kNada; };
+  l.Blancos();
+  std::string a, b;
+  bool insercion = false;
+  if (l.Palabra("insert")) {
+    l.Blancos();
+    if (l.Palabra("ignore")) l.Blancos();
+    if (!l.Palabra("into")) return sinRespuesta();
+    insercion = true;
+  } else if (l.Palabra("replace")) {
+    l.Blancos();
+    if (l.Palabra("into")) {
+      // (the word is optional)
+    } else if (l.falta) {
+      return sinRespuesta();
+    }
+    insercion = true;
+  } else if (l.Palabra("use")) {
+    l.Blancos();
+    if (!l.Nombre(a)) return sinRespuesta();
+    l.Blancos();
+    if (!l.Hay() || l.p[l.i] != ';') return sinRespuesta();
+    base_ = a;
+    return l.i + 1;
+  } else if (l.Palabra("create")) {
+    l.Blancos();
+    if (!l.Palabra("database")) return sinRespuesta();
+    l.BlancosYComentarios();
+    if (l.Palabra("if")) {
+      l.Blancos();
+      if (!l.Palabra("not")) return sinRespuesta();
+      l.Blancos();
+      if (!l.Palabra("exists")) return sinRespuesta();
+      l.BlancosYComentarios();
+    }
+    if (l.falta || !l.Nombre(a)) return sinRespuesta();
+    base_ = a;
+    return l.i;
+  } else {
+    return sinRespuesta();
+  }
+  if (!insercion) return sinRespuesta();
+  l.Blancos();
+  if (!l.Nombre(a)) return sinRespuesta();
+  std::string baseTabla = base_;
+  if (l.Hay() && l.p[l.i] == '.') {
+    ++l.i;
+    if (!l.Nombre(b)) return sinRespuesta();
+    baseTabla = a;
+    a = b;
+  }
+  l.Blancos();
+  if (l.Hay() && l.p[l.i] == '(') {  // the columns
+    std::size_t k = l.i + 1;
+    bool enComillas = false;
+    for (;; ++k) {
+      if (k >= n) {
+        l.falta = true;
+        return sinRespuesta();
+      }
+      if (l.p[k] == '`') enComillas = !enComillas;
+      if (!enComillas && l.p[k] == ')') break;
+    }
+    l.i = k + 1;
+    l.Blancos();
+  }
+  if (!l.Palabra("values") && !l.Palabra("value")) return sinRespuesta();
+  if (a != tabla_ || baseTabla != baseTabla_) {
+    tabla_ = a;
+    baseTabla_ = baseTabla;
+    destino_ = nullptr;
+  }
+  pendientes_ = 0;
+  despuesDeLista_ = false;
+  lineaEnBlanco_ = false;
+  estado_ = Estado::Entre;
+  return l.i;
+}
+
+const char* ContadorFilas::Cabecera(const char* p, const char* q) {
+  if (cabecera_.empty()) {
+    const char* lim = p + std::min<std::size_t>(static_cast<std::size_t>(q - p), kCabecera);
+    const char* e = BuscaFin(p, lim);
+    const bool completa = e != lim || lim - p == static_cast<std::ptrdiff_t>(kCabecera);
+    const std::size_t r = Decide(p, static_cast<std::size_t>(e - p), completa);
+    if (r == kMas) {
+      cabecera_.assign(p, e);
+      return e;
+    }
+    if (estado_ == Estado::Entre) return p + r;
+    estado_ = Estado::Resto;
+    return e;
+  }
+  const char* lim = p + std::min<std::size_t>(static_cast<std::size_t>(q - p), kCabecera - cabecera_.size());
+  const char* e = BuscaFin(p, lim);
+  cabecera_.append(p, e);
+  const bool completa = e != lim || cabecera_.size() == kCabecera;
+  const std::size_t r = Decide(cabecera_.data(), cabecera_.size(), completa);
+  if (r == kMas) return e;
+  std::string cabecera;
+  cabecera.swap(cabecera_);
+  if (estado_ == Estado::Entre) {
+    // The rest of the head is the statement's first values.
+    const char* c = cabecera.data() + r;
+    const char* fin = cabecera.data() + cabecera.size();
+    while (c != fin && estado_ != Estado::Inicio && estado_ != Estado::Resto) c = Paso(c, fin);
+    if (estado_ == Estado::Inicio) {
+      // A statement broken off inside the head: what follows is the same
+      // line's, and the line goes unread.
+      estado_ = Estado::Resto;
+    }
+    return e;
+  }
+  estado_ = Estado::Resto;
+  return e;
+}
+
+void ContadorFilas::Rompe(bool alInicio) {
+  pendientes_ = 0;
+  estado_ = alInicio ? Estado::Inicio : Estado::Resto;
+}
+
+void ContadorFilas::Cierra() {
+  if (pendientes_ > 0) {
+    if (destino_ == nullptr) destino_ = &crudas_[{baseTabla_, tabla_}];
+    *destino_ += pendientes_;
+  }
+  pendientes_ = 0;
+  estado_ = Estado::Resto;
+}
+
+// One move of the reading from p; returns where the next one starts.
+const char* ContadorFilas::Paso(const char* p, const char* q) {
+  switch (estado_) {
+    case Estado::Inicio:
+      return Cabecera(p, q);
+    case Estado::Resto: {
+      const char* e = BuscaFin(p, q);
+      if (e == q) return q;
+      estado_ = Estado::Inicio;
+      return e + 1;
+    }
+    case Estado::Entre:
+      for (; p != q; ++p) {
+        const char c = *p;
+        if (EsBlanco(c)) continue;
+        if (EsFin(c)) {
+          lineaEnBlanco_ = true;
+          continue;
+        }
+        if (c == '(' && !despuesDeLista_) {
+          estado_ = Estado::Lista;
+          profundidad_ = 1;
+          return p + 1;
+        }
+        if (c == ',' && despuesDeLista_) {
+          despuesDeLista_ = false;
+          lineaEnBlanco_ = false;
+          continue;
+        }
+        if (c == ';' && despuesDeLista_) {
+          Cierra();
+          return p + 1;
+        }
+        // Not a statement any more: a line of its own starts here, or the
+        // line goes unread.
+        const bool alInicio = lineaEnBlanco_;
+        Rompe(alInicio);
+        return alInicio ? p : p + 1;
+      }
+      return q;
+    case Estado::Lista: {
+      static constexpr char kLista[] = {'(', ')', '\'', '"', '\n', '\r'};
+      for (;;) {
+        p = BuscaAlguno(p, q, kLista);
+        if (p == q) return q;
+        const char c = *p++;
+        if (c == '(') {
+          ++profundidad_;
+        } else if (c == ')') {
+          if (--profundidad_ == 0) {
+            ++pendientes_;
+            despuesDeLista_ = true;
+            lineaEnBlanco_ = false;
+            estado_ = Estado::Entre;
+            return p;
+          }
+        } else if (c == '\'' || c == '"') {
+          comilla_ = c;
+          estado_ = Estado::Cadena;
+          return p;
+        } else {
+          Rompe(true);
+          return p;
+        }
+      }
+    }
+    case Estado::Cadena: {
+      const char cadena[] = {comilla_, '\\', '\n', '\r'};
+      p = BuscaAlguno(p, q, cadena);
+      if (p == q) return q;
+      const char c = *p++;
+      if (c == '\\') {
+        estado_ = Estado::Escape;
+      } else if (c == comilla_) {
+        // (a doubled quote closes the string and opens it again at once)
+        estado_ = Estado::Lista;
+      } else {
+        Rompe(true);
+      }
+      return p;
+    }
+    case Estado::Escape:
+      estado_ = Estado::Cadena;
+      return p + 1;
+  }
+  return q;
+}
+
+void ContadorFilas::Agrega(const char* datos, std::size_t n) {
+  const char* p = datos;
+  const char* q = datos + n;
+  while (p != q) p = Paso(p, q);
+}
+
+void ContadorFilas::Termina() {
+  cabecera_.clear();
+  pendientes_ = 0;
+  estado_ = Estado::Inicio;
+  filas_.clear();
+  for (const auto& [nombres, n] : crudas_) {
+    filas_[{minusculas_(nombres.first), minusculas_(nombres.second)}] += n;
+  }
+}
+
+std::int64_t ContadorFilas::Filas(const std::wstring& base, const std::wstring& tabla) const {
+  const auto it = filas_.find({base, tabla});
+  return it == filas_.end() ? 0 : it->second;
+}
+
+}  // namespace calverin

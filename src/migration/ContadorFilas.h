@@ -1,0 +1,81 @@
+// The rows of each table in the dump, counted in the same reading that looks
+// for the "create" lines: the rows of every INSERT statement, one for each
+// parenthesised list of values (one-row and extended INSERTs alike), counted
+// only when the statement ends with its ";", since the server restores
+// nothing of a statement that was cut short.
+//
+// The values are read as the server reads them: strings in single or double
+// quotes, with backslash escapes and doubled quotes, may hold parentheses,
+// commas and semicolons. A statement is read as the dump program writes it:
+// it starts a line ("INSERT [IGNORE] INTO" or "REPLACE [INTO]", the table's
+// name, bare or in backquotes, optionally after its database's, an optional
+// list of columns, "VALUES"), its lists of values may be spread over lines,
+// but a line break inside one list, or anything but "," between lists, means
+// the statement was broken off: its rows do not count. The database of a
+// table named alone is the one of the last "USE" or "CREATE DATABASE" line.
+//
+// Memory holds the start of the current line (a few KB at most) and the
+// counts, never the dump.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+
+namespace calverin {
+
+class ContadorFilas {
+ public:
+  // minusculas: bytes of a name as the verification compares them (the text
+  // in the ANSI code page, in lower case).
+  explicit ContadorFilas(std::function<std::wstring(const std::string&)> minusculas);
+
+  // The dump's next bytes, in order, in blocks of any size.
+  void Agrega(const char* datos, std::size_t n);
+  // No more bytes: a statement still open is dropped.
+  void Termina();
+
+  // After Termina: the rows of the table (names in lower case) in the dump.
+  std::int64_t Filas(const std::wstring& base, const std::wstring& tabla) const;
+
+  // The longest start of a line kept to read a statement's head; a head
+  // longer than this (a list of thousands of columns) is not read.
+  static constexpr std::size_t kCabecera = 64 * 1024;
+
+ private:
+  enum class Estado {
+    Inicio,       // at the start of a line, or inside its first bytes (cabecera_)
+    Resto,        // skipping to the end of the line
+    Entre,        // in a statement's VALUES, outside any list
+    Lista,        // inside a list of values, outside strings
+    Cadena,       // inside a string
+    Escape,       // after a backslash in a string
+  };
+
+  const char* Paso(const char* p, const char* q);
+  const char* Cabecera(const char* p, const char* q);
+  // Reads a line's head; returns how many of its bytes it used, or npos when
+  // it needs more of the line. completa: the head holds the whole line, or
+  // all the line that will be kept.
+  std::size_t Decide(const char* p, std::size_t n, bool completa);
+  void Rompe(bool alInicio);
+  void Cierra();
+
+  std::function<std::wstring(const std::string&)> minusculas_;
+  Estado estado_ = Estado::Inicio;
+  std::string cabecera_;
+  std::string base_;        // the current database, as written
+  std::string baseTabla_;   // the statement's database, as written
+  std::string tabla_;       // the statement's table, as written
+  int profundidad_ = 0;     // parentheses open in the current list
+  char comilla_ = 0;        // the quote that opened the string
+  bool despuesDeLista_ = false;  // Entre: a list has closed since the last ","
+  bool lineaEnBlanco_ = true;    // Entre: nothing but blanks since the last line break
+  std::int64_t pendientes_ = 0;  // rows of the open statement
+  std::int64_t* destino_ = nullptr;  // the count of the open statement's table
+  std::map<std::pair<std::string, std::string>, std::int64_t> crudas_;  // names as written
+  std::map<std::pair<std::wstring, std::wstring>, std::int64_t> filas_;
+};
+
+}  // namespace calverin
