@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "migration/BasesDD.h"
+#include "migration/ContadorFilas.h"
+#include "migration/FilasRespaldo.h"
 #include "migration/IndiceRespaldo.h"
 #include "platform/Error.h"
 #include "platform/Plataforma.h"
@@ -48,6 +50,28 @@ void MuestraLineas(const EstadoVerificacion& e, Progreso& progreso) {
   progreso.PonCuenta(FormatoMiles(e.Lineas));
 }
 
+// A name as an identifier of a statement: in backquotes, each backquote
+// doubled, so that no name can add to the statement.
+std::wstring NombreSql(const std::wstring& nombre) {
+  std::wstring r = L"`";
+  for (wchar_t c : nombre) {
+    r += c;
+    if (c == L'`') r += L'`';
+  }
+  return r + L"`";
+}
+
+// A count as the server gives it: digits only.
+std::int64_t Cuenta(const std::wstring& texto) {
+  std::int64_t n = 0;
+  if (texto.empty() || texto.size() > 18) LanzaError(13);  // type mismatch
+  for (wchar_t c : texto) {
+    if (c < L'0' || c > L'9') LanzaError(13);
+    n = n * 10 + (c - L'0');
+  }
+  return n;
+}
+
 bool Excluida(const std::wstring& base) {
   return base == L"actualizaciones" || base == L"mysql" || base == L"information_schema" || base == L"test" ||
          (base.size() >= 11 && base.compare(0, 11, L"temporalita") == 0);
@@ -80,6 +104,12 @@ class Verificacion {
     }
 
     Intenta([&] { Componente().CierraBdD(cn_); });
+    // The counts, for the check after the restore. A verification that
+    // cannot leave them cannot vouch for the restore either.
+    if (!Intenta([&] { EscribeFilas(EnCarpetaPrograma(kArchivoFilas), filas_); })) {
+      Escribe(std::wstring(L"No se pudo escribir el archivo '") + kArchivoFilas + L"'.");
+      hayErrores_ = true;
+    }
     Intenta([&] { progreso_.PonEspera(false); });
     bdd_.reset();
     Intenta([&] { progreso_.MuestraEstado(false); });
@@ -183,7 +213,9 @@ class Verificacion {
       if (abierta) {
         VerificaTablas(base);
       } else {
+        // Its rows cannot be vouched for.
         Escribe(L"No pudo abrir la base de datos '" + base + L"'");
+        hayErrores_ = true;
       }
     } else {
       Escribe(L"La base de datos '" + base + L"' no se encuentra en el respaldo.");
@@ -201,6 +233,7 @@ class Verificacion {
   void LeeRespaldo(const std::wstring& base) {
     if (indice_) return;
     indice_.emplace(bases_, [](const std::string& bytes) { return Minusculas(TextoDeArchivo(bytes)); });
+    contador_.emplace([](const std::string& bytes) { return Minusculas(TextoDeArchivo(bytes)); });
     std::vector<char> bloque(kBloqueRespaldo);
     Cesion cesion;
     Intervalo muestra(kCadaProgreso);
@@ -209,6 +242,7 @@ class Verificacion {
         const std::size_t n = Fs().LeeBloque(e_.ArchivoRespaldo, bloque.data(), bloque.size());
         if (n == 0) break;
         indice_->Agrega(bloque.data(), n);
+        contador_->Agrega(bloque.data(), n);
         if (muestra.Cumplido()) MuestraLectura();
         cesion.Cede();
       }
@@ -216,6 +250,8 @@ class Verificacion {
     } catch (const ErrorEjecucion& e) {
       indice_->Falla(e);
     }
+    // Rows read before a failure are all the dump is known to hold.
+    contador_->Termina();
     // Back to the database being verified.
     Intenta([&] { progreso_.PonEstado(L"Base de datos: " + base); });
     Intenta([&] { progreso_.FijaEncabezado(); });
@@ -247,30 +283,106 @@ class Verificacion {
     }
   }
 
-  // The database's tables, in the server's order, each looked for onward in
-  // the dump; the first one missing is reported and ends the database.
+  // The database's tables, in the server's order: each one's line looked for
+  // onward in the dump until the first that is missing (reported; the search
+  // ends there), and the rows of every one counted on the server and
+  // compared with the dump's.
   void VerificaTablas(const std::wstring& base) {
     // A listing that is refused leaves the previous record set, closed: its
     // walk fails at once.
-    Intenta([&] { rs_ = cn_.Execute(L"Show tables"); });
+    // A listing refused or broken off leaves tables whose rows nobody
+    // counted: the dump is not vouched for.
+    std::optional<ErrorEjecucion> fallo;
+    auto anota = [&](const ErrorEjecucion& e) {
+      Avisa(e);
+      if (!fallo) fallo = e;
+    };
+    calverin::Intenta([&] { rs_ = cn_.Execute(L"Show tables"); }, anota);
+    bool buscando = true;
     RecorreRegistros(
         rs_,
         [&] {
           Vent().CedeEventos();
-          bool hallada = false;
-          Intenta([&] {
-            const std::wstring tabla = Minusculas(rs_.Fields(0).Value());
-            hallada = indiceEnUso_ ? BuscaEnIndice(tabla, false) : BuscaTablaEnRespaldo(e_, progreso_, tabla);
-          });
-          if (hallada) return true;
-          e_.HayAlertas = true;
-          Intenta([&] {
-            Fs().EscribeLinea(reporte_, std::wstring(kSangria) + L"La tabla '" + base + L"." +
-                                            rs_.Fields(0).Value() + L"' no se encuentra en el respaldo.");
-          });
-          return false;
+          if (buscando) {
+            bool hallada = false;
+            Intenta([&] {
+              const std::wstring tabla = Minusculas(rs_.Fields(0).Value());
+              hallada = indiceEnUso_ ? BuscaEnIndice(tabla, false) : BuscaTablaEnRespaldo(e_, progreso_, tabla);
+            });
+            if (!hallada) {
+              e_.HayAlertas = true;
+              Intenta([&] {
+                Fs().EscribeLinea(reporte_, std::wstring(kSangria) + L"La tabla '" + base + L"." +
+                                                rs_.Fields(0).Value() + L"' no se encuentra en el respaldo.");
+              });
+              buscando = false;
+            }
+          }
+          std::wstring tabla;
+          if (calverin::Intenta([&] { tabla = rs_.Fields(0).Value(); }, [](const ErrorEjecucion&) {})) {
+            ComparaFilas(base, tabla);
+          }
+          return true;
         },
-        Avisa);
+        anota);
+    if (fallo) {
+      Escribe(std::wstring(kSangria) + L"No se pudo obtener la lista de tablas de la base de datos '" + base +
+              L"': " + fallo->Descripcion());
+      hayErrores_ = true;
+    }
+  }
+
+  // The table's rows on the server against the dump's: fewer in the dump is
+  // an error (rows that the restore would not bring back), more is an alert
+  // (rows added while the dump was made).
+  void ComparaFilas(const std::wstring& base, const std::wstring& tabla) {
+    std::int64_t servidor = 0;
+    std::optional<ErrorEjecucion> fallo;
+    calverin::Intenta(
+        [&] {
+          RecordSet rs = cn_.Execute(L"SELECT COUNT(*) FROM " + NombreSql(tabla));
+          servidor = Cuenta(rs.Fields(0).Value());
+        },
+        [&](const ErrorEjecucion& e) { fallo = e; });
+    const std::wstring nombre = L"'" + base + L"." + tabla + L"'";
+    if (fallo) {
+      Escribe(std::wstring(kSangria) + L"No se pudieron contar las filas de la tabla " + nombre +
+              L" en el servidor: " + fallo->Descripcion());
+      hayErrores_ = true;
+      return;
+    }
+    const std::int64_t respaldo = FilasEnRespaldo(base, Minusculas(tabla));
+    filas_.push_back({base, tabla, respaldo, servidor});
+    const std::wstring cuentas =
+        FormatoMiles(respaldo) + L" en el respaldo, " + FormatoMiles(servidor) + L" en el servidor.";
+    if (respaldo < servidor) {
+      Escribe(std::wstring(kSangria) + L"Faltan filas de la tabla " + nombre + L" en el respaldo: " + cuentas);
+      hayErrores_ = true;
+    } else if (respaldo > servidor) {
+      Escribe(std::wstring(kSangria) + L"La tabla " + nombre +
+              L" tiene más filas en el respaldo que en el servidor (cambió durante el respaldo): " + cuentas);
+      e_.HayAlertas = true;
+    }
+  }
+
+  // The rows of the table in the dump. The literal reading counts them in a
+  // reading of its own, the first time they are needed.
+  std::int64_t FilasEnRespaldo(const std::wstring& base, const std::wstring& tabla) {
+    if (!contador_ && lectura_ == LecturaRespaldo::Literal) {
+      contador_.emplace([](const std::string& bytes) { return Minusculas(TextoDeArchivo(bytes)); });
+      std::int16_t n = 0;
+      Intenta([&] {
+        n = Fs().ArchivoLibre();
+        Fs().Abre(n, EnCarpetaPrograma(kRespaldo), ModoArchivo::Entrada);
+        std::vector<char> bloque(kBloqueRespaldo);
+        for (std::size_t leidos; (leidos = Fs().LeeBloque(n, bloque.data(), bloque.size())) != 0;) {
+          contador_->Agrega(bloque.data(), leidos);
+        }
+      });
+      Intenta([&] { Fs().Cierra(n); });
+      contador_->Termina();
+    }
+    return contador_ ? contador_->Filas(base, tabla) : 0;
   }
 
   std::wstring& archivoIni_;
@@ -278,6 +390,8 @@ class Verificacion {
   Progreso& progreso_;
   LecturaRespaldo lectura_;
   std::optional<IndiceRespaldo> indice_;  // the one reading, once made
+  std::optional<ContadorFilas> contador_;  // the rows of the dump's tables, once read
+  std::vector<FilasTabla> filas_;          // each table's rows, as compared
   bool indiceEnUso_ = false;              // the current database's searches use it
   std::int16_t reporte_ = 0;
   std::optional<BasesDD> bdd_;
@@ -306,11 +420,12 @@ std::wstring Minusculas(const std::wstring& texto) {
   return r;
 }
 
-std::wstring FormatoMiles(std::int32_t numero) {
+std::wstring FormatoMiles(std::int64_t numero) {
   const std::wstring separador =
       InfoRegional(platform::kLOCALE_USER_DEFAULT, platform::kLOCALE_STHOUSAND);
   const std::int64_t n = numero;
-  const std::wstring cifras = std::to_wstring(n < 0 ? -n : n);
+  const std::wstring cifras =
+      std::to_wstring(n < 0 ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n));
   std::wstring r;
   for (std::size_t i = 0; i < cifras.size(); ++i) {
     if (i > 0 && (cifras.size() - i) % 3 == 0) r += separador;

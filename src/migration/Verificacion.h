@@ -60,6 +60,6 @@ std::wstring Minusculas(const std::wstring& texto);
 
 // A number with the pattern "#,###,###,##0": digits in groups of three,
 // joined by the user's thousands separator.
-std::wstring FormatoMiles(std::int32_t numero);
+std::wstring FormatoMiles(std::int64_t numero);
 
 }  // namespace calverin

@@ -212,6 +212,29 @@ std::int16_t FakeBaseDatos::SQLExecDirect(ManejadorSql sentencia, const std::str
     const auto* tablas = Tablas(c.base);
     if (c.base.empty() || !tablas) return Error(*s, {"3D000", 1046, Prefijo() + "No Database Selected"});
     s->filas = *tablas;
+  } else if (t.rfind("select count(*) from `", 0) == 0 && t.size() > 22 && t.back() == '`') {
+    // The table's name, its doubled backquotes undone; as the server says
+    // when it has no such table.
+    const std::string escrito = Recorta(texto).substr(22, Recorta(texto).size() - 23);
+    std::string nombre;
+    for (std::size_t i = 0; i < escrito.size(); ++i) {
+      if (escrito[i] == '`') {
+        if (i + 1 >= escrito.size() || escrito[i + 1] != '`') {
+          return Error(*s, {"42000", 1064, Prefijo() + "You have an error in your SQL syntax near '" + escrito + "'"});
+        }
+        ++i;
+      }
+      nombre += escrito[i];
+    }
+    const auto* tablas = Tablas(c.base);
+    if (c.base.empty() || !tablas) return Error(*s, {"3D000", 1046, Prefijo() + "No Database Selected"});
+    if (std::none_of(tablas->begin(), tablas->end(), [&](const std::string& x) { return Igual(x, nombre); })) {
+      return Error(*s, {"42S02", 1146, Prefijo() + "Table '" + c.base + "." + nombre + "' doesn't exist"});
+    }
+    // (names in any case, as the server on Windows takes them)
+    const auto it = std::find_if(filas.begin(), filas.end(),
+                                 [&](const auto& f) { return Igual(f.first, c.base + "." + nombre); });
+    s->filas.push_back(std::to_string(it == filas.end() ? 0 : it->second));
   } else if (std::none_of(otrasSentencias.begin(), otrasSentencias.end(),
                           [&](const std::string& o) { return Igual(Recorta(o), Recorta(texto)); })) {
     return Error(*s, {"42000", 1064,

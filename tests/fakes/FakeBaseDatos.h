@@ -42,6 +42,10 @@ class FakeBaseDatos : public platform::BaseDatos {
   // Statements that the server runs without returning rows (compared without
   // regard to case), besides "Show databases" and "Show tables".
   std::set<std::string> otrasSentencias;
+  // The rows of each table ("base.tabla"), as "SELECT COUNT(*) FROM `tabla`"
+  // gives them on a connection to the database (names in any case); a table
+  // not named has none.
+  std::map<std::string, std::int64_t> filas;
 
   // The server as installed: the databases "mysql" (with its grant tables)
   // and "test" (empty).

@@ -4,6 +4,7 @@
 // for every database.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
 
 #include "fakes/FakePlataforma.h"
@@ -20,6 +21,7 @@ const std::string kIni = "C:\\Calverin\\Calverin.ini";
 struct Mundo {
   std::vector<std::pair<std::string, std::vector<std::string>>> servidor;
   std::string dump;
+  std::map<std::string, std::int64_t> filas;  // the server's rows of "base.tabla"
 };
 
 struct Resultado {
@@ -46,6 +48,7 @@ Resultado Corre(const Mundo& m, LecturaRespaldo lectura) {
   w.archivos.PonCarpeta("C:\\Calverin");
   w.perfil.PonContenido(kIni, "[Programa]\r\nProceso actual=1\r\nProceso autom\xe1tico=S\r\n");
   for (const auto& [base, tablas] : m.servidor) w.baseDatos.PonBase(base, tablas);
+  w.baseDatos.filas = m.filas;
   w.archivos.PonArchivo(kDump, m.dump);
   frmCalverin f;
   f.ArchivoIni = L"C:\\Calverin\\Calverin.ini";
@@ -99,6 +102,8 @@ Mundo AlAzar(std::mt19937& g, bool grande) {
       if (azar(8) == 0) continue;  // a table left out
       d += mayus("CREATE TABLE ") + mayus(t) + " (" + fin + "  id int(11) NOT NULL" + fin + ") TYPE=MyISAM;" + fin;
       const int filas = azar(30);
+      // The server's rows: those of the dump, or one more or one fewer.
+      m.filas[b + "." + t] = filas + (azar(10) == 0 ? azar(3) - 1 : 0);
       for (int i = 0; i < filas; ++i) {
         d += "INSERT INTO " + t + " VALUES (" + std::to_string(i) + ",'" +
              (azar(20) == 0 ? mayus("create table ") + tablas[azar(6)] + " (" : std::string("x")) + "');" + fin;
@@ -135,6 +140,9 @@ TEST(VerificacionDiferencial, UnCrLfEnElBordeDeUnBloque) {
       d += std::string(hasta - d.size(), 'x');
       d += "\r\nCREATE TABLE pagos (\r\nCREATE DATABASE ventas;\r\nCREATE TABLE t (\r\n";
       m.dump = d;
+      std::size_t filas = 0;
+      for (std::size_t i = d.find("INSERT INTO"); i != std::string::npos; i = d.find("INSERT INTO", i + 1)) ++filas;
+      m.filas["datos1.clientes"] = static_cast<std::int64_t>(filas);
       const Resultado una = Corre(m, LecturaRespaldo::UnaVez);
       ASSERT_EQ(una, Corre(m, LecturaRespaldo::Literal)) << borde << " " << corrimiento;
       EXPECT_TRUE(una.ok);

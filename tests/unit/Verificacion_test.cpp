@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <optional>
 
 #include "fakes/FakePlataforma.h"
@@ -23,6 +24,8 @@ const std::string kDump = "C:\\Calverin\\RespaldoQMV.sql";
 const std::string kReporte = "C:\\Calverin\\Errores del respaldo.txt";
 const std::string kIni = "C:\\Calverin\\Calverin.ini";
 const std::string kSangria = "         ";  // the table-missing line stands at column 10
+const std::string kFilas = "C:\\Calverin\\Filas del respaldo.txt";
+constexpr int kFilasDump = 3;  // the rows Dump writes for each table
 
 // --- Dumps in the old dump program's form ----------------------------------------------------------
 
@@ -59,8 +62,12 @@ class VerificacionTest : public ::testing::Test {
     f.ArchivoIni = L"C:\\Calverin\\Calverin.ini";
   }
 
+  // The databases on the server, each table with the rows Dump writes for it.
   void Servidor(const std::vector<BaseEnDump>& bases) {
-    for (const auto& b : bases) w.baseDatos.PonBase(b.nombre, b.tablas);
+    for (const auto& b : bases) {
+      w.baseDatos.PonBase(b.nombre, b.tablas);
+      for (const auto& t : b.tablas) w.baseDatos.filas[b.nombre + "." + t] = kFilasDump;
+    }
   }
 
   std::wstring Ini(const std::wstring& clave) {
@@ -96,6 +103,7 @@ struct Caso {
   bool resultado;
   bool alertas;
   std::string reporte;
+  std::map<std::string, std::int64_t> filas = {};  // rows on the server, where not Dump's
 };
 
 class Hallazgos : public VerificacionTest, public ::testing::WithParamInterface<Caso> {};
@@ -103,6 +111,7 @@ class Hallazgos : public VerificacionTest, public ::testing::WithParamInterface<
 TEST_P(Hallazgos, ReportResultAndSettings) {
   const Caso& c = GetParam();
   Servidor(c.servidor);
+  for (const auto& [t, n] : c.filas) w.baseDatos.filas[t] = n;
   if (c.dump) w.archivos.PonArchivo(kDump, *c.dump);
   w.archivos.PonArchivo(kReporte, "what an earlier run found\r\n");
   f.verificacion.HayAlertas = true;  // as left by an earlier run
@@ -121,6 +130,11 @@ TEST_P(Hallazgos, ReportResultAndSettings) {
 }
 
 const std::string kFalta = " no se encuentra en el respaldo.\r\n";
+// The line of a table with fewer rows in the dump than on the server.
+std::string Faltan(const std::string& tabla, const std::string& respaldo, const std::string& servidor) {
+  return kSangria + "Faltan filas de la tabla '" + tabla + "' en el respaldo: " + respaldo + " en el respaldo, " +
+         servidor + " en el servidor.\r\n";
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, Hallazgos,
@@ -155,13 +169,47 @@ INSTANTIATE_TEST_SUITE_P(
              Dump({{"VENTAS", {"cLIENTES"}}}),
              true,
              true,
-             kSangria + "La tabla 'ventas.Facturas'" + kFalta},
+             kSangria + "La tabla 'ventas.Facturas'" + kFalta,
+             {{"Ventas.Facturas", 0}}},
         Caso{"TwoTablesMissingOnlyTheFirstReported",
              {{"ventas", {"clientes", "facturas", "pagos"}}, {"compras", {"proveedores"}}},
              Dump({{"ventas", {"clientes"}}, {"compras", {"proveedores"}}}),
              true,
              true,
-             kSangria + "La tabla 'ventas.facturas'" + kFalta},
+             kSangria + "La tabla 'ventas.facturas'" + kFalta,
+             {{"ventas.facturas", 0}, {"ventas.pagos", 0}}},
+        // A missing table with rows lost them; every table's rows are
+        // compared, also after the first missing one.
+        Caso{"MissingTablesWithRows",
+             {{"ventas", {"clientes", "facturas", "pagos"}}, {"compras", {"proveedores"}}},
+             Dump({{"ventas", {"clientes"}}, {"compras", {"proveedores"}}}),
+             false,
+             true,
+             kSangria + "La tabla 'ventas.facturas'" + kFalta + Faltan("ventas.facturas", "0", "3") +
+                 Faltan("ventas.pagos", "0", "3")},
+        Caso{"FewerRowsInTheDumpThanOnTheServer",
+             {{"ventas", {"clientes", "facturas"}}},
+             Dump({{"ventas", {"clientes", "facturas"}}}),
+             false,
+             false,
+             Faltan("ventas.facturas", "3", "1.500"),
+             {{"ventas.facturas", 1500}}},
+        Caso{"MoreRowsInTheDumpThanOnTheServerIsAnAlert",
+             {{"ventas", {"clientes", "facturas"}}},
+             Dump({{"ventas", {"clientes", "facturas"}}}),
+             true,
+             true,
+             kSangria + "La tabla 'ventas.clientes' tiene m\xe1s filas en el respaldo que en el servidor (cambi\xf3 "
+                        "durante el respaldo): 3 en el respaldo, 2 en el servidor.\r\n",
+             {{"ventas.clientes", 2}}},
+        // A dump cut short inside its last statement: every "create" line is
+        // there, the statement's rows are not.
+        Caso{"DumpCutInItsLastStatement",
+             {{"ventas", {"clientes", "facturas"}}},
+             Dump({{"ventas", {"clientes", "facturas"}}}).substr(0, Dump({{"ventas", {"clientes", "facturas"}}}).size() - 6),
+             false,
+             false,
+             Faltan("ventas.facturas", "0", "3")},
         // The search only moves forward: "facturas" lies before "clientes".
         Caso{"TableOutOfOrder",
              {{"ventas", {"clientes", "facturas"}}},
@@ -183,7 +231,8 @@ INSTANTIATE_TEST_SUITE_P(
              Dump({{"ventas", {"clientes"}}, {"nomina", {"empleados"}}}),
              false,
              true,
-             "La base de datos 'compras'" + kFalta + kSangria + "La tabla 'nomina.recibos'" + kFalta},
+             "La base de datos 'compras'" + kFalta + kSangria + "La tabla 'nomina.recibos'" + kFalta +
+                 Faltan("nomina.recibos", "0", "3")},
         // Lines may end in LF alone or CR alone.
         Caso{"LinesEndedByLf",
              {{"ventas", {"clientes", "facturas"}}},
@@ -208,13 +257,14 @@ TEST_F(VerificacionTest, AMissingDumpIsToldAndCountsAsNotHoldingTheDatabase) {
                             L"Error 52, Nombre o número de archivo incorrecto. verificando el respaldo"}));
 }
 
-TEST_F(VerificacionTest, ADatabaseThatDoesNotOpenIsReportedWithoutAFlag) {
+// Its rows cannot be compared: the dump is not vouched for.
+TEST_F(VerificacionTest, ADatabaseThatDoesNotOpenIsAnError) {
   Servidor({{"ventas", {"clientes"}}, {"nomina", {"empleados"}}, {"compras", {"proveedores"}}});
   w.baseDatos.Falla(Llamada::DriverConnect,
                     {"42000", 1044, "[MySQL][ODBC 3.51 Driver]Access denied for user: 'root@localhost' to database 'nomina'"},
                     "nomina");
   w.archivos.PonArchivo(kDump, Dump({{"ventas", {"clientes"}}, {"nomina", {}}, {"compras", {"proveedores"}}}));
-  EXPECT_TRUE(Verifica());
+  EXPECT_FALSE(Verifica());
   EXPECT_FALSE(f.verificacion.HayAlertas);
   EXPECT_EQ(w.archivos.Contenido(kReporte), "No pudo abrir la base de datos 'nomina'\r\n");
   EXPECT_TRUE(w.ventana.mensajes.empty());
@@ -230,7 +280,9 @@ TEST_F(VerificacionTest, OneConnectionAtATimeEachToItsDatabase) {
   EXPECT_TRUE(Verifica());
   std::vector<std::string> hechas;
   for (const auto& e : w.baseDatos.ejecutadas) hechas.push_back(e.base + ": " + e.sentencia);
-  EXPECT_EQ(hechas, (std::vector<std::string>{"mysql: Show databases", "ventas: Show tables", "compras: Show tables"}));
+  EXPECT_EQ(hechas, (std::vector<std::string>{"mysql: Show databases", "ventas: Show tables",
+                                              "ventas: SELECT COUNT(*) FROM `clientes`", "compras: Show tables",
+                                              "compras: SELECT COUNT(*) FROM `proveedores`"}));
   EXPECT_EQ(masConexiones, 1);
   EXPECT_EQ(w.baseDatos.ConexionesVivas(), 0);
   EXPECT_EQ(w.baseDatos.ManejadoresVivos(), 0);
@@ -274,6 +326,7 @@ TEST_P(Leyenda, TheDatabaseAndEvery500thLineInTheUsersSeparator) {
   lectura = LecturaRespaldo::Literal;
   w.regional.datos[platform::kLOCALE_STHOUSAND] = GetParam().separador;
   Servidor({{"ventas", {"clientes"}}, {"compras", {}}});
+  w.baseDatos.filas["ventas.clientes"] = 0;
   // ventas at line 1000 and its table at line 1501; compras at line 1502.
   w.archivos.PonArchivo(kDump, LineasDeRelleno(1000) + "CREATE DATABASE /*!32312 IF NOT EXISTS*/ ventas;\r\n" +
                                    LineasDeRelleno(501) + "CREATE TABLE clientes (\r\n" +
@@ -455,6 +508,7 @@ class Fallos : public VerificacionTest, public ::testing::WithParamInterface<Cas
 TEST_P(Fallos, GoOnAsTheErrorHandlingSays) {
   const CasoFallo& c = GetParam();
   Servidor({{"ventas", {"clientes", "facturas"}}, {"compras", {"proveedores"}}});
+  w.baseDatos.filas["compras.proveedores"] = 0;  // missing from the dump, and empty
   w.archivos.PonArchivo(kDump, Dump({{"ventas", {"clientes", "facturas"}}, {"compras", {}}}));
   c.falla(w.baseDatos);
 
@@ -544,10 +598,16 @@ INSTANTIATE_TEST_SUITE_P(
         // line cannot be written; the next database is still verified.
         CasoFallo{"TableListingEndFails",
                   [](FakeBaseDatos& s) { s.Falla(Llamada::Fetch, FakeBaseDatos::ConexionPerdida(), "ventas", "Show tables", 1); },
+                  false,
                   true,
-                  true,
-                  kSangria + "La tabla 'compras.proveedores'" + kFalta,
-                  {L"Error -2147467259, " + kPerdida + L". verificando el respaldo", kSinRegistro, kSinRegistro}},
+                  kSangria + "No se pudo obtener la lista de tablas de la base de datos 'ventas': " +
+                      std::string("[MySQL][ODBC 3.51 Driver][mysqld-4.0.16-nt]Lost connection to MySQL server during "
+                                  "query\r\n") +
+                      kSangria + "La tabla 'compras.proveedores'" + kFalta,
+                  // (the walk goes on after the missing table: one more
+                  // failed move ends it)
+                  {L"Error -2147467259, " + kPerdida + L". verificando el respaldo", kSinRegistro, kSinRegistro,
+                   kSinRegistro}},
         // "Show tables" refused: the record set is the previous one, closed
         // with its connection; its end cannot be told, the search fails.
         CasoFallo{"TableListingRefused",
@@ -555,17 +615,56 @@ INSTANTIATE_TEST_SUITE_P(
                     s.Falla(Llamada::ExecDirect, {"42000", 1064, "[MySQL][ODBC 3.51 Driver][mysqld-4.0.16-nt]syntax"},
                             "ventas", "Show tables");
                   },
+                  false,
                   true,
-                  true,
-                  kSangria + "La tabla 'compras.proveedores'" + kFalta,
+                  kSangria + "No se pudo obtener la lista de tablas de la base de datos 'ventas': " +
+                      "[MySQL][ODBC 3.51 Driver][mysqld-4.0.16-nt]syntax\r\n" + kSangria +
+                      "La tabla 'compras.proveedores'" + kFalta,
                   {L"Error -2147217900, [MySQL][ODBC 3.51 Driver][mysqld-4.0.16-nt]syntax. verificando el respaldo",
                    L"Error 3704, No se permite realizar la operación si el objeto está cerrado. verificando el "
                    L"respaldo",
                    L"Error 3704, No se permite realizar la operación si el objeto está cerrado. verificando el "
                    L"respaldo",
                    L"Error 3704, No se permite realizar la operación si el objeto está cerrado. verificando el "
-                   L"respaldo"}}),
+                   L"respaldo",
+                   L"Error 3704, No se permite realizar la operación si el objeto está cerrado. verificando el "
+                   L"respaldo"}},
+        // A table whose rows cannot be counted: the dump is not vouched for;
+        // the report tells why, without a box.
+        CasoFallo{"RowsNotCounted",
+                  [](FakeBaseDatos& s) {
+                    s.Falla(Llamada::ExecDirect, FakeBaseDatos::ConexionPerdida(), "ventas",
+                            "SELECT COUNT(*) FROM `facturas`");
+                  },
+                  false,
+                  true,
+                  kSangria + "No se pudieron contar las filas de la tabla 'ventas.facturas' en el servidor: " +
+                      "[MySQL][ODBC 3.51 Driver][mysqld-4.0.16-nt]Lost connection to MySQL server during query\r\n" +
+                      kSangria + "La tabla 'compras.proveedores'" + kFalta,
+                  {}}),
     [](const auto& i) { return std::string(i.param.nombre); });
+
+// The counts stay beside the dump for the check after the restore: every
+// table of every database verified, as the server names it.
+TEST_F(VerificacionTest, TheCountsOfEveryTableStayBesideTheDump) {
+  Servidor({{"Ventas", {"Clientes", "facturas"}}, {"compras", {"proveedores"}}, {"test", {"t"}}});
+  w.baseDatos.filas["Ventas.facturas"] = 2;
+  w.archivos.PonArchivo(kFilas, "an earlier run's\r\n");
+  w.archivos.PonArchivo(kDump, Dump({{"ventas", {"clientes", "facturas"}}, {"compras", {"proveedores"}}}));
+  EXPECT_TRUE(Verifica());
+  EXPECT_EQ(w.archivos.Contenido(kFilas),
+            "Base de datos\tTabla\tFilas en el respaldo\tFilas en el servidor\r\n"
+            "ventas\tClientes\t3\t3\r\nventas\tfacturas\t3\t2\r\ncompras\tproveedores\t3\t3\r\n");
+}
+
+// A verification that cannot leave its counts does not vouch for the dump.
+TEST_F(VerificacionTest, CountsThatCannotBeWrittenFailTheVerification) {
+  Servidor({{"ventas", {"clientes"}}});
+  w.archivos.PonArchivo(kDump, Dump({{"ventas", {"clientes"}}}));
+  w.archivos.PonArchivo(kFilas, "an earlier run's\r\n", fakes::FakeArchivos::kSoloLectura);
+  EXPECT_FALSE(Verifica());
+  EXPECT_EQ(w.archivos.Contenido(kReporte), "No se pudo escribir el archivo 'Filas del respaldo.txt'.\r\n");
+}
 
 }  // namespace
 }  // namespace calverin

@@ -1,0 +1,33 @@
+// The rows of each table, as the verification of the dump found them in the
+// dump and on the old server, kept beside the dump in "Filas del respaldo.txt"
+// for the check after the restore (the run crosses a restart in between). A
+// file for a person too: ANSI, CR LF, a line of titles, then one line a table
+// with its database, its name, its rows in the dump and on the server,
+// separated by tabs.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace calverin {
+
+constexpr const wchar_t* kArchivoFilas = L"Filas del respaldo.txt";
+
+struct FilasTabla {
+  std::wstring base;
+  std::wstring tabla;
+  std::int64_t respaldo = 0;  // rows in the dump
+  std::int64_t servidor = 0;  // rows on the old server
+  bool operator==(const FilasTabla& o) const {
+    return base == o.base && tabla == o.tabla && respaldo == o.respaldo && servidor == o.servidor;
+  }
+};
+
+// Writes the file at ruta (replacing it). Raises the file's errors.
+void EscribeFilas(const std::wstring& ruta, const std::vector<FilasTabla>& filas);
+
+// Reads the file at ruta. Raises the file's errors (53 when it is not there),
+// and 62 ("Input past end of file") for a line that is not a table's line.
+std::vector<FilasTabla> LeeFilas(const std::wstring& ruta);
+
+}  // namespace calverin
