@@ -148,6 +148,8 @@ TEST_F(VerificacionWine, ReportsTheTableAndTheDatabaseLeftOutOfTheDump) {
     Ejecuta(bdd, L"mysql", L"CREATE DATABASE " + b.nombre);
     for (const auto& t : b.tablas) Ejecuta(bdd, b.nombre, L"CREATE TABLE " + t + L" (id INT NOT NULL PRIMARY KEY)");
   }
+  // As many rows on the server as the dump's one long INSERT holds.
+  Ejecuta(bdd, L"ventas", L"INSERT INTO clientes SELECT seq FROM seq_0_to_300000");
 
   // The dump in the old dump program's form, from what the server lists,
   // without the database nomina and the table ventas.pagos. Its lines end in
@@ -172,7 +174,7 @@ TEST_F(VerificacionWine, ReportsTheTableAndTheDatabaseLeftOutOfTheDump) {
       if (t == "clientes") {
         dump += "INSERT INTO clientes VALUES ";
         for (int i = 0; i < 300000; ++i) dump += "(" + std::to_string(i) + "),";
-        dump += "(0);" + e;
+        dump += "(300000);" + e;
       }
     }
   }
@@ -189,6 +191,10 @@ TEST_F(VerificacionWine, ReportsTheTableAndTheDatabaseLeftOutOfTheDump) {
   EXPECT_EQ(Ini("Proceso autom\xe1tico"), "N");
   EXPECT_EQ(Ini("Proceso actual"), "0");
   for (const auto& m : ventana.mensajes) ADD_FAILURE() << std::string(m.texto.begin(), m.texto.end());
+  // The rows, counted by the server and in the dump.
+  const std::string filas = LeeArchivo(Ruta("Filas del respaldo.txt"));
+  EXPECT_NE(filas.find("\r\nventas\tclientes\t300001\t300001\r\n"), std::string::npos) << filas;
+  EXPECT_NE(filas.find("\r\nventas\tfacturas\t0\t0\r\n"), std::string::npos) << filas;
 }
 
 TEST_F(VerificacionWine, AStoppedServerEndsTheListingAndTheResultIsFalse) {

@@ -418,9 +418,11 @@ cv_wait_exit() {
 
 # Saves a PNG of the window (or of the X window WIN):
 # $CALVERIN_WINE_DIR/screenshots/<name>[-<what>].png.  cv_screenshot [what [WIN]]
+# (A window that goes away while it is being read can leave import waiting
+# for ever: it gets a few seconds.)
 cv_screenshot() {
   local f="$CV_SHOTS/$CV_NAME${1:+-$1}.png"
-  import -window "${2:-$CV_WIN}" "$f"
+  timeout 15 import -window "${2:-$CV_WIN}" "$f" || return 1
   cv_log "screenshot $f"
 }
 
@@ -785,7 +787,7 @@ cv_end() {
   cv_check_crash
   if [ "$CV_FAILS" -gt 0 ] || [ "$status" -ne 0 ]; then
     if [ -n "$CV_WIN" ] && cv_alive; then
-      import -window "$CV_WIN" "$CV_SHOTS/$CV_NAME-failed.png" 2>/dev/null &&
+      timeout 15 import -window "$CV_WIN" "$CV_SHOTS/$CV_NAME-failed.png" 2>/dev/null &&
         cv_log "screenshot at failure: $CV_SHOTS/$CV_NAME-failed.png"
     fi
     if [ -s "$CV_OUT/program.log" ]; then

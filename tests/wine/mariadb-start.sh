@@ -57,6 +57,10 @@ setsid mariadbd --no-defaults --user=root --datadir="$dir/datos" --socket="$dir/
 
 for _ in $(seq 150); do
   if mariadb-admin --no-defaults --socket="$dir/mysqld.sock" -uroot ping >/dev/null 2>&1; then
+    # The servers of the program's era had no database of views of their
+    # own; MariaDB's would stand among the application's databases.
+    mariadb --no-defaults --socket="$dir/mysqld.sock" -uroot -e 'DROP DATABASE IF EXISTS sys' ||
+      { echo "could not drop the database sys"; exit 1; }
     echo "$puerto" >"$dir/puerto"
     echo "MariaDB ready on 127.0.0.1:$puerto (data: $dir/datos)"
     exit 0
