@@ -2,6 +2,7 @@
 
 #include "migration/Carpetas.h"
 #include "migration/OrigenesDatos.h"
+#include "migration/Restauracion.h"
 #include "migration/RootRemoto.h"
 #include "migration/Scripts.h"
 #include "migration/Verificacion.h"
@@ -25,6 +26,9 @@ class Migracion : public AccionesMigracion {
     calverin::RestauraCarpetas(rutaBin, progreso);
   }
   void ConfiguraDSN() override { calverin::ConfiguraDSN(); }
+  bool CompruebaRestauracion(std::wstring& archivoIni, Progreso& progreso) override {
+    return calverin::CompruebaRestauracion(archivoIni, progreso);
+  }
 };
 
 }  // namespace

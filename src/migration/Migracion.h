@@ -29,6 +29,10 @@ class AccionesMigracion {
   virtual void RestauraCarpetas(const std::wstring& rutaBin, Progreso& progreso) = 0;
   // Re-creates the two ODBC data sources.
   virtual void ConfiguraDSN() = 0;
+  // After the restore: true when every table the verification counted holds
+  // the dump's rows on the new server; otherwise the differences are in
+  // "Errores de la restauración.txt".
+  virtual bool CompruebaRestauracion(std::wstring& archivoIni, Progreso& progreso) = 0;
 };
 
 // The program's own actions.

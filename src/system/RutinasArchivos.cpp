@@ -265,4 +265,6 @@ std::int64_t TamanoArchivo(const std::wstring& ruta) {
   return ok ? tamano : -1;
 }
 
+void BorraArchivo(const std::wstring& ruta) { Borra(AAnsi(ruta)); }
+
 }  // namespace calverin

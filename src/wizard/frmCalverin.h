@@ -84,7 +84,10 @@ class frmCalverin : public platform::EventosVentana, public Progreso {
  private:
   void GrabaPaso();
   bool AccionDelPaso(std::uint8_t paso, std::wstring& linea);
-  void EjecutaLinea(std::uint8_t paso, const std::wstring& linea);
+  bool EjecutaLinea(std::uint8_t paso, const std::wstring& linea);
+  // Before a run: the files in the program's folder that its steps will need
+  // are all there; otherwise one box names the missing ones.
+  bool ArchivosDeLaCorrida();
   bool enMarcha_ = false;  // a press of "&Iniciar" is being handled
   void EsperaVentana();
   void EsperaCierre();

@@ -3,7 +3,11 @@
 #include <cwchar>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "migration/FilasRespaldo.h"
+#include "platform/Error.h"
+#include "migration/Restauracion.h"
 #include "migration/Verificacion.h"
 #include "system/Rutinas.h"
 #include "wizard/frmCalverin.h"
@@ -92,6 +96,30 @@ void MuestraYEjecuta(std::uint8_t paso, const std::wstring& linea) {
   EjecutaAtendiendo(linea, kCadaAviso, alPasar);
 }
 
+void MensajeRestauracion() {
+  Vent().MuestraMensaje(L"La restauraci\u00f3n no trajo todas las filas del respaldo al servidor nuevo. Puede revisar "
+                        L"las diferencias en el archivo\r\n" +
+                            EnCarpetaPrograma(kErroresRestauracion) +
+                            L"\r\nEl respaldo y la carpeta de datos del servidor anterior siguen intactos.\r\n"
+                            L"Proceso detenido",
+                        platform::kMB_ICONERROR, L"Errores detectados");
+}
+
+// The files in the program's folder that a step needs: the installer
+// packages, and the installation guide that step 5 opens.
+std::vector<std::wstring> ArchivosDelPaso(std::uint8_t paso) {
+  switch (paso) {
+    case 5:
+      return {productos::kServidorNuevo.archivo, L"Instalacion.htm"};
+    case 6:
+      return {productos::kAdministrador.archivo};
+    case 7:
+      return {productos::kDriverNuevo.archivo};
+    default:
+      return {};
+  }
+}
+
 void TerminaPaso() {
   Vent().EnfocaVentana();
   Vent().PonVisible(Control::Label1, false);
@@ -109,7 +137,34 @@ void frmCalverin::AlPulsarIniciar() {
     explicit EnMarcha(bool& x) : b(x) { b = true; }
     ~EnMarcha() { b = false; }
   } enMarcha(enMarcha_);
+  if (!ArchivosDeLaCorrida()) return;
   Proceder();
+}
+
+// An automatic run goes from the current step to the end, and once the old
+// server is gone its packages must be at hand: every package the steps from
+// here on open must be there before the first step runs. (A terminal's run
+// opens only the driver's package.) A manual pass needs those of its ticked
+// steps.
+bool frmCalverin::ArchivosDeLaCorrida() {
+  std::vector<std::wstring> faltan;
+  for (std::uint8_t i = 0; i <= 9; ++i) {
+    const bool corre = Automatico ? (i >= Paso && (EsServidor || i == 7))
+                                  : Vent().Marca(chkUnistal(i)) == 1 && Vent().Habilitado(chkUnistal(i));
+    if (!corre) continue;
+    for (const std::wstring& archivo : ArchivosDelPaso(i)) {
+      if (!ExisteArchivo(EnCarpetaPrograma(archivo))) faltan.push_back(archivo);
+    }
+  }
+  if (faltan.empty()) return true;
+  std::wstring lista;
+  for (const std::wstring& a : faltan) lista += L"\r\n    " + a;
+  Vent().MuestraMensaje(L"Faltan en la carpeta del programa (" + EnCarpetaPrograma(L"") +
+                            L") estos archivos, que la actualizaci\u00f3n necesita:" + lista +
+                            L"\r\n\r\nC\u00f3pielos en esa carpeta y pulse Iniciar de nuevo. No se hizo ning\u00fan "
+                            L"cambio.",
+                        platform::kMB_ICONERROR, L"Atenci\u00f3n");
+  return false;
 }
 
 void frmCalverin::GrabaPaso() { GrabaIni(L"Programa", L"Proceso actual", std::to_wstring(Paso), ArchivoIni); }
@@ -127,6 +182,12 @@ bool frmCalverin::AccionDelPaso(std::uint8_t paso, std::wstring& linea) {
         return false;
       }
       if (!acciones->CreaRespalda(RutaBin)) return false;
+      // The counts of an earlier dump would vouch for this one's restore.
+      try {
+        if (ExisteArchivo(EnCarpetaPrograma(kArchivoFilas))) BorraArchivo(EnCarpetaPrograma(kArchivoFilas));
+      } catch (const ErrorEjecucion&) {
+        // (the verification of the new dump writes them again)
+      }
       linea = EntreComillas(EnCarpetaPrograma(L"respalda.bat"));
       break;
     case 2:
@@ -163,17 +224,23 @@ bool frmCalverin::AccionDelPaso(std::uint8_t paso, std::wstring& linea) {
   return true;
 }
 
-// Runs the step's command line, if any, with the status label showing it;
-// after the restore script, opens the root account with the password the
-// user gave, and forgets it.
-void frmCalverin::EjecutaLinea(std::uint8_t paso, const std::wstring& linea) {
-  if (linea.empty()) return;
+// Runs the step's command line, if any, with the status label showing it.
+// After the restore script the new server must hold every row of the dump;
+// then the root account opens with the password the user gave, which is
+// forgotten either way. False when the restore is not whole (the user has
+// been told): the run stops there.
+bool frmCalverin::EjecutaLinea(std::uint8_t paso, const std::wstring& linea) {
+  if (linea.empty()) return true;
   MuestraYEjecuta(paso, linea);
+  bool completa = true;
   if (paso == 8) {
-    if (HayClaveRoot) acciones->HabilitaRootRemoto(ArchivoIni, ClaveRoot);
+    completa = acciones->CompruebaRestauracion(ArchivoIni, *this);
+    if (completa && HayClaveRoot) acciones->HabilitaRootRemoto(ArchivoIni, ClaveRoot);
     OlvidaClaveRoot();
   }
   TerminaPaso();
+  if (!completa) MensajeRestauracion();
+  return completa;
 }
 
 void frmCalverin::Proceder() {
@@ -220,7 +287,7 @@ void frmCalverin::Proceder() {
 
   if (Paso > 4) BorraArranque();
 
-  EjecutaLinea(Paso, linea);
+  if (!EjecutaLinea(Paso, linea)) return;
 
   if (Paso <= 9) Vent().PonMarca(chkUnistal(Paso), 1);
   Paso = static_cast<std::uint8_t>(Paso + 1);
@@ -256,7 +323,7 @@ void frmCalverin::EjecutaManual() {
           break;
       }
     }
-    EjecutaLinea(i, linea);
+    if (!EjecutaLinea(i, linea)) return;
     if (i > 4) BorraArranque();
   }
   Vent().MuestraMensaje(L"Proceso terminado", platform::kMB_ICONEXCLAMATION, L"Fin");

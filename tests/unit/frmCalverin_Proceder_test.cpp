@@ -112,6 +112,11 @@ class AccionesAnotadas : public AccionesMigracion {
   }
   void RestauraCarpetas(const std::wstring&, Progreso&) override { d_.push_back("RestauraCarpetas"); }
   void ConfiguraDSN() override { d_.push_back("ConfiguraDSN"); }
+  bool restauracionCompleta = true;
+  bool CompruebaRestauracion(std::wstring&, Progreso&) override {
+    d_.push_back("CompruebaRestauracion");
+    return restauracionCompleta;
+  }
 
  private:
   Diario& d_;
@@ -126,6 +131,9 @@ struct Maquina {
   std::wstring comandos = L"";
   bool conMysqldump = true;
   bool conDesinstaladores = true;
+  // The files of the program's folder that the installation steps open.
+  std::vector<std::string> paquetes = {"mysql-essential-5.1.48-win32.msi", "mysql-administrator-1.1.9-win.msi",
+                                       "mysql-connector-odbc-3.51.27-win32.msi", "Instalacion.htm"};
   bool automatico = true;
   bool scriptsAdmitidos = true;  // false: both script writers refuse their values
   std::int64_t duracionScripts = 2000;     // ms the two scripts run
@@ -172,6 +180,7 @@ class Corrida {
 
     w.archivos.PonCarpeta("C:\\Calverin");
     if (m.conMysqldump) w.archivos.PonArchivo("c:\\mysql\\bin\\mysqldump.exe", "MZ");
+    for (const std::string& a : m.paquetes) w.archivos.PonArchivo("C:\\Calverin\\" + a, "paquete");
     procesos.AgregaPrograma("C:\\Calverin\\respalda.bat", m.duracionScripts);
     procesos.AgregaPrograma("C:\\Calverin\\restaura.bat", m.duracionScripts);
     procesos.AgregaPrograma("C:\\WINDOWS\\unins-odbc.exe", m.duracionDesinstalar);
@@ -226,6 +235,10 @@ const char* const kHabilita = "HabilitaRootRemoto s3creta C:\\Calverin\\Calverin
 const char* const kRestaura = "run \"C:\\Calverin\\restaura.bat\"";
 const char* const kUninsOdbc = "run C:\\WINDOWS\\unins-odbc.exe";
 const char* const kUninsMysql = "run C:\\mysql\\unins-mysql.exe";
+const char* const kPaqueteServidor = "open mysql-essential-5.1.48-win32.msi";
+const char* const kPaqueteAdministrador = "open mysql-administrator-1.1.9-win.msi";
+const char* const kPaqueteDriver = "open mysql-connector-odbc-3.51.27-win32.msi";
+const char* const kComprueba = "CompruebaRestauracion";
 
 TEST(Proceder, CorridasAutomaticas) {
   struct Caso {
@@ -248,13 +261,13 @@ TEST(Proceder, CorridasAutomaticas) {
        Servidor(L"0", L"/x xevo"),
        true, false,
        {"CreaRespalda c:\\mysql\\bin\\", kRespalda, "save 1", "VerificaRespaldo", "save 2", kUninsOdbc, "save 3",
-        kUninsMysql, "save 4", "save 5", "open Instalacion.htm", "del autostart", "save 6", "del autostart",
-        "save 7", "ConfiguraDSN", "del autostart", "save 8", "CreaRestaura", "ask password", "del autostart", kRestaura,
+        kUninsMysql, "save 4", "save 5", "open Instalacion.htm", kPaqueteServidor, "del autostart", "save 6", kPaqueteAdministrador, "del autostart",
+        "save 7", kPaqueteDriver, "ConfiguraDSN", "del autostart", "save 8", "CreaRestaura", "ask password", "del autostart", kRestaura, kComprueba,
         kHabilita, "save 9", "RestauraCarpetas", "del autostart", "box Fin", "del autostart", "end"},
        L"9", "1111111111", false},
       {"token inside a longer argument", Servidor(L"4", L"-NOXEVOS"), true, false,
-       {"save 5", "open Instalacion.htm", "del autostart", "save 6", "del autostart", "save 7", "ConfiguraDSN",
-        "del autostart", "save 8", "CreaRestaura", "ask password", "del autostart", kRestaura, kHabilita, "save 9",
+       {"save 5", "open Instalacion.htm", kPaqueteServidor, "del autostart", "save 6", kPaqueteAdministrador, "del autostart", "save 7", kPaqueteDriver, "ConfiguraDSN",
+        "del autostart", "save 8", "CreaRestaura", "ask password", "del autostart", kRestaura, kComprueba, kHabilita, "save 9",
         "RestauraCarpetas", "del autostart", "box Fin", "del autostart", "end"},
        L"9", "1111111111", false},
       {"three letters of the token are not the token", Servidor(L"4", L"XEV"), true, false,
@@ -262,7 +275,7 @@ TEST(Proceder, CorridasAutomaticas) {
       {"terminal from 0 runs steps 2 and 7",
        Terminal(),
        true, false,
-       {kUninsOdbc, "save 3", "ConfiguraDSN", "del autostart", "save 8", "save 10", "del autostart", "box Fin",
+       {kUninsOdbc, "save 3", kPaqueteDriver, "ConfiguraDSN", "del autostart", "save 8", "save 10", "del autostart", "box Fin",
         "del autostart", "end"},
        L"10", "0010000100", false},
       {"terminal from 8", Terminal(L"8"), true, false,
@@ -280,7 +293,7 @@ TEST(Proceder, CorridasAutomaticas) {
       {"backup script refused stops at once", ScriptsRechazados(L"0"), true, false,
        {"CreaRespalda c:\\mysql\\bin\\"}, L"0", "0000000000", true},
       {"restore script refused stops at step 8", ScriptsRechazados(L"5", L"XEVO"), true, false,
-       {"open Instalacion.htm", "del autostart", "save 6", "del autostart", "save 7", "ConfiguraDSN",
+       {"open Instalacion.htm", kPaqueteServidor, "del autostart", "save 6", kPaqueteAdministrador, "del autostart", "save 7", kPaqueteDriver, "ConfiguraDSN",
         "del autostart", "save 8", "CreaRestaura"},
        L"8", "1111111100", false},
       {"verification errors stop the run", Servidor(L"1"), false, false,
@@ -645,14 +658,14 @@ TEST(EjecutaManual, PasosMarcados) {
       {"restart requested, the pass goes on", {4}, true, false,
        {"restart 6", "del autostart", "del autostart", "del autostart", "del autostart", "del autostart", "box Fin"}},
       {"step 8: script, then root access, and the autostart after the script", {8}, true, false,
-       {"del autostart", "del autostart", "del autostart", "CreaRestaura", "ask password", kRestaura, kHabilita,
+       {"del autostart", "del autostart", "del autostart", "CreaRestaura", "ask password", kRestaura, kComprueba, kHabilita,
         "del autostart", "del autostart", "box Fin"}},
       {"a refused backup script stops the manual pass", {0, 2}, true, false,
        {"CreaRespalda c:\\mysql\\bin\\"}, false},
       {"a refused restore script stops the manual pass", {8, 9}, true, false,
        {"del autostart", "del autostart", "del autostart", "CreaRestaura"}, false},
       {"a terminal runs what is ticked", {3, 7}, true, false,
-       {kUninsMysql, "del autostart", "del autostart", "ConfiguraDSN", "del autostart", "del autostart",
+       {kUninsMysql, "del autostart", "del autostart", kPaqueteDriver, "ConfiguraDSN", "del autostart", "del autostart",
         "del autostart", "box Fin"}},
   };
   for (const auto& c : casos) {
@@ -673,6 +686,102 @@ TEST(EjecutaManual, PasosMarcados) {
     EXPECT_EQ(r.form.Paso, 3) << "the manual pass moves nothing on";
     EXPECT_EQ(r.Ini(L"Proceso actual"), L"3");
     EXPECT_EQ(r.Marcas(), marcas);
+  }
+}
+
+// Before a run, the files its steps will open must all be in the program's
+// folder: one box names those missing, and nothing runs, nothing is saved.
+TEST(Proceder, SinLosArchivosDeLaCorridaNadaCorre) {
+  const std::string servidor = "mysql-essential-5.1.48-win32.msi", administrador = "mysql-administrator-1.1.9-win.msi",
+                    driver = "mysql-connector-odbc-3.51.27-win32.msi", guia = "Instalacion.htm";
+  struct Caso {
+    const char* nombre;
+    Maquina maquina;
+    std::vector<std::string> presentes;
+    std::vector<int> marcados;  // manual mode when not empty
+    std::wstring faltan;        // empty: the run goes ahead
+  };
+  Maquina manual = Servidor(L"3");
+  manual.automatico = false;
+  const Caso casos[] = {
+      {"server from 0, nothing there", Servidor(), {}, {},
+       L"\r\n    mysql-essential-5.1.48-win32.msi\r\n    Instalacion.htm\r\n    mysql-administrator-1.1.9-win.msi"
+       L"\r\n    mysql-connector-odbc-3.51.27-win32.msi"},
+      {"server from 3, only the guide missing", Servidor(L"3"), {servidor, administrador, driver}, {},
+       L"\r\n    Instalacion.htm"},
+      {"server from 7 after the restart, the driver missing", Servidor(L"7"), {servidor, administrador, guia}, {},
+       L"\r\n    mysql-connector-odbc-3.51.27-win32.msi"},
+      {"server from 8 needs none", Servidor(L"8"), {}, {}, L""},
+      {"terminal from 0, only the driver's package counts", Terminal(), {servidor}, {},
+       L"\r\n    mysql-connector-odbc-3.51.27-win32.msi"},
+      {"terminal from 0 with it", Terminal(), {driver}, {}, L""},
+      {"manual, steps that open no file", manual, {}, {0, 1, 9}, L""},
+      {"manual, step 6 ticked", manual, {servidor, driver, guia}, {0, 6}, L"\r\n    mysql-administrator-1.1.9-win.msi"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    Maquina m = c.maquina;
+    m.paquetes = c.presentes;
+    Corrida r(m);
+    if (!c.marcados.empty()) {
+      for (int i = 0; i < 10; ++i) r.w.ventana.PonMarca(chkUnistal(i), 0);
+      for (int i : c.marcados) r.w.ventana.PonMarca(chkUnistal(i), 1);
+    }
+    const std::wstring paso = r.Ini(L"Proceso actual");
+    const auto marcas = r.Marcas();
+    r.Pulsa();
+    if (c.faltan.empty()) {
+      EXPECT_NE(r.diario, Diario{"box Atenci?n"});
+      EXPECT_NE(r.diario.size(), 0u);
+      continue;
+    }
+    EXPECT_EQ(r.diario, Diario{"box Atenci?n"});
+    ASSERT_EQ(r.w.ventana.mensajes.size(), 1u);
+    EXPECT_EQ(r.w.ventana.mensajes[0].texto,
+              L"Faltan en la carpeta del programa (C:\\Calverin\\) estos archivos, que la actualizaci\u00f3n necesita:" +
+                  c.faltan + L"\r\n\r\nC\u00f3pielos en esa carpeta y pulse Iniciar de nuevo. No se hizo ning\u00fan cambio.");
+    EXPECT_EQ(r.w.ventana.mensajes[0].estilo, platform::kMB_ICONERROR);
+    EXPECT_EQ(r.Ini(L"Proceso actual"), paso);
+    EXPECT_EQ(r.Marcas(), marcas);
+  }
+}
+
+// A new dump makes the counts of the one before it worthless.
+TEST(Proceder, UnRespaldoNuevoBorraLasFilasDelAnterior) {
+  Corrida r(Servidor());
+  r.w.archivos.PonArchivo("C:\\Calverin\\Filas del respaldo.txt", "datos1\tclientes\t1\t1\r\n");
+  r.Pulsa();
+  EXPECT_EQ(r.diario.at(1), kRespalda);
+  EXPECT_FALSE(r.w.archivos.Existe("C:\\Calverin\\Filas del respaldo.txt"));
+}
+
+// A restore that did not bring every row back stops the run at step 8: not
+// ticked, not passed, root not opened, the password forgotten all the same.
+TEST(Proceder, UnaRestauracionIncompletaDetieneLaCorrida) {
+  for (bool automatico : {true, false}) {
+    SCOPED_TRACE(automatico ? "automatic" : "manual");
+    Maquina m = Servidor(L"8");
+    m.automatico = automatico;
+    Corrida r(m);
+    if (!automatico) {
+      for (int i = 0; i < 10; ++i) r.w.ventana.PonMarca(chkUnistal(i), i >= 8 ? 1 : 0);
+    }
+    r.acciones.restauracionCompleta = false;
+    r.Pulsa();
+    Diario esperado = {"CreaRestaura", "ask password", "del autostart", kRestaura, kComprueba, "box Errores detectados"};
+    if (!automatico) esperado = {"del autostart", "del autostart", "del autostart", "CreaRestaura", "ask password",
+                                 kRestaura, kComprueba, "box Errores detectados"};
+    EXPECT_EQ(r.diario, esperado);
+    ASSERT_FALSE(r.w.ventana.mensajes.empty());
+    EXPECT_EQ(r.w.ventana.mensajes.back().texto,
+              L"La restauraci\u00f3n no trajo todas las filas del respaldo al servidor nuevo. Puede revisar las "
+              L"diferencias en el archivo\r\nC:\\Calverin\\Errores de la restauraci\u00f3n.txt\r\nEl respaldo y la "
+              L"carpeta de datos del servidor anterior siguen intactos.\r\nProceso detenido");
+    EXPECT_EQ(r.w.ventana.mensajes.back().estilo, platform::kMB_ICONERROR);
+    EXPECT_EQ(r.Ini(L"Proceso actual"), L"8");
+    EXPECT_EQ(r.w.ventana.Marca(chkUnistal(8)), automatico ? 0 : 1);
+    EXPECT_TRUE(r.form.ClaveRoot.empty());
+    EXPECT_FALSE(r.form.HayClaveRoot);
   }
 }
 
