@@ -61,7 +61,7 @@ class frmCalverin : public platform::EventosVentana, public Progreso {
   void PonEspera(bool espera) override;
 
   // --- The installer watch -------------------------------------------------
-  void InstalaYEspera(const std::wstring& paquete, const std::wstring& titulo1,
+  bool InstalaYEspera(const std::wstring& paquete, const std::wstring& titulo1,
                       const std::wstring& titulo2);
   void VigilaVentana();
 

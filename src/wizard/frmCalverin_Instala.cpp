@@ -13,22 +13,41 @@ constexpr float kLimiteSegundos = 45.0f;  // reached at the 90th tick
 constexpr float kSegundosPorTick = 0.5f;
 }  // namespace
 
-void frmCalverin::InstalaYEspera(const std::wstring& paquete, const std::wstring& titulo1,
+bool frmCalverin::InstalaYEspera(const std::wstring& paquete, const std::wstring& titulo1,
                                  const std::wstring& titulo2) {
-  if (!ExisteArchivo(paquete)) return;
   auto& ventana = *Sistema().ventana;
+  if (!ExisteArchivo(paquete)) {
+    ventana.MuestraMensaje(L"No se encuentra el instalador '" + paquete +
+                               L"' en la carpeta del programa.\r\nProceso detenido",
+                           platform::kMB_ICONERROR, L"Atenci\u00f3n");
+    return false;
+  }
   VentanaEncontrada = false;
   AbreDocumento(paquete, ventana.Handle());
   TituloVentana = titulo1;
   EsperaVentana();
+  if (!VentanaEncontrada) {
+    // The installer did not start, or failed before its first window: the
+    // product is not installed, and the step must not pass for done.
+    ventana.PonTimer2Activo(false);
+    ventana.EnfocaVentana();
+    ventana.MuestraMensaje(L"El instalador '" + paquete + L"' no mostr\u00f3 su ventana \"" + titulo1 +
+                               L"\" en 45 segundos. Compruebe que se puede instalar en este equipo y pulse Iniciar "
+                               L"para repetir este paso.\r\nProceso detenido",
+                           platform::kMB_ICONERROR, L"Atenci\u00f3n");
+    return false;
+  }
   EsperaCierre();
   if (!titulo2.empty()) {
+    // The second window may never come (a configuration the user skipped):
+    // its wait ends by time, and the step goes on.
     VentanaEncontrada = false;
     TituloVentana = titulo2;
     EsperaVentana();
     EsperaCierre();
   }
   ventana.EnfocaVentana();
+  return true;
 }
 
 // Waits until a tick has found the window, or for 90 ticks. Each turn waits for

@@ -29,7 +29,7 @@ std::wstring ComandoDesinstalar(const productos::ProductoViejo& producto) {
                      kHKEY_LOCAL_MACHINE);
 }
 
-void Instala(frmCalverin& f, const productos::Paquete& p) { f.InstalaYEspera(p.archivo, p.ventana1, p.ventana2); }
+bool Instala(frmCalverin& f, const productos::Paquete& p) { return f.InstalaYEspera(p.archivo, p.ventana1, p.ventana2); }
 
 void BorraArranque() { BorraRegistro(kClaveArranque, kValorArranque, kHKEY_LOCAL_MACHINE); }
 
@@ -199,13 +199,13 @@ bool frmCalverin::AccionDelPaso(std::uint8_t paso, std::wstring& linea) {
     case 5:
       AbreDocumento(L"Instalacion.htm", Vent().Handle());
       Vent().EnfocaVentana();
-      Instala(*this, productos::kServidorNuevo);
+      if (!Instala(*this, productos::kServidorNuevo)) return false;
       break;
     case 6:
-      Instala(*this, productos::kAdministrador);
+      if (!Instala(*this, productos::kAdministrador)) return false;
       break;
     case 7:
-      Instala(*this, productos::kDriverNuevo);
+      if (!Instala(*this, productos::kDriverNuevo)) return false;
       acciones->ConfiguraDSN();
       break;
     case 8:

@@ -40,22 +40,22 @@ class InstalaTest : public ::testing::Test {
   FakeProcesos& procesos = w.procesos;
 };
 
-TEST_F(InstalaTest, SinPaqueteNoHaceNada) {
+TEST_F(InstalaTest, SinPaqueteLoDiceYNoSigue) {
   fs.DeleteFileA("C:\\Calverin\\mysql-essential-5.1.48-win32.msi");
   form.TituloVentana = L"anterior";
   form.VentanaEncontrada = true;
   w.ventana.PonTimer2Activo(true);
 
-  form.InstalaYEspera(kPaquete, kTitulo1, kTitulo2);
+  EXPECT_FALSE(form.InstalaYEspera(kPaquete, kTitulo1, kTitulo2));
 
   EXPECT_TRUE(procesos.aperturas.empty());
   EXPECT_EQ(procesos.busquedas, 0);
-  EXPECT_TRUE(w.ventana.Timer2Activo());
-  EXPECT_EQ(w.ventana.enfoques, 0);
   EXPECT_EQ(w.ventana.cesiones + w.ventana.esperas, 0);
-  EXPECT_TRUE(w.ventana.mensajes.empty());
+  ASSERT_EQ(w.ventana.mensajes.size(), 1u);
+  EXPECT_EQ(w.ventana.mensajes[0].texto,
+            L"No se encuentra el instalador 'mysql-essential-5.1.48-win32.msi' en la carpeta del programa.\r\n"
+            L"Proceso detenido");
   EXPECT_EQ(form.TituloVentana, L"anterior");
-  EXPECT_TRUE(form.VentanaEncontrada);
 }
 
 TEST_F(InstalaTest, AbreElPaqueteMaximizadoDesdeLaCarpetaDelPrograma) {
@@ -80,12 +80,13 @@ TEST_F(InstalaTest, Vigilancia) {
     std::size_t ticks;       // ticks of the whole watch
     float segundos;          // counted by the last wait
     std::wstring titulo;     // the caption watched last
+    bool sigue = true;       // false: the first window never came, the watch says so
   };
   // Ticks fall at 500, 1000, 1500 ... ms; a window is there from its first
   // time up to, not including, its second.
   const Caso casos[] = {
-      {"never comes up", {}, L"", 90, 45.0f, kTitulo1},
-      {"comes up and closes between two ticks", {{kTitulo1A, 1100, 1400}}, L"", 90, 45.0f, kTitulo1},
+      {"never comes up", {}, L"", 90, 45.0f, kTitulo1, false},
+      {"comes up and closes between two ticks", {{kTitulo1A, 1100, 1400}}, L"", 90, 45.0f, kTitulo1, false},
       {"comes up at the 4th tick and closes before the 13th", {{kTitulo1A, 2000, 6200}}, L"", 13, 6.5f,
        kTitulo1},
       {"closes and comes up again with the same caption",
@@ -95,8 +96,8 @@ TEST_F(InstalaTest, Vigilancia) {
       {"a second caption after the first",
        {{kTitulo1A, 1000, 2000}, {kTitulo2A, 4000, 7000}}, kTitulo2, 14, 5.0f, kTitulo2},
       {"a second caption that never comes up", {{kTitulo1A, 1000, 2000}}, kTitulo2, 94, 45.0f, kTitulo2},
-      {"the first never comes up, the second does",
-       {{kTitulo2A, 46000, 47000}}, kTitulo2, 94, 2.0f, kTitulo2},
+      {"the first never comes up, the second is not waited for",
+       {{kTitulo2A, 46000, 47000}}, kTitulo2, 90, 45.0f, kTitulo1, false},
   };
   for (const auto& c : casos) {
     fakes::FakePlataforma p;
@@ -113,7 +114,7 @@ TEST_F(InstalaTest, Vigilancia) {
       tick();
     };
 
-    f.InstalaYEspera(kPaquete, kTitulo1, c.titulo2);
+    EXPECT_EQ(f.InstalaYEspera(kPaquete, kTitulo1, c.titulo2), c.sigue) << c.nombre;
 
     EXPECT_EQ(r.ticks.size(), c.ticks) << c.nombre;
     EXPECT_FLOAT_EQ(f.Segundos, c.segundos) << c.nombre;
@@ -124,10 +125,10 @@ TEST_F(InstalaTest, Vigilancia) {
     for (int e : enfoquesAlTick) EXPECT_EQ(e, 0) << c.nombre;
     EXPECT_EQ(procs.aperturas.size(), 1u) << c.nombre;
     EXPECT_EQ(procs.busquedas, static_cast<int>(c.ticks)) << c.nombre;
-    EXPECT_TRUE(p.ventana.mensajes.empty()) << c.nombre;
+    EXPECT_EQ(p.ventana.mensajes.size(), c.sigue ? 0u : 1u) << c.nombre;
     // The loops wait for the next event; only the first turn of each wait for
     // the closing handles the pending events without waiting.
-    const int vigilancias = c.titulo2.empty() ? 1 : 2;
+    const int vigilancias = !c.sigue ? 0 : c.titulo2.empty() ? 1 : 2;
     EXPECT_EQ(p.ventana.cesiones, vigilancias) << c.nombre;
   }
 }

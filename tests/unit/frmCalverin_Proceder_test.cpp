@@ -8,6 +8,7 @@
 #include "migration/Scripts.h"
 #include "migration/Verificacion.h"
 #include "system/Rutinas.h"
+#include "migration/Productos.h"
 #include "wizard/frmCalverin.h"
 
 namespace calverin {
@@ -53,19 +54,33 @@ class RegistroAnotado : public fakes::FakeRegistro {
   Diario& d_;
 };
 
+// Each opened package shows its installer's windows, one after the other, a
+// second after it is opened, for two seconds each; unless the installers are
+// mute (they never show a window).
 class ProcesosAnotados : public fakes::FakeProcesos {
  public:
-  ProcesosAnotados(fakes::FakeReloj& r, Diario& d) : FakeProcesos(r), d_(d) {}
+  ProcesosAnotados(fakes::FakeReloj& r, Diario& d) : FakeProcesos(r), reloj_(r), d_(d) {}
+  bool instaladoresMudos = false;
   platform::Manejador CreateProcessA(const std::string& l, int m) override {
     d_.push_back("run " + l);
     return FakeProcesos::CreateProcessA(l, m);
   }
   std::intptr_t ShellExecuteA(platform::VentanaSO p, const std::string& a, const std::string& c, int m) override {
     d_.push_back("open " + a);
+    if (!instaladoresMudos) {
+      for (const productos::Paquete& paquete :
+           {productos::kServidorNuevo, productos::kAdministrador, productos::kDriverNuevo}) {
+        if (Ascii(paquete.archivo) != a) continue;
+        const std::int64_t t = reloj_.Ahora();
+        AgregaVentana(Ascii(paquete.ventana1), t + 1000, t + 3000);
+        if (*paquete.ventana2 != 0) AgregaVentana(Ascii(paquete.ventana2), t + 4000, t + 6000);
+      }
+    }
     return FakeProcesos::ShellExecuteA(p, a, c, m);
   }
 
  private:
+  fakes::FakeReloj& reloj_;
   Diario& d_;
 };
 
@@ -744,6 +759,27 @@ TEST(Proceder, SinLosArchivosDeLaCorridaNadaCorre) {
     EXPECT_EQ(r.Ini(L"Proceso actual"), paso);
     EXPECT_EQ(r.Marcas(), marcas);
   }
+}
+
+// An installer that never shows its window did not install: the run stops at
+// its step, which is neither ticked nor passed, and a press repeats it.
+TEST(Proceder, UnInstaladorQueNoSeMuestraDetieneLaCorrida) {
+  Corrida r(Servidor(L"5", L"XEVO"));
+  r.procesos.instaladoresMudos = true;
+  r.Pulsa();
+  EXPECT_EQ(r.diario, (Diario{"open Instalacion.htm", kPaqueteServidor, "box Atenci?n"}));
+  EXPECT_EQ(r.w.ventana.mensajes.back().texto,
+            L"El instalador 'mysql-essential-5.1.48-win32.msi' no mostr\u00f3 su ventana \"MySQL Server 5.1 - Setup "
+            L"Wizard\" en 45 segundos. Compruebe que se puede instalar en este equipo y pulse Iniciar para repetir "
+            L"este paso.\r\nProceso detenido");
+  EXPECT_EQ(r.Ini(L"Proceso actual"), L"5");
+  EXPECT_EQ(r.Marcas(), "1111100000");
+  r.diario.clear();
+  r.procesos.instaladoresMudos = false;
+  r.Pulsa();
+  EXPECT_EQ(std::vector<std::string>(r.diario.begin(), r.diario.begin() + 3),
+            (std::vector<std::string>{"open Instalacion.htm", kPaqueteServidor, "del autostart"}));
+  EXPECT_EQ(r.Ini(L"Proceso actual"), L"9");
 }
 
 // A new dump makes the counts of the one before it worthless.
