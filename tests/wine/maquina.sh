@@ -372,6 +372,16 @@ mq_busca_programa() {
 mq_visible() { xdotool search --onlyvisible --name "$(cv_regex "$1")" >/dev/null 2>&1; }
 mq_ausente() { ! mq_visible "$1"; }
 
+# A screenshot of the screen where the window is, with whatever stands over it
+# (the password dialog, a box): $CV_SHOTS/<name>-<what>.png. (A shot of the
+# window alone leaves black what covers it.)  mq_foto WHAT
+mq_foto() {
+  local X Y WIDTH HEIGHT SCREEN WINDOW f="$CV_SHOTS/$CV_NAME-$1.png"
+  eval "$(xdotool getwindowgeometry --shell "$CV_WIN")" || return 1
+  import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$f" || return 1
+  cv_log "screenshot $f"
+}
+
 # The step screenshots from the window's controls as read last (see the top).
 MQ_FOTOS=""
 mq_fotos_pasos() {
@@ -384,7 +394,7 @@ mq_fotos_pasos() {
     case $MQ_FOTOS in *"<$i>"*) continue ;; esac
     if [ "${bold:i:1}" = X ] || [ "${ticks:i:1}" = X ]; then
       [ -n "$CV_WIN" ] || cv_find_window || return 0
-      if cv_screenshot "paso-$i" 2>>"$CV_OUT/wine.log"; then
+      if mq_foto "paso-$i" 2>>"$CV_OUT/wine.log"; then
         MQ_FOTOS+="<$i>"
       fi
     fi
@@ -416,6 +426,15 @@ mq_sigue() {
   i=0
   while [ "$SECONDS" -lt "$hasta_s" ]; do
     i=$((i + 1))
+    # The window first: a short step is seen the sooner.
+    if mq_lee_ventana; then
+      ticks=$(cv_steps | sed 's/ .*//; s/ticked=//')
+      # (a reading while the window is being redrawn may show fewer)
+      if [ -n "$ticks" ] && [ "$(tr -cd X <<<"$ticks" | wc -c)" -gt "$(tr -cd X <<<"$MQ_TICKS" | wc -c)" ]; then
+        MQ_TICKS=$ticks
+        cv_log "steps ticked: $ticks"
+      fi
+    fi
     # The restart ends the program; the one the boot starts is another.
     if [ "$hasta" = fin ] && cv_alive && [ -n "$(mq_nuevos_programas)" ]; then
       cv_log "another run of the program is up: $(mq_nuevos_programas | tr '\n' ' '); before: $(tr '\n' ' ' <<<"${MQ_ANTES:-}")"
@@ -456,15 +475,7 @@ mq_sigue() {
       mq_lee_ventana || true
       return 0
     fi
-    if mq_lee_ventana; then
-      ticks=$(cv_steps | sed 's/ .*//; s/ticked=//')
-      # (a reading while the window is being redrawn may show fewer)
-      if [ -n "$ticks" ] && [ "$(tr -cd X <<<"$ticks" | wc -c)" -gt "$(tr -cd X <<<"$MQ_TICKS" | wc -c)" ]; then
-        MQ_TICKS=$ticks
-        cv_log "steps ticked: $ticks"
-      fi
-    fi
-    sleep 0.5
+    sleep 0.3
   done
   cv_fail "nothing of \"$hasta\" within $t s"
   return 1
