@@ -100,7 +100,9 @@ for i in 0 1 2 3 4 5 6 7 8 9; do
   hoja+=(-label "$i  ${nombres[$i]//%/%%}" "$demo/paso-$i.png")
 done
 if [ ${#hoja[@]} -gt 0 ]; then
-  montage -font DejaVu-Sans -pointsize 14 -background '#e0e0e0' "${hoja[@]}" \
+  letra=()
+  montage -list font 2>/dev/null | grep -q 'Font: DejaVu-Sans$' && letra=(-font DejaVu-Sans)
+  montage "${letra[@]}" -pointsize 14 -background '#e0e0e0' "${hoja[@]}" \
     -tile 5x -geometry '+6+6' "$demo/pasos.png"
 fi
 

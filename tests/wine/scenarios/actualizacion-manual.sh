@@ -70,4 +70,4 @@ cv_expect_no_reg "no data source" 'HKCU\Software\ODBC\ODBC.INI\ODBC Data Sources
 
 cv_close
 cv_wait_exit
-cv_expect_no_reg "the pass withdrew the auto-start value (it passes the steps after the restart)" "$CV_RUN" Calverin
+cv_expect_no_reg "the auto-start value withdrawn by the pass (it goes by the steps after the restart)" "$CV_RUN" Calverin
