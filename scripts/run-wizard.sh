@@ -1,91 +1,121 @@
 #!/usr/bin/env bash
-# The run command: Calverin on a prepared Windows machine (a Wine prefix).
+# The run command: the whole upgrade of a server machine, in a few minutes.
 #
 #   scripts/run-wizard.sh
 #
 # Installs the Debian packages it needs when some are missing (root, network),
-# builds Calverin.exe (preset windows), prepares a Wine machine in
-# build/demo/prefix with the program in C:\Calverin\, and opens the wizard's
-# window. It leaves a screenshot of the window at build/demo/calverin.png.
+# builds Calverin.exe and the stand-ins (preset windows), prepares the server
+# machine of the tests (tests/wine/maquina.sh) as a Wine prefix in
+# build/demo/prefix: the program in C:\Calverin\ with the packages and the
+# installation guide, the old products' uninstall entries, the old data folder,
+# and a MariaDB server playing the old server with the application's
+# databases. Then it runs the whole upgrade in automatic mode with a real
+# window, as a user would: "&Iniciar", the restart, "&Iniciar" again, root's
+# password, the last box. It answers every box and the password dialog
+# itself.
 #
-# Without a display (no DISPLAY, or one that does not answer) the window opens
-# on a display of its own (Xvfb): the script takes the screenshot, closes the
-# window and shows what the program left. With a display it opens there and
-# the script waits until you close the window.
+# The window opens on your display when DISPLAY names one that answers (keep
+# hands off the mouse while it runs), otherwise on a display of its own (Xvfb).
+#
+# At the end it prints what it checked (the databases, tables and rows of the
+# old server found in the new one, the files copied, root's login from
+# another machine, the data sources) and leaves in build/demo/:
+#   paso-0.png ... paso-9.png   the window at each step
+#   pasos.png                   the ten of them on one sheet
+#   screenshots/                every other screenshot (installer windows, boxes)
+#   logs/                       what the run wrote
+#   prefix/                     the machine, for a look around:
+#                               WINEPREFIX=$PWD/build/demo/prefix wine regedit
+# It stops everything it started (servers, Wine, its display), also when it
+# fails; it exits non-zero when a check failed.
 set -eEuo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
+demo=$root/build/demo
+export CALVERIN_WINE_DIR=$demo
+. "$root/tests/wine/wine-env.sh"
+# Once, before anything is built (see wine-env.sh).
+wine_without_aslr "$0" "$@"
+
 . scripts/lib-install.sh
 calverin_install_packages
+command -v montage >/dev/null || { echo "ImageMagick's montage is missing (package imagemagick)" >&2; exit 1; }
 
-echo "== building Calverin.exe (preset windows)"
-mkdir -p build/logs
+echo "== building Calverin.exe and the stand-ins (preset windows)"
+mkdir -p build/logs "$demo"
 cmake --preset windows >build/logs/run-wizard-configure.log 2>&1 ||
   { cat build/logs/run-wizard-configure.log; exit 1; }
-# The program, and the reader of its window that tells when it is ready.
-cmake --build --preset windows --target Calverin leecontroles
-
-demo=$root/build/demo
-mkdir -p "$demo"
+cmake --build --preset windows --target Calverin leecontroles paquete desinstala mysqldump mysqlcliente \
+  anotaarranque setupodbc >build/logs/run-wizard-build.log 2>&1 ||
+  { tail -n 40 build/logs/run-wizard-build.log; exit 1; }
 "$root/tests/wine/make-template.sh" "$demo/template"
 
-# The wizard's look and clicks come from the scenarios' library.
 user_display=${DISPLAY:-}
-export CALVERIN_WINE_DIR=$demo CALVERIN_EXE=$root/build/windows/Calverin.exe
+export CALVERIN_EXE=$root/build/windows/Calverin.exe
 export CALVERIN_STANDINS_DIR=$root/build/windows/standins
 export CALVERIN_KEEP_PREFIX=1
 CV_NAME=demo
 . "$root/tests/wine/lib.sh"
+. "$root/tests/wine/maquina.sh"
 CV_OUT=$demo/logs
-rm -rf "$CV_OUT"
-mkdir -p "$CV_OUT"
+CV_SHOTS=$demo/screenshots
+rm -rf "$CV_OUT" "$CV_SHOTS" "$demo"/paso-*.png "$demo/pasos.png"
+mkdir -p "$CV_OUT" "$CV_SHOTS"
 
-finish() {
-  local status=$?
-  set +e
-  cv_stop_prefix
-  cv_stop_xvfb
-  [ "$status" -eq 0 ] || echo "FAILED (status $status); logs in $CV_OUT"
-  exit "$status"
-}
-trap finish EXIT
+# At the end, pass or fail: the library's own end stops the vigia, the
+# servers, Wine (the prefix stays) and the display of our own, and gives the
+# verdict.
+trap 'cv__on_err $? $LINENO "$BASH_COMMAND"' ERR
+trap 'cv_end' EXIT
 
 if [ -n "$user_display" ] && DISPLAY=$user_display timeout 5 xdpyinfo >/dev/null 2>&1; then
   export DISPLAY=$user_display
-  own_display=0
-  echo "== using your display $DISPLAY"
+  echo "== the window opens on your display $DISPLAY: keep hands off the mouse and keys"
 else
-  own_display=1
   cv_start_xvfb
+  echo "== no display of yours: the window opens on a display of its own ($DISPLAY)"
 fi
 
-echo "== preparing the Windows machine $demo/prefix"
+echo "== preparing the server machine in $demo/prefix"
+mq_carpetas "$demo/servidores"
 cv_make_prefix "$demo/prefix"
-cv_install 'C:\Calverin'
+mq_maquina_servidor
+echo "   old server (MariaDB) on 127.0.0.1:$MQ_PUERTO: $(cut -d. -f1 "$CV_OUT/cifras-viejo.txt" | sort -u | wc -l) databases, $(wc -l <"$CV_OUT/cifras-viejo.txt") tables"
+echo "   C:\\Calverin: $(cd "$CV_DIR" && ls | tr '\n' ' ')"
+echo "   uninstall entries: $MQ_ODBC_VIEJO; $MQ_SERVIDOR_VIEJO"
 
-echo "== starting $CV_EXE_WIN"
-cv_start
-cv_wait_window
-cv_wait_first_activation
-sleep 0.5
-import -window "$CV_WIN" "$demo/calverin.png"
-echo "== screenshot: $demo/calverin.png"
+echo "== the upgrade, automatic, across the restart"
+mq_corre_servidor
+echo "== what the machine holds now"
+mq_revisa_servidor
 
-if [ "$own_display" = 1 ]; then
-  cv_close
-  cv_wait_exit 20
-else
-  echo "== close the wizard's window to end"
-  while cv_alive; do sleep 0.5; done
-  wait "$CV_PID" || true
-  CV_PID=""
+# The step captions, from the window as read last.
+nombres=()
+for i in 0 1 2 3 4 5 6 7 8 9; do nombres+=("$(cv_ctl_text "$(cv_lbl "$i")")"); done
+hoja=()
+for i in 0 1 2 3 4 5 6 7 8 9; do
+  f="$CV_SHOTS/demo-paso-$i.png"
+  [ -s "$f" ] || continue
+  cp "$f" "$demo/paso-$i.png"
+  hoja+=(-label "$i  ${nombres[$i]//%/%%}" "$demo/paso-$i.png")
+done
+if [ ${#hoja[@]} -gt 0 ]; then
+  letra=()
+  montage -list font 2>/dev/null | grep -q 'Font: DejaVu-Sans$' && letra=(-font DejaVu-Sans)
+  montage "${letra[@]}" -pointsize 14 -background '#e0e0e0' "${hoja[@]}" \
+    -tile 5x -geometry '+6+6' "$demo/pasos.png"
 fi
 
-echo "== the settings file C:\\Calverin\\Calverin.ini:"
-if [ -f "$CV_INI" ]; then cv_read_ini | tr -d '\r' | sed 's/^/   /'; else echo "   (none)"; fi
-if run=$(cv_reg_get "$CV_RUN" Calverin); then
-  echo "== auto-start value $CV_RUN\\Calverin: $run"
-else
-  echo "== no auto-start value $CV_RUN\\Calverin"
-fi
-echo "== the machine stays in $demo/prefix (WINEPREFIX=$demo/prefix wine ...)"
+echo
+echo "== checked"
+awk '{ split($1, p, "."); b[p[1]]; t++; r += $2 } END {
+       n = 0; for (x in b) n++
+       printf "   %d databases, %d tables, %d rows: counts and every row'"'"'s bytes, old server against new\n", n, t, r }' \
+  "$CV_OUT/cifras-viejo.txt"
+echo "   $(cut -d. -f1 "$CV_OUT/cifras-viejo.txt" | sort -u | tr '\n' ' ')"
+echo "   ${#MQ_COPIADOS[@]} report and image files compared byte for byte with the old data folder"
+echo "   root from another machine (over 127.0.0.1) with the password typed at step 8: $(mq_login "$MQ_CLAVE")"
+echo "   data sources: myodbc3-test (datos1), Zorbeta Reportes (zorbetareportes)"
+echo "   $CV_CHECKS checks, $CV_FAILS failed"
+echo "== the window at each step: $demo/paso-0.png ... paso-9.png; all on one sheet: $demo/pasos.png"
+echo "== the machine stays in $demo/prefix (WINEPREFIX=$demo/prefix wine regedit)"

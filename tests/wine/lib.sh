@@ -397,7 +397,7 @@ cv_wait_until() {
 cv_close() { cv_key alt+F4; }
 
 # Waits for the program to end (default 15 s); returns its exit code in
-# CV_EXIT. Fails the scenario when it does not end.
+# CV_EXIT (empty for a run that the prefix started). Fails the scenario when it does not end.
 cv_wait_exit() {
   local t=${1:-15} i
   for i in $(seq $((t * 4))); do
@@ -410,10 +410,17 @@ cv_wait_exit() {
   fi
   cv_check_crash
   CV_EXIT=0
-  wait "$CV_PID" || CV_EXIT=$?
+  # A run that the prefix started (after a restart) is no child of ours: its
+  # exit code is not ours to read.
+  if jobs -p | grep -qx "$CV_PID"; then
+    wait "$CV_PID" || CV_EXIT=$?
+    cv_log "the program ended (exit code $CV_EXIT)"
+  else
+    CV_EXIT=""
+    cv_log "the program ended (started by the prefix: no exit code)"
+  fi
   CV_PID=""
   CV_WIN=""
-  cv_log "the program ended (exit code $CV_EXIT)"
 }
 
 # Saves a PNG of the window (or of the X window WIN):
