@@ -233,6 +233,17 @@ cv_install() {
   CV_INI="$CV_DIR/Calverin.ini"
 }
 
+# The files a run's installation steps open, in the program's folder, for
+# runs that never reach those steps (a run needs them all before it starts):
+# placeholders that no installer reads.
+cv_put_packages() {
+  local f
+  for f in mysql-essential-5.1.48-win32.msi mysql-administrator-1.1.9-win.msi \
+    mysql-connector-odbc-3.51.27-win32.msi Instalacion.htm; do
+    printf 'no se abre en esta prueba\r\n' >"$CV_DIR/$f"
+  done
+}
+
 # Converts text (UTF-8, LF) on stdin to what the program's files hold: CP1252
 # with CR LF.
 cv_to_ansi() { sed -e 's/\r$//' -e 's/$/\r/' | iconv -f UTF-8 -t CP1252; }
@@ -752,7 +763,15 @@ cv_cancel_password() { # what
   cv_dialog_key Escape
   cv_wait_msgbox 'Atención' "$1-no-password" 20 || return 1
   cv_msgbox_ok
+  cv_wait_gone 'Atención'
 }
+
+# Waits until no window with the caption shows (a box just answered may take
+# a moment to go), at most SECONDS (default 10).  cv_wait_gone CAPTION [SECONDS]
+cv_wait_gone() {
+  cv_wait_until "${2:-10}" cv__gone "$1"
+}
+cv__gone() { ! xdotool search --onlyvisible --name "$(cv_regex "$1")" >/dev/null 2>&1; }
 
 # --- start and end ---------------------------------------------------------
 

@@ -51,7 +51,10 @@ rm -rf "$dir/datos"
 mariadb-install-db --no-defaults --user=root --datadir="$dir/datos" --auth-root-authentication-method=normal \
   --skip-test-db --skip-name-resolve >"$dir/install.log" 2>&1 || { cat "$dir/install.log"; exit 1; }
 
-setsid mariadbd --no-defaults --user=root --datadir="$dir/datos" --socket="$dir/mysqld.sock" \
+# Its temporary files in its own folder: /tmp is shared with whatever else
+# runs on the machine.
+mkdir -p "$dir/tmp"
+setsid mariadbd --no-defaults --user=root --datadir="$dir/datos" --tmpdir="$dir/tmp" --socket="$dir/mysqld.sock" \
   --pid-file="$dir/mysqld.pid" --port="$puerto" --bind-address=127.0.0.1 --lower-case-table-names=1 \
   --skip-name-resolve --log-error="$dir/mysqld.log" </dev/null >/dev/null 2>&1 &
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Enter presses the default button "&Iniciar": on the server at step 0 in
-# automatic mode, with no dump program in the client-tools folder, the run
+# automatic mode, first without the packages in the program's folder, then
+# with them but with no dump program in the client-tools folder, the run
 # stops at once with its error box; the window stays, nothing is written.
 . "$(dirname "$0")/../lib.sh"
 cv_begin
@@ -19,6 +20,16 @@ cv_start_shown
 cv_expect_eq "the default button" "defecto=1 texto=&Iniciar" \
   "defecto=$(cv_ctl "$CV_PROCEDER" defecto) texto=$(cv_ctl_text "$CV_PROCEDER")"
 
+cv_press_enter
+if cv_wait_msgbox 'Atención' missing-packages; then
+  cv_expect_eq "error box text" \
+    "Faltan en la carpeta del programa (C:\\Calverin\\) estos archivos, que la actualización necesita:"$'\r\n'"    mysql-essential-5.1.48-win32.msi"$'\r\n'"    Instalacion.htm"$'\r\n'"    mysql-administrator-1.1.9-win.msi"$'\r\n'"    mysql-connector-odbc-3.51.27-win32.msi"$'\r\n\r\n'"Cópielos en esa carpeta y pulse Iniciar de nuevo. No se hizo ningún cambio." \
+    "$(cv_msgbox_text)"
+  cv_screenshot packages-box "$CV_MSGBOX"
+  cv_msgbox_ok
+  cv_wait_gone 'Atención'
+fi
+cv_put_packages
 cv_press_enter
 if cv_wait_msgbox 'Atención' missing-dump; then
   # The folder as read, with the backslash that start-up adds.

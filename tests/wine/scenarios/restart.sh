@@ -6,6 +6,7 @@
 . "$(dirname "$0")/../lib.sh"
 cv_begin
 cv_install 'C:\Calverin'
+cv_put_packages
 cv_add_standin_uninstallers
 odbc=$CV_ODBC_ENTRY
 server=$CV_SERVER_ENTRY

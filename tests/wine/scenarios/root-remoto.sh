@@ -38,6 +38,9 @@ cv_reg_add 'HKLM\Software\MySQL AB\MySQL Server 5.1' Location REG_SZ 'C:\MySQL51
 mkdir -p "$(cv_unix_path 'C:\MySQL51\Bin')"
 cp "$CALVERIN_STANDINS_DIR/eco.exe" "$(cv_unix_path 'C:\MySQL51\Bin\mysql.exe')"
 printf 'CREATE DATABASE /*!32312 IF NOT EXISTS*/ datos1;\r\n' >"$(cv_unix_path 'C:\Calverin\RespaldoQMV.sql')"
+# The verification of that dump counted no table: nothing for the check
+# after the restore to miss.
+printf 'Base de datos\tTabla\tFilas en el respaldo\tFilas en el servidor\r\n' >"$(cv_unix_path 'C:\Calverin\Filas del respaldo.txt')"
 
 root_at_any_host() { sql "SELECT COUNT(*) FROM mysql.global_priv WHERE User = 'root' AND Host = '%'"; }
 
