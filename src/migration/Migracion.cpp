@@ -29,6 +29,10 @@ class Migracion : public AccionesMigracion {
   bool CompruebaRestauracion(std::wstring& archivoIni, Progreso& progreso) override {
     return calverin::CompruebaRestauracion(archivoIni, progreso);
   }
+  EstadoRestauracion ExaminaRestauracion(std::wstring& archivoIni) override {
+    return calverin::ExaminaRestauracion(archivoIni);
+  }
+  bool DescartaRestauracion(std::wstring& archivoIni) override { return calverin::DescartaRestauracion(archivoIni); }
 };
 
 }  // namespace

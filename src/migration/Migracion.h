@@ -4,6 +4,8 @@
 #pragma once
 #include <string>
 
+#include "migration/Restauracion.h"
+
 namespace calverin {
 
 class Progreso;
@@ -33,6 +35,10 @@ class AccionesMigracion {
   // the dump's rows on the new server; otherwise the differences are in
   // "Errores de la restauración.txt".
   virtual bool CompruebaRestauracion(std::wstring& archivoIni, Progreso& progreso) = 0;
+  // Before the restore: where the new server stands against the counts; and
+  // the counted databases dropped, after a restore of our own broken off.
+  virtual EstadoRestauracion ExaminaRestauracion(std::wstring& archivoIni) = 0;
+  virtual bool DescartaRestauracion(std::wstring& archivoIni) = 0;
 };
 
 // The program's own actions.

@@ -1,5 +1,6 @@
 #include "migration/Restauracion.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -39,7 +40,82 @@ std::int64_t Cuenta(const std::wstring& texto) {
   return n;
 }
 
+// The databases the server lists, in lower case; throws when it cannot list
+// them.
+std::vector<std::wstring> BasesDelServidor(BasesDD& bdd) {
+  Conexion cn;
+  std::vector<std::wstring> r;
+  if (!bdd.AbrirBdD(L"mysql", cn)) cn.Execute(L"Show databases");  // raises why
+  RecordSet rs = cn.Execute(L"Show databases");
+  while (!rs.Eof()) {
+    r.push_back(Minusculas(rs.Fields(0).Value()));
+    rs.MoveNext();
+  }
+  bdd.CierraBdD(cn);
+  return r;
+}
+
+// The counted databases that the server holds.
+std::vector<std::wstring> BasesContadasPresentes(BasesDD& bdd, const std::vector<FilasTabla>& filas) {
+  const std::vector<std::wstring> servidor = BasesDelServidor(bdd);
+  std::vector<std::wstring> r;
+  for (const FilasTabla& t : filas) {
+    const std::wstring b = Minusculas(t.base);
+    if (std::find(servidor.begin(), servidor.end(), b) != servidor.end() &&
+        std::find(r.begin(), r.end(), t.base) == r.end()) {
+      r.push_back(t.base);
+    }
+  }
+  return r;
+}
+
 }  // namespace
+
+EstadoRestauracion ExaminaRestauracion(std::wstring& archivoIni) {
+  try {
+    const std::vector<FilasTabla> filas = LeeFilas(EnCarpetaPrograma(kArchivoFilas));
+    BasesDD bdd(LeeConfiguracionBdD(archivoIni));
+    const std::vector<std::wstring> presentes = BasesContadasPresentes(bdd, filas);
+    if (presentes.empty()) return EstadoRestauracion::Ninguna;
+    Conexion cn;
+    std::wstring abierta;
+    for (const FilasTabla& t : filas) {
+      if (t.base != abierta) {
+        if (!bdd.AbrirBdD(t.base, cn)) return EstadoRestauracion::Parcial;
+        abierta = t.base;
+      }
+      RecordSet rs = cn.Execute(L"SELECT COUNT(*) FROM " + NombreSql(t.tabla));
+      if (Cuenta(rs.Fields(0).Value()) != t.respaldo) {
+        bdd.CierraBdD(cn);
+        return EstadoRestauracion::Parcial;
+      }
+    }
+    bdd.CierraBdD(cn);
+    return EstadoRestauracion::Completa;
+  } catch (const ErrorEjecucion& e) {
+    // A table that is not there, or a count that cannot be had, with some
+    // database there: not whole. No counts or no server: nothing to tell.
+    if (e.Descripcion().find(kNoExiste) != std::wstring::npos) return EstadoRestauracion::Parcial;
+    return EstadoRestauracion::Ninguna;
+  }
+}
+
+bool DescartaRestauracion(std::wstring& archivoIni) {
+  try {
+    const std::vector<FilasTabla> filas = LeeFilas(EnCarpetaPrograma(kArchivoFilas));
+    BasesDD bdd(LeeConfiguracionBdD(archivoIni));
+    Conexion cn;
+    if (!bdd.AbrirBdD(L"mysql", cn)) return false;
+    for (const std::wstring& base : BasesContadasPresentes(bdd, filas)) {
+      cn.Execute(L"DROP DATABASE " + NombreSql(base));
+    }
+    const bool vacio = BasesContadasPresentes(bdd, filas).empty();
+    bdd.CierraBdD(cn);
+    return vacio;
+  } catch (const ErrorEjecucion&) {
+    return false;
+  }
+}
 
 bool CompruebaRestauracion(std::wstring& archivoIni, Progreso& progreso) {
   std::vector<std::wstring> diferencias;

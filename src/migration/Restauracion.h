@@ -7,6 +7,7 @@
 // an earlier run's does not stay behind.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "migration/Progreso.h"
 
@@ -18,5 +19,19 @@ constexpr const wchar_t* kErroresRestauracion = L"Errores de la restauraci\u00f3
 // program, to the server of section [BaseDatos] of the settings file. While it
 // counts, the status shows the table being counted.
 bool CompruebaRestauracion(std::wstring& archivoIni, Progreso& progreso);
+
+// Where the new server stands against the counts, before a restore:
+//  Ninguna   none of the counted databases is there (or nothing can be told:
+//            no counts, no server), the restore has to run;
+//  Completa  every counted table holds the dump's rows: a restore is done;
+//  Parcial   some counted database is there, and not every row.
+enum class EstadoRestauracion { Ninguna, Completa, Parcial };
+EstadoRestauracion ExaminaRestauracion(std::wstring& archivoIni);
+
+// Drops the counted databases that the new server holds (what a restore of
+// this dump that was broken off left), so that the restore can run again
+// from the start. The names come from the counts; no other database is
+// touched. True when none of them is left.
+bool DescartaRestauracion(std::wstring& archivoIni);
 
 }  // namespace calverin

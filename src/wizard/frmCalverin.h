@@ -89,6 +89,12 @@ class frmCalverin : public platform::EventosVentana, public Progreso {
   // are all there; otherwise one box names the missing ones.
   bool ArchivosDeLaCorrida();
   bool enMarcha_ = false;  // a press of "&Iniciar" is being handled
+  // Step 8 was prepared (its action ran): its end opens root, and checks the
+  // restore when restaurar_.
+  bool pasoRestauracion_ = false;
+  bool restaurar_ = false;
+  bool PreparaRestauracion(std::wstring& linea);
+  bool TerminaRestauracion(const std::wstring& linea);
   void EsperaVentana();
   void EsperaCierre();
 };

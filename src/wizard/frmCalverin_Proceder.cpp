@@ -47,6 +47,10 @@ void MensajeVerificacion(bool cancelado) {
                         cancelado ? L"Errores detectados" : L"Alertas detectadas");
 }
 
+// Set while a restore of ours runs, until it has been found whole: a run that
+// comes back to step 8 after it was broken off starts the restore again.
+constexpr const wchar_t* kRestauracionEnCurso = L"Restauraci\u00f3n en curso";
+
 // How often the status label tells how a script is going.
 constexpr std::uint32_t kCadaAviso = 1000;  // ms
 
@@ -209,11 +213,7 @@ bool frmCalverin::AccionDelPaso(std::uint8_t paso, std::wstring& linea) {
       acciones->ConfiguraDSN();
       break;
     case 8:
-      if (!acciones->CreaRestaura()) return false;
-      // Asked for before the restore runs, so that nobody waits through a
-      // long restore to be asked; a refusal still lets the restore run.
-      PideClaveRoot();
-      linea = EntreComillas(EnCarpetaPrograma(L"restaura.bat"));
+      if (!PreparaRestauracion(linea)) return false;
       break;
     case 9:
       acciones->RestauraCarpetas(RutaBin, *this);
@@ -224,23 +224,83 @@ bool frmCalverin::AccionDelPaso(std::uint8_t paso, std::wstring& linea) {
   return true;
 }
 
-// Runs the step's command line, if any, with the status label showing it.
-// After the restore script the new server must hold every row of the dump;
+// Step 8 before its script. The restore runs into a new server that holds
+// none of the dump's databases. One that already holds every counted row
+// needs no restore (a manual pass that only opens root): the script does not
+// run again. One that holds part of them from a restore of ours that was
+// broken off (the settings file says so) gets those databases dropped and
+// the restore from the start; from anything else the data is left alone: an
+// automatic run stops, a manual pass goes on to root without the restore.
+// Root's password is asked for before the restore runs, so that nobody waits
+// through a long restore to be asked; a refusal still lets the restore run.
+// False when the run stops here.
+bool frmCalverin::PreparaRestauracion(std::wstring& linea) {
+  if (!acciones->CreaRestaura()) return false;
+  restaurar_ = true;
+  switch (acciones->ExaminaRestauracion(ArchivoIni)) {
+    case EstadoRestauracion::Ninguna:
+      break;
+    case EstadoRestauracion::Completa:
+      restaurar_ = false;
+      break;
+    case EstadoRestauracion::Parcial:
+      if (LeeIni(L"Programa", kRestauracionEnCurso, ArchivoIni) == L"S") {
+        if (!acciones->DescartaRestauracion(ArchivoIni)) {
+          Vent().MuestraMensaje(L"No se pudieron quitar del servidor nuevo las bases de datos que dej\u00f3 la "
+                                L"restauraci\u00f3n interrumpida, para empezarla de nuevo.\r\nProceso detenido",
+                                platform::kMB_ICONERROR, L"Atenci\u00f3n");
+          return false;
+        }
+      } else if (Automatico) {
+        Vent().MuestraMensaje(L"Las bases de datos del respaldo ya existen en el servidor nuevo y no tienen todas sus "
+                              L"filas. Para no mezclar sus datos con los del respaldo no se restauran.\r\nProceso "
+                              L"detenido",
+                              platform::kMB_ICONERROR, L"Atenci\u00f3n");
+        return false;
+      } else {
+        Vent().MuestraMensaje(L"Las bases de datos del respaldo ya existen en el servidor nuevo: no se restauran de "
+                              L"nuevo, para no duplicar ni mezclar sus datos.",
+                              platform::kMB_ICONEXCLAMATION, L"Atenci\u00f3n");
+        restaurar_ = false;
+      }
+      break;
+  }
+  PideClaveRoot();
+  pasoRestauracion_ = true;
+  if (restaurar_) {
+    GrabaIni(L"Programa", kRestauracionEnCurso, L"S", ArchivoIni);
+    linea = EntreComillas(EnCarpetaPrograma(L"restaura.bat"));
+  }
+  return true;
+}
+
+// Step 8 after its script: the new server must hold every row of the dump;
 // then the root account opens with the password the user gave, which is
 // forgotten either way. False when the restore is not whole (the user has
 // been told): the run stops there.
-bool frmCalverin::EjecutaLinea(std::uint8_t paso, const std::wstring& linea) {
-  if (linea.empty()) return true;
-  MuestraYEjecuta(paso, linea);
+bool frmCalverin::TerminaRestauracion(const std::wstring& linea) {
+  pasoRestauracion_ = false;
   bool completa = true;
-  if (paso == 8) {
+  if (restaurar_) {
+    MuestraYEjecuta(8, linea);
     completa = acciones->CompruebaRestauracion(ArchivoIni, *this);
-    if (completa && HayClaveRoot) acciones->HabilitaRootRemoto(ArchivoIni, ClaveRoot);
-    OlvidaClaveRoot();
   }
+  if (completa) GrabaIni(L"Programa", kRestauracionEnCurso, L"N", ArchivoIni);
+  if (completa && HayClaveRoot) acciones->HabilitaRootRemoto(ArchivoIni, ClaveRoot);
+  OlvidaClaveRoot();
   TerminaPaso();
   if (!completa) MensajeRestauracion();
   return completa;
+}
+
+// Runs the step's command line, if any, with the status label showing it.
+// False when the run stops there.
+bool frmCalverin::EjecutaLinea(std::uint8_t paso, const std::wstring& linea) {
+  if (paso == 8 && pasoRestauracion_) return TerminaRestauracion(linea);
+  if (linea.empty()) return true;
+  MuestraYEjecuta(paso, linea);
+  TerminaPaso();
+  return true;
 }
 
 void frmCalverin::Proceder() {

@@ -132,6 +132,13 @@ class AccionesAnotadas : public AccionesMigracion {
     d_.push_back("CompruebaRestauracion");
     return restauracionCompleta;
   }
+  EstadoRestauracion estadoRestauracion = EstadoRestauracion::Ninguna;
+  bool descartable = true;
+  EstadoRestauracion ExaminaRestauracion(std::wstring&) override { return estadoRestauracion; }
+  bool DescartaRestauracion(std::wstring&) override {
+    d_.push_back("DescartaRestauracion");
+    return descartable;
+  }
 
  private:
   Diario& d_;
