@@ -6,11 +6,15 @@
 // The file goes through the same calls as in the program (the numbered files
 // over kernel32, the yields to a window every few hundredths of a second);
 // the window is a hidden one of this program's own, whose queue each yield
-// empties as the wizard's does. Prints "segundos S" on success; any message
-// the copy shows goes to stderr and the program ends with 1.
+// empties as the wizard's does. Prints one line on success: "segundos S"
+// (the whole copy) and the seconds spent in the port's calls by kind (reading,
+// writing, flushing on the copy's thread and on any other, replacing, the
+// rest), which overlap when two threads work at once; any message the copy
+// shows goes to stderr and the program ends with 1.
 #include <windows.h>
 
 #include <cstdio>
+#include <mutex>
 #include <string>
 
 #include "platform/Plataforma.h"
@@ -104,9 +108,12 @@ double Segundos(LARGE_INTEGER desde, LARGE_INTEGER hasta) {
 class ArchivosCronometrados final : public platform::Archivos {
  public:
   using Manejador = platform::Manejador;
-  enum Tipo { kLeer, kEscribir, kVaciar, kReemplazar, kOtras, kTipos };
-  explicit ArchivosCronometrados(platform::Archivos& real) : real_(real) {}
-  double Tiempo(Tipo t) const { return tiempo_[t]; }
+  enum Tipo { kLeer, kEscribir, kVaciar, kVaciarAlFondo, kReemplazar, kOtras, kTipos };
+  explicit ArchivosCronometrados(platform::Archivos& real) : real_(real), hilo_(GetCurrentThreadId()) {}
+  double Tiempo(Tipo t) const {
+    const std::lock_guard<std::mutex> guarda(m_);
+    return tiempo_[t];
+  }
 
   std::uint32_t CreateFileA(const std::string& ruta, std::uint32_t acceso, std::uint32_t compartir,
                             std::uint32_t disposicion, Manejador& h) override {
@@ -122,7 +129,8 @@ class ArchivosCronometrados final : public platform::Archivos {
     return Mide(kOtras, [&] { return real_.GetFileSizeEx(h, tamano); });
   }
   std::uint32_t FlushFileBuffers(Manejador h) override {
-    return Mide(kVaciar, [&] { return real_.FlushFileBuffers(h); });
+    // The copy's own flushes, and those of a thread of its own beside it.
+    return Mide(GetCurrentThreadId() == hilo_ ? kVaciar : kVaciarAlFondo, [&] { return real_.FlushFileBuffers(h); });
   }
   std::uint32_t CloseHandle(Manejador h) override {
     return Mide(kOtras, [&] { return real_.CloseHandle(h); });
@@ -162,10 +170,14 @@ class ArchivosCronometrados final : public platform::Archivos {
   std::uint32_t Mide(Tipo t, F&& llamada) {
     const LARGE_INTEGER desde = Ahora();
     const std::uint32_t r = llamada();
-    tiempo_[t] += Segundos(desde, Ahora());
+    const double s = Segundos(desde, Ahora());
+    const std::lock_guard<std::mutex> guarda(m_);
+    tiempo_[t] += s;
     return r;
   }
   platform::Archivos& real_;
+  const DWORD hilo_;  // the copy's thread
+  mutable std::mutex m_;
   double tiempo_[kTipos] = {};
 };
 
@@ -201,8 +213,10 @@ int main(int argc, char** argv) {
   const double total = Segundos(t0, Ahora());
   if (ventana.Mensajes() > 0) return 1;
   using A = ArchivosCronometrados;
-  std::printf("segundos %.3f leer %.3f escribir %.3f vaciar %.3f reemplazar %.3f otras %.3f cesiones %d\n", total,
-              archivos.Tiempo(A::kLeer), archivos.Tiempo(A::kEscribir), archivos.Tiempo(A::kVaciar),
-              archivos.Tiempo(A::kReemplazar), archivos.Tiempo(A::kOtras), ventana.Cesiones());
+  std::printf(
+      "segundos %.3f leer %.3f escribir %.3f vaciar %.3f vaciar-al-fondo %.3f reemplazar %.3f otras %.3f cesiones %d\n",
+      total, archivos.Tiempo(A::kLeer), archivos.Tiempo(A::kEscribir), archivos.Tiempo(A::kVaciar),
+      archivos.Tiempo(A::kVaciarAlFondo), archivos.Tiempo(A::kReemplazar), archivos.Tiempo(A::kOtras),
+      ventana.Cesiones());
   return 0;
 }
