@@ -23,7 +23,7 @@
 #       of that file: CopiaArchivo too has the file on the disk before it puts
 #       it in the destination's place, so both times end with the bytes on
 #       the disk). Copy and cp take turns, CALVERIN_BENCH_RONDAS rounds (default
-#       5; which goes first alternates), each onto a new file in the same
+#       7; which goes first alternates), each onto a new file in the same
 #       folder with nothing of the round before still on its way to the disk;
 #       e/cp is the median over the rounds of cp's time over the copy's in the
 #       same round: the copy's throughput against cp's.
@@ -177,7 +177,7 @@ turno_cp() {
   t1=${EPOCHREALTIME/[.,]/}
   TC=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", (b - a) / 1e6 }')
 }
-rondas=${CALVERIN_BENCH_RONDAS:-5}
+rondas=${CALVERIN_BENCH_RONDAS:-7}
 : >"$run/e.txt"
 for ((r = 1; r <= rondas; r++)); do
   if ((r % 2)); then turno_copia; turno_cp; else turno_cp; turno_copia; fi
