@@ -23,8 +23,9 @@
 #       of that file: CopiaArchivo too has the file on the disk before it puts
 #       it in the destination's place, so both times end with the bytes on
 #       the disk). Copy and cp take turns, CALVERIN_BENCH_RONDAS rounds (default
-#       7; which goes first alternates), each onto a new file in the same
-#       folder with nothing of the round before still on its way to the disk;
+#       8, an even number: which goes first alternates, and on a busy machine
+#       the second of a round is the slower), each onto a new file in the same
+#       folder with nothing of the turn before still on its way to the disk;
 #       e/cp is the median over the rounds of cp's time over the copy's in the
 #       same round: the copy's throughput against cp's.
 #   (e') step 9 alone in Calverin.exe under Wine, once, from the press to
@@ -157,7 +158,7 @@ cat "$viejo/grande.rpt" >/dev/null
 destino=$(cv_unix_path 'C:\MySQL51\bench')
 mkdir -p "$destino"
 copias=("$destino/copia.rpt" "$destino/copia-cp.rpt")
-limpia() { rm -f "${copias[@]}"; sync; }
+limpia() { rm -f "${copias[@]}"; sync; sleep 1; }
 bench_exe=$root/build/windows/CopiaArchivoBench.exe
 cv_wine "$bench_exe" 'C:\no-existe' 'C:\MySQL51\bench\nada' >/dev/null 2>&1 || true  # Wine warm
 # The copy's turn: sets TE (seconds, as the program timed it) and LE (its line).
@@ -177,7 +178,8 @@ turno_cp() {
   t1=${EPOCHREALTIME/[.,]/}
   TC=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", (b - a) / 1e6 }')
 }
-rondas=${CALVERIN_BENCH_RONDAS:-7}
+rondas=${CALVERIN_BENCH_RONDAS:-8}
+rondas=$((rondas + rondas % 2))  # each of the two first as often
 : >"$run/e.txt"
 for ((r = 1; r <= rondas; r++)); do
   if ((r % 2)); then turno_copia; turno_cp; else turno_cp; turno_copia; fi
