@@ -17,10 +17,21 @@
 #   (d) Calverin.exe under Wine against a real MariaDB server holding the
 #       same databases and tables: step 1 alone, manual mode, from the press
 #       of "&Iniciar" to the verdict box;
-#   (e) step 9 alone under Wine copying one file of the dump's size, from the
-#       press to "Proceso terminado", against `cp` and a `sync`.
+#   (e) the copy of step 9 (CopiaArchivo) of one file of the dump's size,
+#       in-process under Wine (CopiaArchivoBench.exe, over the real adapters),
+#       against `cp` of the same file followed by `sync` of the copy (an fsync
+#       of that file: CopiaArchivo too has the file on the disk before it puts
+#       it in the destination's place, so both times end with the bytes on
+#       the disk). Copy and cp take turns, CALVERIN_BENCH_RONDAS rounds (default
+#       8, an even number: which goes first alternates, and on a busy machine
+#       the second of a round is the slower), each onto a new file in the same
+#       folder with nothing of the turn before still on its way to the disk;
+#       e/cp is the median over the rounds of cp's time over the copy's in the
+#       same round: the copy's throughput against cp's.
+#   (e') step 9 alone in Calverin.exe under Wine, once, from the press to
+#       "Proceso terminado", copying that file: the whole step, for the record.
 # It prints each time, the peak memory of each, and the ratios a/b, c/a (per
-# GB), d/b and e/cp. Times are the best of three for (a), (b) and cp.
+# GB), d/b and e/cp. Times are the best of three for (a) and (b).
 # Everything it starts is stopped at its end. Work files: build/bench/run/.
 set -eEuo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -36,7 +47,7 @@ calverin_install_packages >/dev/null
 mkdir -p build/logs
 echo "== building (presets bench and windows)"
 { cmake --preset bench && cmake --build --preset bench &&
-  cmake --preset windows && cmake --build --preset windows --target Calverin leecontroles; } \
+  cmake --preset windows && cmake --build --preset windows --target Calverin leecontroles CopiaArchivoBench; } \
   >build/logs/bench-build.log 2>&1 || { tail -n 30 build/logs/bench-build.log; exit 1; }
 
 run=$root/build/bench/run
@@ -75,7 +86,7 @@ if [ "$(grep answers "$run/a10.txt")" != "$(grep answers "$run/c.txt")" ]; then
 fi
 
 # --- Under Wine ---------------------------------------------------------------------------------
-echo "== (d) and (e): Calverin.exe under Wine"
+echo "== (d) and (e): Calverin.exe and the copy under Wine"
 export CALVERIN_WINE_DIR=$run/wine CALVERIN_EXE=$root/build/windows/Calverin.exe
 export CALVERIN_STANDINS_DIR=$root/build/windows/standins
 CV_NAME=bench
@@ -84,13 +95,14 @@ CV_OUT=$run/logs
 rm -rf "$CV_OUT"
 mkdir -p "$CV_OUT"
 srv=$run/mariadb
+copias=()
 fin() {
   local s=$?
   set +e
   cv_stop_prefix
   cv_stop_xvfb
   "$root/tests/wine/mariadb-stop.sh" "$srv" >/dev/null 2>&1
-  rm -f "$run/copia-cp"
+  rm -f "${copias[@]}"
   [ "$s" -eq 0 ] || echo "FAILED (status $s); logs in $CV_OUT"
   exit "$s"
 }
@@ -140,22 +152,56 @@ mkdir -p "$viejo"
 cp "$dump" "$viejo/grande.rpt"
 cv_reg_add 'HKLM\Software\MySQL AB\MySQL Server 5.1' DataLocation REG_SZ 'C:\MySQL51\' /reg:32
 cat "$viejo/grande.rpt" >/dev/null
-# Best of three as for cp: a copy of this size on this disk varies by a
-# factor of two from run to run. Each run writes a new file, with nothing of
-# the run before still on its way to the disk.
-nuevo=$(cv_unix_path 'C:\MySQL51\data\datos1\reportes\grande.rpt')
-te="" me=0
-for _ in 1 2 3; do
-  rm -f "$nuevo"
-  sync
-  paso 9 'Fin'
-  if [ -z "$te" ] || awk -v a="$T" -v b="$te" 'BEGIN { exit !(a < b) }'; then te=$T; fi
-  [ "$M" -gt "$me" ] && me=$M
+# The copy and cp write into one folder of the new data folder, each onto a
+# new file, and each starts with nothing of the turn before on its way to the
+# disk.
+destino=$(cv_unix_path 'C:\MySQL51\bench')
+mkdir -p "$destino"
+copias=("$destino/copia.rpt" "$destino/copia-cp.rpt")
+limpia() { rm -f "${copias[@]}"; sync; sleep 1; }
+bench_exe=$root/build/windows/CopiaArchivoBench.exe
+cv_wine "$bench_exe" 'C:\no-existe' 'C:\MySQL51\bench\nada' >/dev/null 2>&1 || true  # Wine warm
+# The copy's turn: sets TE (seconds, as the program timed it) and LE (its line).
+turno_copia() {
+  limpia
+  LE=$(cv_wine "$bench_exe" 'C:\mysql\data\datos1\reportes\grande.rpt' 'C:\MySQL51\bench\copia.rpt' 2>"$CV_OUT/copia.err") ||
+    { cat "$CV_OUT/copia.err"; echo "FAILED: CopiaArchivoBench.exe"; exit 1; }
+  TE=$(awk '{ print $2 }' <<<"$LE")
+  cmp -s "$viejo/grande.rpt" "$destino/copia.rpt" || { echo "FAILED: the copy differs from its source"; exit 1; }
+}
+# cp's turn: cp and an fsync of the copy; sets TC (seconds).
+turno_cp() {
+  limpia
+  local t0 t1
+  t0=${EPOCHREALTIME/[.,]/}
+  cp "$viejo/grande.rpt" "$destino/copia-cp.rpt" && sync "$destino/copia-cp.rpt"
+  t1=${EPOCHREALTIME/[.,]/}
+  TC=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", (b - a) / 1e6 }')
+}
+rondas=${CALVERIN_BENCH_RONDAS:-8}
+rondas=$((rondas + rondas % 2))  # each of the two first as often
+: >"$run/e.txt"
+for ((r = 1; r <= rondas; r++)); do
+  if ((r % 2)); then turno_copia; turno_cp; else turno_cp; turno_copia; fi
+  echo "round $r: cp+fsync $TC s, copy $TE s, ratio $(awk -v c="$TC" -v e="$TE" 'BEGIN { printf "%.2f", c / e }') ($LE)" |
+    tee -a "$run/e.txt"
 done
-cmp -s "$viejo/grande.rpt" "$(cv_unix_path 'C:\MySQL51\data\datos1\reportes\grande.rpt')" ||
-  { echo "FAILED: the copy of step 9 differs from its source"; exit 1; }
-# cp to a new file, as the copy of step 9 writes a new file too.
-read -r tcp mcp < <(medir /dev/null sh -c "rm -f '$run/copia-cp' && sync && cp '$viejo/grande.rpt' '$run/copia-cp' && sync")
+limpia
+# Medians over the rounds: the copy's time, cp's time, and the ratio of each round.
+mediana() { sort -g | awk '{ v[NR] = $1 } END { printf "%.3f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+te=$(sed -n 's/.* copy \([0-9.]*\) s.*/\1/p' "$run/e.txt" | mediana)
+tcp=$(sed -n 's/.*cp+fsync \([0-9.]*\) s.*/\1/p' "$run/e.txt" | mediana)
+re=$(sed -n 's/.* ratio \([0-9.]*\) .*/\1/p' "$run/e.txt" | mediana)
+
+# (e'): the whole of step 9 in the program, once, onto a new file.
+nuevo=$(cv_unix_path 'C:\MySQL51\data\datos1\reportes\grande.rpt')
+copias+=("$nuevo")
+rm -f "$nuevo"
+sync
+paso 9 'Fin'
+te9=$T me9=$M
+cmp -s "$viejo/grande.rpt" "$nuevo" || { echo "FAILED: the copy of step 9 differs from its source"; exit 1; }
+rm -f "$nuevo"
 
 gb=$(awk -v b="$bytes" 'BEGIN { print b / 1073741824 }')
 gb10=$(awk -v b="$bytes10" 'BEGIN { print b / 1073741824 }')
@@ -166,13 +212,15 @@ printf '%-58s %9s %9s MB\n' "(a) core: one reading + every search (native)" "$ta
 printf '%-58s %9s %9s MB\n' "(b) grep -ci 'create database'" "$tb" "$((mb / 1024))"
 printf '%-58s %9s %9s MB\n' "(c) literal reading, on a tenth ($(awk -v b="$bytes10" 'BEGIN { printf "%.0f", b / 1048576 }') MB)" "$tc" "$((mc / 1024))"
 printf '%-58s %9s %9s MB\n' "(d) Calverin.exe under Wine, step 1, press to verdict" "$td" "$((md / 1024))"
-printf '%-58s %9s %9s MB\n' "(e) Calverin.exe under Wine, step 9, copy of the same size" "$te" "$((me / 1024))"
-printf '%-58s %9s %9s MB\n' "    cp and sync of that file" "$tcp" "$((mcp / 1024))"
+printf '%-58s %9s\n' "(e) CopiaArchivo under Wine, a file of the same size, median" "$te"
+printf '%-58s %9s\n' "    cp and fsync of that file, median" "$tcp"
+printf '%-58s %9s %9s MB\n' "(e') Calverin.exe under Wine, step 9 whole, press to end" "$te9" "$((me9 / 1024))"
 echo
-awk -v ta="$ta" -v tb="$tb" -v tc="$tc" -v td="$td" -v te="$te" -v tcp="$tcp" -v gb="$gb" -v gb10="$gb10" 'BEGIN {
+awk -v ta="$ta" -v tb="$tb" -v tc="$tc" -v td="$td" -v re="$re" -v n="$rondas" -v gb="$gb" -v gb10="$gb10" 'BEGIN {
   printf "a/b          %6.2f   (target: at most 1.5)\n", ta / tb
   printf "c/a per GB   %6.0f   (target: at least 100)\n", (tc / gb10) / (ta / gb)
   printf "d/b          %6.2f   (target: at most 3, plus about a second for the connection)\n", td / tb
-  printf "e/cp         %6.2f   (throughput of the copy against cp; target: at least 0.8)\n", tcp / te
+  printf "e/cp         %6.2f   (throughput of the copy against cp with fsync, median of %d rounds; target: at least 0.8)\n", re, n
 }'
+echo "rounds of (e): $run/e.txt"
 echo "report of (d): $(wc -l <"$run/reporte.txt" 2>/dev/null || echo 0) lines in $run/reporte.txt"

@@ -21,6 +21,12 @@ target_link_libraries(Calverin PRIVATE calverin_wizard calverin_win32)
 target_link_options(Calverin PRIVATE ${CALVERIN_STATIC_LINK})
 set_target_properties(Calverin PROPERTIES OUTPUT_NAME Calverin)
 
+# The benchmark's copy (bench/run.sh): CopiaArchivo alone, in-process, over
+# the real adapters, timed by the program itself.
+add_executable(CopiaArchivoBench ${PROJECT_SOURCE_DIR}/bench/CopiaArchivoBench.cpp)
+target_link_libraries(CopiaArchivoBench PRIVATE calverin_win32)
+target_link_options(CopiaArchivoBench PRIVATE ${CALVERIN_STATIC_LINK})
+
 if(NOT CALVERIN_TESTS)
   return()
 endif()

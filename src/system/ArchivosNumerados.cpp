@@ -64,6 +64,12 @@ void ArchivosNumerados::Cierra(std::int16_t numero) {
   puerto_.CloseHandle(a.h);
 }
 
+void ArchivosNumerados::Vacia(std::int16_t numero) {
+  if (const auto codigo = puerto_.FlushFileBuffers(DeNumero(numero).h)) LanzaErrorDeArchivo(codigo, false);
+}
+
+Manejador ArchivosNumerados::ManejadorDe(std::int16_t numero) { return DeNumero(numero).h; }
+
 ArchivosNumerados::Abierto& ArchivosNumerados::DeNumero(std::int16_t numero) {
   auto it = abiertos_.find(numero);
   if (it == abiertos_.end()) LanzaError(52);

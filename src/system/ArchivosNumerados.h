@@ -57,6 +57,13 @@ class ArchivosNumerados {
   // Closes the file; a number that is not open is left alone. What was written
   // reaches the disk first.
   void Cierra(std::int16_t numero);
+  // Writes what was written to the file onto the disk now, and raises
+  // Windows' error when that fails (57, 61 for a full disk, ...). The file
+  // stays open.
+  void Vacia(std::int16_t numero);
+  // The file's handle on the files port, for a call that the numbered files
+  // do not make themselves (52 for a number not in use).
+  platform::Manejador ManejadorDe(std::int16_t numero);
   // How many numbers are in use.
   int Abiertos() const { return static_cast<int>(abiertos_.size()); }
 

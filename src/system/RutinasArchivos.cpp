@@ -1,6 +1,10 @@
 #include "system/RutinasArchivos.h"
 
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/Error.h"
@@ -72,6 +76,83 @@ std::string CarpetaDe(const std::string& ruta) {
   return ".";
 }
 
+// A large copy's new file goes to the disk while the copy goes on. The copy
+// waits until every byte is on the disk before the file takes the
+// destination's place; flushed only after its last chunk, the whole file is
+// written then, and the copy takes the time of the copying and of the writing
+// to the disk one after the other (for a large file under Wine, the flush
+// took as long as the copying). Flushed by a thread of its own every
+// kVaciarCada bytes, most of the file is on the disk by the time the last
+// chunk is written, and the copy's own last flush, the one that decides, has
+// little left to do. A flush here that fails is not the copy failing: the
+// last flush tells.
+constexpr std::int64_t kVaciarCada = 16 * 1024 * 1024;
+
+class VaciadoAlFondo {
+ public:
+  VaciadoAlFondo() : puerto_(*Sistema().archivos) {}
+  ~VaciadoAlFondo() { Termina(); }
+  VaciadoAlFondo(const VaciadoAlFondo&) = delete;
+  VaciadoAlFondo& operator=(const VaciadoAlFondo&) = delete;
+
+  // bytes more were written to the file of that handle: a flush is asked for
+  // when kVaciarCada have been written since the last one was.
+  void Escritos(platform::Manejador h, std::int64_t bytes) {
+    if ((sinPedir_ += bytes) < kVaciarCada) return;
+    sinPedir_ = 0;
+    {
+      std::lock_guard<std::mutex> cerrojo(m_);
+      h_ = h;
+      pedido_ = true;
+    }
+    if (!hilo_.joinable() && !sinHilo_) {
+      try {
+        hilo_ = std::thread([this] { Trabaja(); });
+      } catch (const std::system_error&) {
+        sinHilo_ = true;  // no thread to be had: the last flush writes it all
+      }
+    }
+    cv_.notify_one();
+  }
+
+  // Waits for the flush in progress, if any, and ends the thread: the file
+  // may be flushed, closed or deleted after it.
+  void Termina() {
+    if (!hilo_.joinable()) return;
+    {
+      std::lock_guard<std::mutex> cerrojo(m_);
+      fin_ = true;
+    }
+    cv_.notify_one();
+    hilo_.join();
+  }
+
+ private:
+  void Trabaja() {
+    std::unique_lock<std::mutex> cerrojo(m_);
+    for (;;) {
+      cv_.wait(cerrojo, [this] { return pedido_ || fin_; });
+      if (fin_) return;
+      pedido_ = false;
+      const platform::Manejador h = h_;
+      cerrojo.unlock();
+      // Its answer is not the copy's: the last flush is (see above).
+      static_cast<void>(puerto_.FlushFileBuffers(h));
+      cerrojo.lock();
+    }
+  }
+
+  platform::Archivos& puerto_;
+  std::int64_t sinPedir_ = 0;  // bytes written since the last flush asked for
+  bool sinHilo_ = false;
+  std::mutex m_;
+  std::condition_variable cv_;
+  platform::Manejador h_ = platform::kSinManejador;  // the next flush's file
+  bool pedido_ = false;                              // a flush is asked for
+  bool fin_ = false;                                 // the thread ends
+  std::thread hilo_;
+};
+
 // One copy from its first step to its last. Each step catches its own errors
 // and says how the copy goes on.
 class Copia {
@@ -139,14 +220,22 @@ class Copia {
       const std::int32_t tamano = resto_ > kTrozo ? kTrozo : resto_;
       trozo.resize(static_cast<std::size_t>(tamano));
       if (!Origen([&] { fs_.LeeBytes(f1_, trozo.data(), static_cast<std::uint32_t>(tamano)); })) return;
-      if (!Destino([&] { fs_.EscribeBytes(f2_, trozo.data(), static_cast<std::uint32_t>(tamano)); })) return;
+      if (!Destino([&] {
+            fs_.EscribeBytes(f2_, trozo.data(), static_cast<std::uint32_t>(tamano));
+            vaciado_.Escritos(fs_.ManejadorDe(f2_), tamano);
+          })) {
+        return;
+      }
       resto_ -= tamano;
     }
   }
 
   // Closes both files; then the new file takes the destination's place when it
-  // holds every byte of the source, and is deleted otherwise.
+  // holds every byte of the source and they are all on the disk, and is
+  // deleted otherwise.
   void Cierra() {
+    vaciado_.Termina();
+    if (completo_ && abierto_) Destino([&] { fs_.Vacia(f2_); });
     Destino([&] { fs_.Cierra(f1_); });
     Destino([&] { fs_.Cierra(f2_); });
     if (temporal_.empty()) return;
@@ -181,6 +270,7 @@ class Copia {
   std::string temporal_;
   bool abierto_ = false;   // the new file was created and opened
   bool completo_ = true;   // no step has failed
+  VaciadoAlFondo vaciado_;
 };
 
 }  // namespace

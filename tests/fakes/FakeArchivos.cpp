@@ -320,6 +320,7 @@ std::vector<std::string> FakeArchivos::Nombres(const std::string& carpeta) const
 // --- The listing ---------------------------------------------------------------------
 
 std::uint32_t FakeArchivos::FindFirstFileA(const std::string& patron, Manejador& h, platform::DatosBusqueda& datos) {
+  const std::lock_guard<std::recursive_mutex> guarda(cerrojo_.m);
   listados.push_back(patron);
   std::vector<platform::DatosBusqueda> nombres;
   const auto codigo = Llamada([&] {
@@ -371,6 +372,7 @@ std::uint32_t FakeArchivos::FindFirstFileA(const std::string& patron, Manejador&
 }
 
 std::uint32_t FakeArchivos::FindNextFileA(Manejador h, platform::DatosBusqueda& datos) {
+  const std::lock_guard<std::recursive_mutex> guarda(cerrojo_.m);
   auto it = busquedas_.find(h);
   if (it == busquedas_.end()) return platform::kERROR_INVALID_HANDLE;
   if (it->second.empty()) return platform::kERROR_NO_MORE_FILES;
@@ -380,10 +382,12 @@ std::uint32_t FakeArchivos::FindNextFileA(Manejador h, platform::DatosBusqueda& 
 }
 
 std::uint32_t FakeArchivos::FindClose(Manejador h) {
+  const std::lock_guard<std::recursive_mutex> guarda(cerrojo_.m);
   return busquedas_.erase(h) ? platform::kERROR_SUCCESS : platform::kERROR_INVALID_HANDLE;
 }
 
 std::uint32_t FakeArchivos::GetDriveTypeA(const std::string& raiz) {
+  const std::lock_guard<std::recursive_mutex> guarda(cerrojo_.m);
   const auto r = Resuelve(raiz);
   if (!r || !r->raizCompleta || !unidades_.count(r->raiz)) return platform::kDRIVE_NO_ROOT_DIR;
   return r->raiz.compare(0, 2, "\\\\") == 0 ? platform::kDRIVE_REMOTE : platform::kDRIVE_FIXED;
@@ -393,6 +397,7 @@ std::uint32_t FakeArchivos::GetDriveTypeA(const std::string& raiz) {
 
 std::uint32_t FakeArchivos::CreateFileA(const std::string& ruta, std::uint32_t acceso, std::uint32_t compartir,
                                         std::uint32_t disposicion, Manejador& h) {
+  const std::lock_guard<std::recursive_mutex> guarda(cerrojo_.m);
   Manejador nuevo = platform::kSinManejador;
   const auto codigo = Llamada([&] {
     const Ruta r = ResuelveOFalla(ruta);
@@ -430,6 +435,7 @@ std::uint32_t FakeArchivos::CreateFileA(const std::string& ruta, std::uint32_t a
 }
 
 std::uint32_t FakeArchivos::ReadFile(Manejador h, void* datos, std::uint32_t tamano, std::uint32_t& leidos) {
+  const std::lock_guard<std::recursive_mutex> guarda(cerrojo_.m);
   leidos = 0;
   Abierto* a = DeManejador(h);
   if (!a) return platform::kERROR_INVALID_HANDLE;
@@ -446,6 +452,7 @@ std::uint32_t FakeArchivos::ReadFile(Manejador h, void* datos, std::uint32_t tam
 }
 
 std::uint32_t FakeArchivos::WriteFile(Manejador h, const void* datos, std::uint32_t tamano, std::uint32_t& escritos) {
+  const std::lock_guard<std::recursive_mutex> guarda(cerrojo_.m);
   escritos = 0;
   Abierto* a = DeManejador(h);
   if (!a) return platform::kERROR_INVALID_HANDLE;
@@ -461,12 +468,14 @@ std::uint32_t FakeArchivos::WriteFile(Manejador h, const void* datos, std::uint3
     if (fin > e.datos.size()) e.datos.resize(fin);
     if (tamano) e.datos.replace(a->posicion, tamano, static_cast<const char*>(datos), tamano);
     a->posicion = fin;
+    e.sinVaciar = true;
     escritos = tamano;
     escrituras.push_back({e.nombre, tamano});
   });
 }
 
 std::uint32_t FakeArchivos::GetFileSizeEx(Manejador h, std::int64_t& tamano) {
+  const std::lock_guard<std::recursive_mutex> guarda(cerrojo_.m);
   Abierto* a = DeManejador(h);
   if (!a) return platform::kERROR_INVALID_HANDLE;
   return Llamada([&] {
@@ -477,16 +486,25 @@ std::uint32_t FakeArchivos::GetFileSizeEx(Manejador h, std::int64_t& tamano) {
 }
 
 std::uint32_t FakeArchivos::FlushFileBuffers(Manejador h) {
+  const std::lock_guard<std::recursive_mutex> guarda(cerrojo_.m);
   Abierto* a = DeManejador(h);
   if (!a) return platform::kERROR_INVALID_HANDLE;
-  return (a->acceso & platform::kGENERIC_WRITE) ? platform::kERROR_SUCCESS : platform::kERROR_ACCESS_DENIED;
+  if (!(a->acceso & platform::kGENERIC_WRITE)) return platform::kERROR_ACCESS_DENIED;
+  return Llamada([&] {
+    Entrada& e = *Busca(a->clave);
+    Comprueba(Operacion::Vaciar, e.padre);
+    e.sinVaciar = false;
+    vaciados.push_back({e.nombre, static_cast<std::uint32_t>(e.datos.size())});
+  });
 }
 
 std::uint32_t FakeArchivos::CloseHandle(Manejador h) {
+  const std::lock_guard<std::recursive_mutex> guarda(cerrojo_.m);
   return abiertos_.erase(h) || busquedas_.erase(h) ? platform::kERROR_SUCCESS : platform::kERROR_INVALID_HANDLE;
 }
 
 std::uint32_t FakeArchivos::GetFileInformationByHandle(Manejador h, platform::IdentidadArchivo& identidad) {
+  const std::lock_guard<std::recursive_mutex> guarda(cerrojo_.m);
   Abierto* a = DeManejador(h);
   if (!a) return platform::kERROR_INVALID_HANDLE;
   const Entrada& e = *Busca(a->clave);
@@ -499,6 +517,7 @@ std::uint32_t FakeArchivos::GetFileInformationByHandle(Manejador h, platform::Id
 // --- Folders and whole files ----------------------------------------------------------------
 
 std::uint32_t FakeArchivos::CreateDirectoryA(const std::string& ruta) {
+  const std::lock_guard<std::recursive_mutex> guarda(cerrojo_.m);
   const auto codigo = Llamada([&] {
     const Ruta r = ResuelveOFalla(ruta);
     const std::string clave = Clave(r);
@@ -518,6 +537,7 @@ std::uint32_t FakeArchivos::CreateDirectoryA(const std::string& ruta) {
 
 std::uint32_t FakeArchivos::GetTempFileNameA(const std::string& carpeta, const std::string& prefijo,
                                              std::string& nombreCompleto) {
+  const std::lock_guard<std::recursive_mutex> guarda(cerrojo_.m);
   return Llamada([&] {
     const Ruta r = ResuelveOFalla(carpeta);
     const std::string clave = Clave(r);
@@ -541,6 +561,7 @@ std::uint32_t FakeArchivos::GetTempFileNameA(const std::string& carpeta, const s
 
 std::uint32_t FakeArchivos::MoveFileExA(const std::string& existente, const std::string& nuevo,
                                         std::uint32_t opciones) {
+  const std::lock_guard<std::recursive_mutex> guarda(cerrojo_.m);
   const auto codigo = Llamada([&] {
     const Ruta rn = ResuelveOFalla(existente);
     const Ruta rd = ResuelveOFalla(nuevo);
@@ -565,6 +586,7 @@ std::uint32_t FakeArchivos::MoveFileExA(const std::string& existente, const std:
       if (const Entrada* ed = Busca(cd); ed && unidad.libre >= 0) {
         unidad.libre += static_cast<std::int64_t>(ed->datos.size());
       }
+      if (en->sinVaciar) movidosSinVaciar.push_back(nuevo);
       Entrada movida = *en;
       movida.nombre = rd.partes.back();
       movida.padre = Clave(rd, rd.partes.size() - 1);
@@ -577,6 +599,7 @@ std::uint32_t FakeArchivos::MoveFileExA(const std::string& existente, const std:
 }
 
 std::uint32_t FakeArchivos::DeleteFileA(const std::string& ruta) {
+  const std::lock_guard<std::recursive_mutex> guarda(cerrojo_.m);
   return Llamada([&] {
     const Ruta r = ResuelveOFalla(ruta);
     const std::string clave = Clave(r);

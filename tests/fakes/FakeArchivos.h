@@ -14,6 +14,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,6 +38,7 @@ class FakeArchivos : public platform::Archivos {
     Longitud,       // GetFileSizeEx
     Leer,           // ReadFile calls that reach the byte desde or beyond
     Escribir,       // WriteFile calls that reach the byte desde or beyond
+    Vaciar,         // FlushFileBuffers of a file in that folder
     CrearCarpeta,   // CreateDirectoryA
     CrearTemporal,  // GetTempFileNameA in that folder
     Reemplazar,     // MoveFileExA onto that destination
@@ -96,6 +98,10 @@ class FakeArchivos : public platform::Archivos {
   std::vector<std::string> listados;    // every FindFirstFileA
   std::vector<std::string> temporales;  // every file made by GetTempFileNameA
   std::vector<Intento> reemplazos;      // every MoveFileExA, by destination
+  std::vector<Acceso> vaciados;         // every FlushFileBuffers done: the file and its length then
+  // The destination of every MoveFileExA that moved a file written since its
+  // last FlushFileBuffers: bytes that may not be on the disk yet.
+  std::vector<std::string> movidosSinVaciar;
 
   // --- The port ----------------------------------------------------------------
   std::uint32_t CreateFileA(const std::string& ruta, std::uint32_t acceso, std::uint32_t compartir,
@@ -125,6 +131,7 @@ class FakeArchivos : public platform::Archivos {
     std::optional<std::int64_t> tamano;  // the size reported, when PonTamano set one
     bool bloqueada = false;
     std::uint64_t indice = 0;  // the file's own number on its volume
+    bool sinVaciar = false;    // written since its last FlushFileBuffers
   };
   struct Unidad {
     std::int64_t libre = -1;
@@ -178,6 +185,16 @@ class FakeArchivos : public platform::Archivos {
   template <typename F>
   static std::uint32_t Llamada(F&& f);
 
+  // The port's calls may come from more than one thread (a copy flushes its
+  // file from a thread of its own): one call at a time. A copy of the fake
+  // has a lock of its own.
+  struct Cerrojo {
+    std::recursive_mutex m;
+    Cerrojo() = default;
+    Cerrojo(const Cerrojo&) {}
+    Cerrojo& operator=(const Cerrojo&) { return *this; }
+  };
+  Cerrojo cerrojo_;
   std::map<std::string, Entrada> entradas_;  // by key: the upper-case full path
   std::map<std::string, Unidad> unidades_;   // by the root's key
   std::map<Manejador, Abierto> abiertos_;

@@ -141,6 +141,20 @@ TEST_F(NumeradosTest, LosErroresDeWindowsConElNumeroDelRunTime) {
          t.EscribeLinea(1, "abc");
        },
        61},
+      {"a flush that fails", [&] { fs.Falla(Op::Vaciar, "C:\\d", platform::kERROR_CRC); },
+       [&](auto& t) {
+         t.Abre(1, "C:\\d\\nuevo.bin", ModoArchivo::BinarioEscritura);
+         t.EscribeBytes(1, b, 4);
+         t.Vacia(1);
+       },
+       57},
+      {"a flush of a full disk", [&] { fs.Falla(Op::Vaciar, "C:\\d", platform::kERROR_DISK_FULL); },
+       [&](auto& t) {
+         t.Abre(1, "C:\\d\\nuevo.bin", ModoArchivo::BinarioEscritura);
+         t.Vacia(1);
+       },
+       61},
+      {"a flush of a number not in use", [] {}, [](auto& t) { t.Vacia(1); }, 52},
       {"a length of 2 GiB", [&] { fs.PonTamano("C:\\d\\bytes.bin", std::int64_t{1} << 31); },
        [](auto& t) {
          t.Abre(1, "C:\\d\\bytes.bin", ModoArchivo::BinarioLectura);

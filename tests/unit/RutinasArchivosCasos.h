@@ -404,8 +404,11 @@ TEST_F(CasosCopia, CopiaLosBytesTalCual) {
     std::size_t tamano;
     std::size_t anterior;  // bytes the destination held before (0: no destination)
   };
-  const Caso casos[] = {{0, 0}, {0, 100}, {1, 0}, {30000, 0}, {30001, 0}, {65000, 0}, {30001, 50000},
-                        {3 * 1024 * 1024 + 7, 0}};
+  // The last ones are larger than what a copy writes between two flushes
+  // from its thread of its own.
+  const Caso casos[] = {{0, 0},       {0, 100},   {1, 0},          {30000, 0}, {30001, 0},
+                        {65000, 0},   {30001, 50000}, {3 * 1024 * 1024 + 7, 0}, {40 * 1024 * 1024 + 7, 0},
+                        {40 * 1024 * 1024 + 7, 70000}};
   for (const auto& c : casos) {
     const std::string nombre = "c" + std::to_string(c.tamano) + "-" + std::to_string(c.anterior) + ".bin";
     e->PonArchivo(En("origen\\" + nombre), BytesDePrueba(c.tamano));

@@ -337,6 +337,62 @@ TEST_F(CopiaTest, UnaEscrituraQueFallaAvisaEnCadaTrozoYNoTocaElDestino) {
   SinRestos();
 }
 
+// The new file takes the destination's place only with every byte on the
+// disk: the copy's last flush comes after its last write, also when a large
+// copy has flushed from a thread of its own on the way.
+TEST_F(CopiaTest, ElDestinoSoloSeReemplazaConTodoEnElDisco) {
+  for (const std::size_t tamano : {std::size_t{0}, std::size_t{65000}, std::size_t{40} * 1024 * 1024 + 7}) {
+    fs = FakeArchivos();
+    fs.AgregaUnidad("D:");
+    fs.PonCarpeta("D:\\destino");
+    fs.PonArchivo(kOrigen, BytesDePrueba(tamano));
+    w.ventana.mensajes.clear();
+
+    CopiaArchivo(kOrigenW, kDestinoW);
+
+    const std::string titulo = std::to_string(tamano);
+    EXPECT_TRUE(w.ventana.mensajes.empty()) << titulo;
+    EXPECT_TRUE(fs.Contenido(kDestino) == BytesDePrueba(tamano)) << titulo;
+    ASSERT_EQ(fs.reemplazos.size(), 1u) << titulo;
+    EXPECT_TRUE(fs.movidosSinVaciar.empty()) << titulo;
+    // Every flush is of the new file; the last one holds all of it.
+    ASSERT_FALSE(fs.vaciados.empty()) << titulo;
+    ASSERT_EQ(fs.temporales.size(), 1u) << titulo;
+    const std::string temporal = fs.temporales[0].substr(fs.temporales[0].find_last_of('\\') + 1);
+    for (const auto& v : fs.vaciados) EXPECT_EQ(v.ruta, temporal) << titulo;
+    EXPECT_EQ(fs.vaciados.back().tamano, tamano) << titulo;
+    SinRestos();
+  }
+}
+
+TEST_F(CopiaTest, UnVaciadoQueFallaDejaElDestinoComoEstaba) {
+  // The bytes may not be on the disk: the destination keeps its old bytes,
+  // after one message, and the new file goes.
+  const std::string anterior = BytesDePrueba(40000, 3);
+  struct Caso {
+    const char* nombre;
+    std::uint32_t codigo;
+    std::int32_t numero;
+  };
+  const Caso casos[] = {{"a device error", platform::kERROR_CRC, 57}, {"a full disk", platform::kERROR_DISK_FULL, 61}};
+  for (const auto& c : casos) {
+    fs = FakeArchivos();
+    fs.AgregaUnidad("D:");
+    fs.PonArchivo(kOrigen, BytesDePrueba(65000));
+    fs.PonArchivo(kDestino, anterior);
+    fs.Falla(Op::Vaciar, "D:\\destino", c.codigo);
+    w.ventana.mensajes.clear();
+
+    CopiaArchivo(kOrigenW, kDestinoW);
+
+    ASSERT_EQ(w.ventana.mensajes.size(), 1u) << c.nombre;
+    EXPECT_EQ(w.ventana.mensajes[0].texto, Mensaje(c.numero)) << c.nombre;
+    EXPECT_TRUE(fs.Contenido(kDestino) == anterior) << c.nombre;
+    EXPECT_TRUE(fs.reemplazos.empty()) << c.nombre;
+    SinRestos();
+  }
+}
+
 TEST_F(CopiaTest, OrigenYDestinoQueSonElMismoArchivoLoDejanIntacto) {
   const std::string contenido = BytesDePrueba(65000);
   fs.PonArchivo(kOrigen, contenido);
