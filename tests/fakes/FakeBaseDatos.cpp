@@ -212,6 +212,19 @@ std::int16_t FakeBaseDatos::SQLExecDirect(ManejadorSql sentencia, const std::str
     const auto* tablas = Tablas(c.base);
     if (c.base.empty() || !tablas) return Error(*s, {"3D000", 1046, Prefijo() + "No Database Selected"});
     s->filas = *tablas;
+  } else if (t.rfind("drop database `", 0) == 0 && t.size() > 16 && t.back() == '`' &&
+             Recorta(texto).find('`', 15) == Recorta(texto).size() - 1) {
+    // (names without backquotes of their own)
+    const std::string nombre = Recorta(texto).substr(15, Recorta(texto).size() - 16);
+    const auto it = std::find_if(bases_.begin(), bases_.end(), [&](const auto& b) { return Igual(b.first, nombre); });
+    if (it == bases_.end()) {
+      return Error(*s, {"HY000", 1008, Prefijo() + "Can't drop database '" + nombre + "'; database doesn't exist"});
+    }
+    bases_.erase(it);
+    indiceBases_.clear();
+    for (std::size_t i = 0; i < bases_.size(); ++i) indiceBases_[bases_[i].first] = i;
+    s->ejecutada = true;
+    return platform::kSQL_SUCCESS;  // no rows
   } else if (t.rfind("select count(*) from `", 0) == 0 && t.size() > 22 && t.back() == '`') {
     // The table's name, its doubled backquotes undone; as the server says
     // when it has no such table.

@@ -44,7 +44,7 @@ class FakeBaseDatos : public platform::BaseDatos {
   std::set<std::string> otrasSentencias;
   // The rows of each table ("base.tabla"), as "SELECT COUNT(*) FROM `tabla`"
   // gives them on a connection to the database (names in any case); a table
-  // not named has none.
+  // not named has none. "DROP DATABASE `base`" drops it.
   std::map<std::string, std::int64_t> filas;
 
   // The server as installed: the databases "mysql" (with its grant tables)

@@ -97,5 +97,44 @@ TEST_F(RestauracionTest, NoServer) {
   EXPECT_NE(reporte.find("La tabla 'datos1.clientes' no se pudo comprobar."), std::string::npos);
 }
 
+// Before a restore: what the new server holds of the counted databases.
+TEST_F(RestauracionTest, WhereTheNewServerStands) {
+  const std::string filas = kTitulos + "datos1\tclientes\t1500\t1500\r\ndatos1\tfacturas\t3000\t3000\r\n"
+                                       "datos2\tarticulos\t800\t800\r\n";
+  w.archivos.PonArchivo(kFilas, filas);
+  EXPECT_EQ(ExaminaRestauracion(f.ArchivoIni), EstadoRestauracion::Completa);
+  w.baseDatos.filas["datos1.facturas"] = 2999;
+  EXPECT_EQ(ExaminaRestauracion(f.ArchivoIni), EstadoRestauracion::Parcial);
+  w.baseDatos.filas["datos1.facturas"] = 3000;
+  w.baseDatos.PonBase("datos2", {});  // its table not there yet
+  EXPECT_EQ(ExaminaRestauracion(f.ArchivoIni), EstadoRestauracion::Parcial);
+
+  fakes::FakePlataforma nuevo;  // a new server without them
+  nuevo.archivos.PonCarpeta("C:\\Calverin");
+  nuevo.archivos.PonArchivo(kFilas, filas);
+  nuevo.baseDatos.PonBase("otra", {"t"});
+  EXPECT_EQ(ExaminaRestauracion(f.ArchivoIni), EstadoRestauracion::Ninguna);
+  nuevo.archivos.PonArchivo(kFilas, "no es un archivo de filas\r\n");
+  EXPECT_EQ(ExaminaRestauracion(f.ArchivoIni), EstadoRestauracion::Ninguna) << "nothing to tell";
+  EXPECT_EQ(nuevo.baseDatos.ConexionesVivas(), 0);
+}
+
+// Only the counted databases go; the server's others stay.
+TEST_F(RestauracionTest, TheCountedDatabasesAreDroppedAndNoOther) {
+  w.baseDatos.PonBase("otra", {"t"});
+  w.archivos.PonArchivo(kFilas, kTitulos + "datos1\tclientes\t1500\t1500\r\ndatos2\tarticulos\t800\t800\r\n"
+                                           "datos9\tx\t1\t1\r\n");
+  EXPECT_TRUE(DescartaRestauracion(f.ArchivoIni));
+  std::vector<std::string> dropped;
+  for (const auto& e : w.baseDatos.ejecutadas) {
+    if (e.sentencia.rfind("DROP", 0) == 0) dropped.push_back(e.sentencia);
+  }
+  EXPECT_EQ(dropped, (std::vector<std::string>{"DROP DATABASE `datos1`", "DROP DATABASE `datos2`"}));
+  EXPECT_EQ(ExaminaRestauracion(f.ArchivoIni), EstadoRestauracion::Ninguna);
+  w.archivos.PonArchivo(kFilas, kTitulos + "otra\tt\t0\t0\r\n");
+  EXPECT_EQ(ExaminaRestauracion(f.ArchivoIni), EstadoRestauracion::Completa) << "otra is still there";
+  EXPECT_EQ(w.baseDatos.ConexionesVivas(), 0);
+}
+
 }  // namespace
 }  // namespace calverin

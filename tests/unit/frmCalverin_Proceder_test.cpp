@@ -789,6 +789,63 @@ TEST(Proceder, UnInstaladorQueNoSeMuestraDetieneLaCorrida) {
   EXPECT_EQ(r.Ini(L"Proceso actual"), L"9");
 }
 
+// Step 8 as the new server stands: the restore runs into a server without the
+// dump's databases; not again into one that has every row (root only); after
+// a restore of ours that was broken off, from the start once its databases
+// are dropped; never into other data.
+TEST(Proceder, ElPaso8SegunLoQueYaTieneElServidorNuevo) {
+  using E = EstadoRestauracion;
+  struct Caso {
+    const char* nombre;
+    E estado;
+    const wchar_t* marca;  // "Restauración en curso" before the press
+    bool automatico;
+    bool descartable;
+    Diario diario;
+    const wchar_t* marcaDespues;
+  };
+  const Caso casos[] = {
+      {"nothing there: the restore runs", E::Ninguna, L"", true, true,
+       {"CreaRestaura", "ask password", "del autostart", kRestaura, kComprueba, kHabilita, "save 9"}, L"N"},
+      {"every row there: root only", E::Completa, L"", true, true,
+       {"CreaRestaura", "ask password", "del autostart", kHabilita, "save 9"}, L"N"},
+      {"a broken-off restore of ours: dropped, run again", E::Parcial, L"S", true, true,
+       {"CreaRestaura", "DescartaRestauracion", "ask password", "del autostart", kRestaura, kComprueba, kHabilita,
+        "save 9"},
+       L"N"},
+      {"its databases cannot be dropped: stop", E::Parcial, L"S", true, false,
+       {"CreaRestaura", "DescartaRestauracion", "box Atenci?n"}, L"S"},
+      {"other data there, automatic: stop", E::Parcial, L"", true, true, {"CreaRestaura", "box Atenci?n"}, L""},
+      {"other data there, manual: no restore, root", E::Parcial, L"N", false, true,
+       {"del autostart", "del autostart", "del autostart", "CreaRestaura", "box Atenci?n", "ask password", kHabilita,
+        "del autostart", "del autostart", "box Fin"},
+       L"N"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    Maquina m = Servidor(L"8");
+    m.automatico = c.automatico;
+    Corrida r(m);
+    if (!c.automatico) {
+      for (int i = 0; i < 10; ++i) r.w.ventana.PonMarca(chkUnistal(i), i == 8 ? 1 : 0);
+    }
+    std::wstring ini = L"C:\\Calverin\\Calverin.ini";
+    if (*c.marca) GrabaIni(L"Programa", L"Restauraci\u00f3n en curso", c.marca, ini);
+    r.diario.clear();
+    r.acciones.estadoRestauracion = c.estado;
+    r.acciones.descartable = c.descartable;
+    r.Pulsa();
+    Diario hasta9;
+    for (const auto& d : r.diario) {
+      hasta9.push_back(d);
+      if (d == "save 9") break;
+    }
+    EXPECT_EQ(hasta9, c.diario);
+    EXPECT_EQ(LeeIni(L"Programa", L"Restauraci\u00f3n en curso", ini), c.marcaDespues);
+    EXPECT_TRUE(r.form.ClaveRoot.empty());
+  }
+}
+
 // A new dump makes the counts of the one before it worthless.
 TEST(Proceder, UnRespaldoNuevoBorraLasFilasDelAnterior) {
   Corrida r(Servidor());
