@@ -63,8 +63,8 @@ struct Lector {
   bool Palabra(const char* w) {
     std::size_t k = 0;
     for (; w[k] != 0; ++k) {
-      if (i + k >= n) {
-        falta = true;
+      if (i + k >= n) {  // (on a whole line, a start of the word is not the word)
+        if (!completa) falta = true;
         return false;
       }
       if (Baja(p[i + k]) != w[k]) return false;
@@ -96,11 +96,11 @@ struct Lector {
           nombre += p[k];
           continue;
         }
-        if (k + 1 >= n) {
+        if (k + 1 >= n && !completa) {  // the backquote may be doubled
           falta = true;
           return false;
         }
-        if (p[k + 1] == '`') {
+        if (k + 1 < n && p[k + 1] == '`') {
           nombre += '`';
           ++k;
           continue;

@@ -38,6 +38,10 @@ class ContadorFilas {
 
   // After Termina: the rows of the table (names in lower case) in the dump.
   std::int64_t Filas(const std::wstring& base, const std::wstring& tabla) const;
+  // After Termina: every table with rows in the dump, (base, tabla) in lower
+  // case, and its rows (at least one).
+  using Cuentas = std::map<std::pair<std::wstring, std::wstring>, std::int64_t>;
+  const Cuentas& Todas() const { return filas_; }
 
   // The longest start of a line kept to read a statement's head; a head
   // longer than this (a list of thousands of columns) is not read.
@@ -75,7 +79,7 @@ class ContadorFilas {
   std::int64_t pendientes_ = 0;  // rows of the open statement
   std::int64_t* destino_ = nullptr;  // the count of the open statement's table
   std::map<std::pair<std::string, std::string>, std::int64_t> crudas_;  // names as written
-  std::map<std::pair<std::wstring, std::wstring>, std::int64_t> filas_;
+  Cuentas filas_;
 };
 
 }  // namespace calverin
