@@ -59,10 +59,13 @@ class ContadorFilas {
 
   const char* Paso(const char* p, const char* q);
   const char* Cabecera(const char* p, const char* q);
+  const char* Valores(const char* p, const char* q);
+  bool EnValores(char c);
   // Reads a line's head; returns how many of its bytes it used, or npos when
   // it needs more of the line. completa: the head holds the whole line, or
   // all the line that will be kept.
   std::size_t Decide(const char* p, std::size_t n, bool completa);
+  void Abre();
   void Rompe(bool alInicio);
   void Cierra();
 
@@ -72,6 +75,7 @@ class ContadorFilas {
   std::string base_;        // the current database, as written
   std::string baseTabla_;   // the statement's database, as written
   std::string tabla_;       // the statement's table, as written
+  std::string ultimaCabecera_;  // the last statement's head, up to its VALUES
   int profundidad_ = 0;     // parentheses open in the current list
   char comilla_ = 0;        // the quote that opened the string
   bool despuesDeLista_ = false;  // Entre: a list has closed since the last ","

@@ -105,6 +105,11 @@ const std::vector<Caso>& Casos() {
        "CREATE DATABASE I\r\nREPLACE t VALUE (9);\rCREATE DATABASE `b2`\nINSERT INTO t VALUES (1),(2);\n"
        "CREATE DATABASE ventas\nINSERT INTO t VALUES (3);\n",
        {{"i.t", 1}, {"b2.t", 2}, {"ventas.t", 1}}},
+      {"the head of the statement before, again, or followed by more of a word, or in another database",
+       "USE v;\nINSERT INTO t VALUES (1);\nINSERT INTO t VALUESX (2);\nINSERT INTO t VALUES_(3);\n"
+       "INSERT INTO t VALUES(4);\nINSERT INTO t VALUES\n(5);\nINSERT INTO t VALUES (6);\nUSE w;\nINSERT INTO t VALUES (7);\n"
+       "INSERT INTO t VALUES (8);\nINSERT INTO t VALUES (9);\n",
+       {{"v.t", 4}, {"w.t", 3}}},
       {"accented capitals in names",
        "USE AÑO;\nINSERT INTO ÉXITO VALUES (1);\nINSERT INTO éxito VALUES (2);\n", {{"año.éxito", 2}}},
   };
@@ -112,7 +117,7 @@ const std::vector<Caso>& Casos() {
 }
 
 std::vector<std::string> Tablas() {
-  return {"ventas.clientes", "ventas.t", "ventas.u", "compras.t", "otra.t", "año.t", "b2.t", "año.éxito", "i.t"};
+  return {"ventas.clientes", "ventas.t", "ventas.u", "compras.t", "otra.t", "año.t", "b2.t", "año.éxito", "i.t", "v.t", "w.t"};
 }
 
 // The test's UTF-8 text (letters of Latin-1 only) as the dump's ANSI bytes.
