@@ -347,9 +347,10 @@ const char* ContadorFilas::Paso(const char* p, const char* q) {
   return q;
 }
 
-// One byte of a list of values or of its strings, c at p - 1 (Lista: one of
-// ( ) ' " or a line end; Cadena: the string's quote, a backslash or a line
-// end). Returns false when the list has closed or the statement broke off.
+// A byte that matters inside a list of values (Lista: one of ( ) ' " or a
+// line end) or inside one of its strings (Cadena: the string's quote, a
+// backslash or a line end). Returns false when the list has closed or the
+// statement broke off.
 inline bool ContadorFilas::EnValores(char c) {
   if (estado_ == Estado::Cadena) {
     if (c == '\\') {

@@ -14,8 +14,8 @@
 // the statement was broken off: its rows do not count. The database of a
 // table named alone is the one of the last "USE" or "CREATE DATABASE" line.
 //
-// Memory holds the start of the current line (a few KB at most) and the
-// counts, never the dump.
+// Memory holds the start of the current line (a few KB at most), the last
+// statement's head and the counts, never the dump.
 #pragma once
 #include <cstdint>
 #include <functional>
