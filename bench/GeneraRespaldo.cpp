@@ -1,8 +1,9 @@
 // Writes a dump in the form the old dump program writes without options, for
 // the benchmark of the verification: databases of tables, one INSERT per row
-// for most tables and extended INSERT lines of a few MB for some, a few
-// tables left out, names that end other names, and "create table" text inside
-// the data. With --esquema it writes instead the statements that make the
+// for most tables and extended INSERT lines of a few MB for some, rows whose
+// strings hold escaped quotes, backslashes and line breaks, commas,
+// parentheses and "),(", a few tables left out, names that end other names,
+// and "create table" text inside the data. With --esquema it writes instead the statements that make the
 // same databases and tables (empty, every table, the left-out ones too) on a
 // server.
 //
@@ -59,9 +60,10 @@ void Linea(const std::string& s) {
 
 std::string Fila(long id) {
   static const char* const kNombres[] = {"Juan P\xE9rez", "Mar\xED" "a O\\'Neil", "Jos\xE9 (el de la esquina), S.A.",
-                                         "Ib\xE1\xF1" "ez \\\\ hermanos", "NULL"};
+                                         "Ib\xE1\xF1" "ez \\\\ hermanos", "NULL", "Caf\xE9 \\\"La Uni\xF3n\\\" (1),(2)",
+                                         "l\xEDnea 1\\r\\nl\xEDnea 2; fin), ('x"};
   // Now and then a text that looks like a table's definition.
-  const char* nombre = Azar() % 20000 == 0 ? "create table x (y int)" : kNombres[Azar() % 5];
+  const char* nombre = Azar() % 20000 == 0 ? "create table x (y int)" : kNombres[Azar() % 7];
   std::string r = "(" + std::to_string(id) + ",'" + nombre + "'," + std::to_string(Azar() % 100000) +
                   "." + std::to_string(Azar() % 100) + ",'2010-0" + std::to_string(1 + Azar() % 9) + "-1" +
                   std::to_string(Azar() % 10) + "',";

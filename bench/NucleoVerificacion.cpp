@@ -1,9 +1,12 @@
 // The verification's core on a dump file, natively, for the benchmark: the
-// one reading of the dump (IndiceRespaldo) and every search a verification
-// makes, or, with --literal, the reading line by line from the first line for
-// every database, as the wizard read the dump before. Prints what the
-// searches found (a checksum of their answers and line counts), so that both
-// ways can be compared on the same file.
+// one reading of the dump (IndiceRespaldo, and ContadorFilas fed the same
+// blocks, as the verification does) and every search a verification makes,
+// or, with --literal, the reading line by line from the first line for every
+// database, as the wizard read the dump before, and the rows counted in a
+// reading of their own, as the verification does in that mode. Prints what
+// the searches found (a checksum of their answers and line counts) and the
+// rows of every table (their sum and a checksum), so that both ways can be
+// compared on the same file.
 //
 //   NucleoVerificacion [--literal] DUMP NOMBRES
 //
@@ -21,6 +24,7 @@
 #include <vector>
 
 #include "fakes/FakePaginaCodigos.h"
+#include "migration/ContadorFilas.h"
 #include "migration/IndiceRespaldo.h"
 #include "migration/Verificacion.h"
 
@@ -58,10 +62,26 @@ std::vector<Base> LeeNombres(const char* ruta) {
 std::uint64_t suma = 1469598103934665603ULL;
 void Anota(std::int64_t v) { suma = (suma ^ static_cast<std::uint64_t>(v)) * 1099511628211ULL; }
 
+// The rows of every table of every database, as the verification asks for
+// them: "rows SUM CHECKSUM".
+void MuestraFilas(const ContadorFilas& c, const std::vector<Base>& bases) {
+  std::uint64_t s = 1469598103934665603ULL;
+  std::int64_t total = 0;
+  for (const auto& b : bases) {
+    for (const auto& t : b.tablas) {
+      const std::int64_t n = c.Filas(b.nombre, t);
+      total += n;
+      s = (s ^ static_cast<std::uint64_t>(n)) * 1099511628211ULL;
+    }
+  }
+  std::printf("rows %lld %016llx\n", static_cast<long long>(total), static_cast<unsigned long long>(s));
+}
+
 int UnaLectura(const char* dump, const std::vector<Base>& bases) {
   std::vector<std::wstring> nombres;
   for (const auto& b : bases) nombres.push_back(b.nombre);
   IndiceRespaldo ix(nombres, Baja);
+  ContadorFilas filas(Baja);
   const int fd = open(dump, O_RDONLY);
   if (fd < 0) return 1;
   std::vector<char> bloque(1 << 20);
@@ -70,9 +90,11 @@ int UnaLectura(const char* dump, const std::vector<Base>& bases) {
     if (n < 0) return 1;
     if (n == 0) break;
     ix.Agrega(bloque.data(), static_cast<std::size_t>(n));
+    filas.Agrega(bloque.data(), static_cast<std::size_t>(n));
   }
   close(fd);
   ix.Termina();
+  filas.Termina();
   for (const auto& b : bases) {
     std::int64_t n = 0;
     const bool hallada = ix.BuscaBase(b.nombre, n);
@@ -87,6 +109,7 @@ int UnaLectura(const char* dump, const std::vector<Base>& bases) {
     }
   }
   std::printf("lines %lld\n", static_cast<long long>(ix.LineasLeidas()));
+  MuestraFilas(filas, bases);
   return 0;
 }
 
@@ -163,6 +186,18 @@ int Literal(const char* dump, const std::vector<Base>& bases) {
       if (!esta) break;
     }
   }
+  // The rows, in a reading of their own.
+  ContadorFilas filas(Baja);
+  const int fd = open(dump, O_RDONLY);
+  if (fd < 0) return 1;
+  std::vector<char> bloque(1 << 20);
+  for (ssize_t n; (n = read(fd, bloque.data(), bloque.size())) != 0;) {
+    if (n < 0) return 1;
+    filas.Agrega(bloque.data(), static_cast<std::size_t>(n));
+  }
+  close(fd);
+  filas.Termina();
+  MuestraFilas(filas, bases);
   return 0;
 }
 

@@ -2,18 +2,23 @@
 # The benchmark of the verification and the copies: how fast the dump is
 # verified and a large file copied, against the tools that only read or copy.
 #
-#   bench/run.sh [MB]        (default 1024: a dump of about 1 GB)
+#   bench/run.sh [--nativo] [MB]   (default 1024: a dump of about 1 GB)
+#
+# With --nativo only the native parts, (a), (b) and (c), are built and run,
+# and Wine is not needed: a minute or two instead of several.
 #
 # Installs what it needs (as the test command does), builds the preset bench
 # (native, optimised) and Calverin.exe (preset windows), generates a dump in
 # the old dump program's form (40 databases of 50 tables; one-row and
 # extended INSERT lines of a few MB; a few tables left out; names that end
 # other names), and then times, in this one run, with the page cache warm:
-#   (a) the verification's core natively: one reading of the dump and every
-#       search of a verification;
+#   (a) the verification's core natively: one reading of the dump (the
+#       index of its lines and the rows of every table) and every search of
+#       a verification;
 #   (b) one `grep -ci 'create database'` over the same file;
 #   (c) the literal reading (every database from the dump's first line, line
-#       by line), natively, on a tenth of the size;
+#       by line, and the rows in a reading of their own), natively, on a
+#       tenth of the size; it must answer as (a) does on that file;
 #   (d) Calverin.exe under Wine against a real MariaDB server holding the
 #       same databases and tables: step 1 alone, manual mode, from the press
 #       of "&Iniciar" to the verdict box;
@@ -40,15 +45,23 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 . "$root/tests/wine/wine-env.sh"
 wine_without_aslr "$0" "$@"
 cd "$root"
+nativo=0
+if [ "${1:-}" = --nativo ]; then nativo=1; shift; fi
 megas=${1:-1024}
 . scripts/lib-install.sh
 calverin_install_packages >/dev/null
 
 mkdir -p build/logs
-echo "== building (presets bench and windows)"
-{ cmake --preset bench && cmake --build --preset bench &&
-  cmake --preset windows && cmake --build --preset windows --target Calverin leecontroles CopiaArchivoBench; } \
-  >build/logs/bench-build.log 2>&1 || { tail -n 30 build/logs/bench-build.log; exit 1; }
+if [ "$nativo" = 1 ]; then
+  echo "== building (preset bench)"
+  { cmake --preset bench && cmake --build --preset bench; } \
+    >build/logs/bench-build.log 2>&1 || { tail -n 30 build/logs/bench-build.log; exit 1; }
+else
+  echo "== building (presets bench and windows)"
+  { cmake --preset bench && cmake --build --preset bench &&
+    cmake --preset windows && cmake --build --preset windows --target Calverin leecontroles CopiaArchivoBench; } \
+    >build/logs/bench-build.log 2>&1 || { tail -n 30 build/logs/bench-build.log; exit 1; }
+fi
 
 run=$root/build/bench/run
 mkdir -p "$run"
@@ -80,9 +93,35 @@ read -r ta ma < <(medir "$run/a.txt" "$nucleo" "$dump" "$run/nombres.txt")
 read -r tb mb < <(medir "$run/b.txt" grep -ci 'create database' "$dump")
 read -r tc mc < <( { /usr/bin/time -f '%e %M' "$nucleo" --literal "$decimo" "$run/nombres.txt" >"$run/c.txt"; } 2>&1 | tail -n1)
 "$nucleo" "$decimo" "$run/nombres.txt" >"$run/a10.txt"
-if [ "$(grep answers "$run/a10.txt")" != "$(grep answers "$run/c.txt")" ]; then
+if [ "$(grep -E '^(answers|rows)' "$run/a10.txt")" != "$(grep -E '^(answers|rows)' "$run/c.txt")" ]; then
   echo "FAILED: the one reading and the literal reading answer differently on $decimo"
   exit 1
+fi
+gb=$(awk -v b="$bytes" 'BEGIN { print b / 1073741824 }')
+gb10=$(awk -v b="$bytes10" 'BEGIN { print b / 1073741824 }')
+# The native parts' lines of the summary.
+cabecera_resumen() {
+  echo
+  echo "======== Benchmark: a dump of $(awk -v b="$bytes" 'BEGIN { printf "%.0f", b / 1048576 }') MB, $(grep '^lines' "$run/a.txt" | cut -d' ' -f2) lines, $(grep '^rows' "$run/a.txt" | cut -d' ' -f2) rows ========"
+  printf '%-58s %9s %12s\n' "measure" "seconds" "peak memory"
+}
+resumen_nativo() {
+  printf '%-58s %9s %9s MB\n' "(a) core: one reading, rows + every search (native)" "$ta" "$((ma / 1024))"
+  printf '%-58s %9s %9s MB\n' "(b) grep -ci 'create database'" "$tb" "$((mb / 1024))"
+  printf '%-58s %9s %9s MB\n' "(c) literal reading, on a tenth ($(awk -v b="$bytes10" 'BEGIN { printf "%.0f", b / 1048576 }') MB)" "$tc" "$((mc / 1024))"
+}
+cocientes_nativos() {
+  awk -v ta="$ta" -v tb="$tb" -v tc="$tc" -v gb="$gb" -v gb10="$gb10" 'BEGIN {
+    printf "a/b          %6.2f   (target: at most 2, the rows of every table counted too)\n", ta / tb
+    printf "c/a per GB   %6.0f   (target: at least 100)\n", (tc / gb10) / (ta / gb)
+  }'
+}
+if [ "$nativo" = 1 ]; then
+  cabecera_resumen
+  resumen_nativo
+  echo
+  cocientes_nativos
+  exit 0
 fi
 
 # --- Under Wine ---------------------------------------------------------------------------------
@@ -203,22 +242,15 @@ te9=$T me9=$M
 cmp -s "$viejo/grande.rpt" "$nuevo" || { echo "FAILED: the copy of step 9 differs from its source"; exit 1; }
 rm -f "$nuevo"
 
-gb=$(awk -v b="$bytes" 'BEGIN { print b / 1073741824 }')
-gb10=$(awk -v b="$bytes10" 'BEGIN { print b / 1073741824 }')
-echo
-echo "======== Benchmark: a dump of $(awk -v b="$bytes" 'BEGIN { printf "%.0f", b / 1048576 }') MB, $(grep '^lines' "$run/a.txt" | cut -d' ' -f2) lines ========"
-printf '%-58s %9s %12s\n' "measure" "seconds" "peak memory"
-printf '%-58s %9s %9s MB\n' "(a) core: one reading + every search (native)" "$ta" "$((ma / 1024))"
-printf '%-58s %9s %9s MB\n' "(b) grep -ci 'create database'" "$tb" "$((mb / 1024))"
-printf '%-58s %9s %9s MB\n' "(c) literal reading, on a tenth ($(awk -v b="$bytes10" 'BEGIN { printf "%.0f", b / 1048576 }') MB)" "$tc" "$((mc / 1024))"
+cabecera_resumen
+resumen_nativo
 printf '%-58s %9s %9s MB\n' "(d) Calverin.exe under Wine, step 1, press to verdict" "$td" "$((md / 1024))"
 printf '%-58s %9s\n' "(e) CopiaArchivo under Wine, a file of the same size, median" "$te"
 printf '%-58s %9s\n' "    cp and fsync of that file, median" "$tcp"
 printf '%-58s %9s %9s MB\n' "(e') Calverin.exe under Wine, step 9 whole, press to end" "$te9" "$((me9 / 1024))"
 echo
-awk -v ta="$ta" -v tb="$tb" -v tc="$tc" -v td="$td" -v re="$re" -v n="$rondas" -v gb="$gb" -v gb10="$gb10" 'BEGIN {
-  printf "a/b          %6.2f   (target: at most 1.5)\n", ta / tb
-  printf "c/a per GB   %6.0f   (target: at least 100)\n", (tc / gb10) / (ta / gb)
+cocientes_nativos
+awk -v td="$td" -v tb="$tb" -v re="$re" -v n="$rondas" 'BEGIN {
   printf "d/b          %6.2f   (target: at most 3, plus about a second for the connection)\n", td / tb
   printf "e/cp         %6.2f   (throughput of the copy against cp with fsync, median of %d rounds; target: at least 0.8)\n", re, n
 }'

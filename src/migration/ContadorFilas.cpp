@@ -1,6 +1,7 @@
 #include "migration/ContadorFilas.h"
 
 #include <algorithm>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -13,6 +14,7 @@ namespace {
 bool EsFin(char c) { return c == '\n' || c == '\r'; }
 char Baja(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 bool EsBlanco(char c) { return c == ' ' || c == '\t'; }
+bool EsLetra(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; }
 
 // The first byte of [p, q) that is one of the K bytes; q when none is.
 template <std::size_t K>
@@ -63,8 +65,8 @@ struct Lector {
   bool Palabra(const char* w) {
     std::size_t k = 0;
     for (; w[k] != 0; ++k) {
-      if (i + k >= n) {
-        falta = true;
+      if (i + k >= n) {  // (on a whole line, a start of the word is not the word)
+        if (!completa) falta = true;
         return false;
       }
       if (Baja(p[i + k]) != w[k]) return false;
@@ -77,8 +79,7 @@ struct Lector {
       falta = true;
       return false;
     }
-    const char c = p[i + k];
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_') return false;
+    if (EsLetra(p[i + k])) return false;
     i += k;
     return true;
   }
@@ -96,11 +97,11 @@ struct Lector {
           nombre += p[k];
           continue;
         }
-        if (k + 1 >= n) {
+        if (k + 1 >= n && !completa) {  // the backquote may be doubled
           falta = true;
           return false;
         }
-        if (p[k + 1] == '`') {
+        if (k + 1 < n && p[k + 1] == '`') {
           nombre += '`';
           ++k;
           continue;
@@ -174,6 +175,7 @@ std::size_t ContadorFilas::Decide(const char* p, std::size_t n, bool completa) {
     l.Blancos();
     if (!l.Hay() || l.p[l.i] != ';') return sinRespuesta();
     base_ = a;
+    ultimaCabecera_.clear();
     return l.i + 1;
   } else if (l.Palabra("create")) {
     l.Blancos();
@@ -188,6 +190,7 @@ std::size_t ContadorFilas::Decide(const char* p, std::size_t n, bool completa) {
     }
     if (l.falta || !l.Nombre(a)) return sinRespuesta();
     base_ = a;
+    ultimaCabecera_.clear();
     return l.i;
   } else {
     return sinRespuesta();
@@ -223,15 +226,29 @@ std::size_t ContadorFilas::Decide(const char* p, std::size_t n, bool completa) {
     baseTabla_ = baseTabla;
     destino_ = nullptr;
   }
+  ultimaCabecera_.assign(p, l.i);
+  Abre();
+  return l.i;
+}
+
+void ContadorFilas::Abre() {
   pendientes_ = 0;
   despuesDeLista_ = false;
   lineaEnBlanco_ = false;
   estado_ = Estado::Entre;
-  return l.i;
 }
 
 const char* ContadorFilas::Cabecera(const char* p, const char* q) {
   if (cabecera_.empty()) {
+    // The head of the statement before, byte for byte, and a word ends
+    // where it ends: the same statement's head (the database has not changed
+    // since), read as it was.
+    const std::size_t m = ultimaCabecera_.size();
+    if (m != 0 && static_cast<std::size_t>(q - p) > m && !EsLetra(p[m]) &&
+        std::memcmp(p, ultimaCabecera_.data(), m) == 0) {
+      Abre();
+      return p + m;
+    }
     const char* lim = p + std::min<std::size_t>(static_cast<std::size_t>(q - p), kCabecera);
     const char* e = BuscaFin(p, lim);
     const bool completa = e != lim || lim - p == static_cast<std::ptrdiff_t>(kCabecera);
@@ -322,50 +339,106 @@ const char* ContadorFilas::Paso(const char* p, const char* q) {
         return alInicio ? p : p + 1;
       }
       return q;
-    case Estado::Lista: {
-      static constexpr char kLista[] = {'(', ')', '\'', '"', '\n', '\r'};
-      for (;;) {
-        p = BuscaAlguno(p, q, kLista);
-        if (p == q) return q;
-        const char c = *p++;
-        if (c == '(') {
-          ++profundidad_;
-        } else if (c == ')') {
-          if (--profundidad_ == 0) {
-            ++pendientes_;
-            despuesDeLista_ = true;
-            lineaEnBlanco_ = false;
-            estado_ = Estado::Entre;
-            return p;
-          }
-        } else if (c == '\'' || c == '"') {
-          comilla_ = c;
-          estado_ = Estado::Cadena;
-          return p;
-        } else {
-          Rompe(true);
-          return p;
-        }
-      }
-    }
-    case Estado::Cadena: {
-      const char cadena[] = {comilla_, '\\', '\n', '\r'};
-      p = BuscaAlguno(p, q, cadena);
-      if (p == q) return q;
-      const char c = *p++;
-      if (c == '\\') {
-        estado_ = Estado::Escape;
-      } else if (c == comilla_) {
-        // (a doubled quote closes the string and opens it again at once)
-        estado_ = Estado::Lista;
-      } else {
-        Rompe(true);
-      }
-      return p;
-    }
+    case Estado::Lista:
+    case Estado::Cadena:
     case Estado::Escape:
+      return Valores(p, q);
+  }
+  return q;
+}
+
+// A byte that matters inside a list of values (Lista: one of ( ) ' " or a
+// line end) or inside one of its strings (Cadena: the string's quote, a
+// backslash or a line end). Returns false when the list has closed or the
+// statement broke off.
+inline bool ContadorFilas::EnValores(char c) {
+  if (estado_ == Estado::Cadena) {
+    if (c == '\\') {
+      estado_ = Estado::Escape;
+    } else if (c == comilla_) {
+      // (a doubled quote closes the string and opens it again at once)
+      estado_ = Estado::Lista;
+    } else {
+      Rompe(true);
+      return false;
+    }
+    return true;
+  }
+  if (c == '(') {
+    ++profundidad_;
+  } else if (c == ')') {
+    if (--profundidad_ == 0) {
+      ++pendientes_;
+      despuesDeLista_ = true;
+      lineaEnBlanco_ = false;
+      estado_ = Estado::Entre;
+      return false;
+    }
+  } else if (c == '\'' || c == '"') {
+    comilla_ = c;
+    estado_ = Estado::Cadena;
+  } else {
+    Rompe(true);
+    return false;
+  }
+  return true;
+}
+
+// Inside a list of values (Lista, Cadena, Escape) from p: reads on while it
+// stays inside; returns where the next move starts. Each 16 bytes are
+// compared once, and their bytes that matter taken in order from the masks.
+const char* ContadorFilas::Valores(const char* p, const char* q) {
+#if defined(__SSE2__)
+  while (q - p >= 16) {
+    if (estado_ == Estado::Escape) {  // (left by the block before)
       estado_ = Estado::Cadena;
-      return p + 1;
+      ++p;
+      continue;
+    }
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const auto mascara = [&](char c) {
+      return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, _mm_set1_epi8(c))));
+    };
+    const unsigned fines = mascara('\n') | mascara('\r');
+    const unsigned simples = mascara('\''), dobles = mascara('"');
+    const unsigned barras = mascara('\\');
+    const unsigned lista = mascara('(') | mascara(')') | simples | dobles | fines;
+    const char* siguiente = p + 16;
+    unsigned desde = 0;  // the block's bytes before this one are read
+    while (desde < 16) {
+      if (estado_ == Estado::Escape) {  // the next byte is the string's, whatever it is
+        estado_ = Estado::Cadena;
+        ++desde;
+        continue;
+      }
+      const unsigned importan =
+          (estado_ == Estado::Lista ? lista : (comilla_ == '\'' ? simples : dobles) | barras | fines) &
+          (0xFFFFu << desde);
+      if (importan == 0) break;
+      const unsigned i = static_cast<unsigned>(__builtin_ctz(importan));
+      desde = i + 1;
+      if (EnValores(p[i])) continue;
+      p += desde;
+      // Between two rows of an extended INSERT: "),(" opens the next one.
+      if (estado_ != Estado::Entre || q - p < 2 || p[0] != ',' || p[1] != '(') return p;
+      despuesDeLista_ = false;
+      estado_ = Estado::Lista;
+      profundidad_ = 1;
+      siguiente = p + 2;
+      break;
+    }
+    p = siguiente;
+  }
+#endif
+  for (; p != q; ++p) {
+    if (estado_ == Estado::Escape) {
+      estado_ = Estado::Cadena;
+      continue;
+    }
+    const char c = *p;
+    const bool importa = estado_ == Estado::Lista ? (c == '(' || c == ')' || c == '\'' || c == '"' || EsFin(c))
+                                                  : (c == comilla_ || c == '\\' || EsFin(c));
+    if (importa && !EnValores(c)) return p + 1;
   }
   return q;
 }

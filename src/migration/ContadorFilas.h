@@ -14,8 +14,8 @@
 // the statement was broken off: its rows do not count. The database of a
 // table named alone is the one of the last "USE" or "CREATE DATABASE" line.
 //
-// Memory holds the start of the current line (a few KB at most) and the
-// counts, never the dump.
+// Memory holds the start of the current line (a few KB at most), the last
+// statement's head and the counts, never the dump.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -38,6 +38,10 @@ class ContadorFilas {
 
   // After Termina: the rows of the table (names in lower case) in the dump.
   std::int64_t Filas(const std::wstring& base, const std::wstring& tabla) const;
+  // After Termina: every table with rows in the dump, (base, tabla) in lower
+  // case, and its rows (at least one).
+  using Cuentas = std::map<std::pair<std::wstring, std::wstring>, std::int64_t>;
+  const Cuentas& Todas() const { return filas_; }
 
   // The longest start of a line kept to read a statement's head; a head
   // longer than this (a list of thousands of columns) is not read.
@@ -55,10 +59,13 @@ class ContadorFilas {
 
   const char* Paso(const char* p, const char* q);
   const char* Cabecera(const char* p, const char* q);
+  const char* Valores(const char* p, const char* q);
+  bool EnValores(char c);
   // Reads a line's head; returns how many of its bytes it used, or npos when
   // it needs more of the line. completa: the head holds the whole line, or
   // all the line that will be kept.
   std::size_t Decide(const char* p, std::size_t n, bool completa);
+  void Abre();
   void Rompe(bool alInicio);
   void Cierra();
 
@@ -68,6 +75,7 @@ class ContadorFilas {
   std::string base_;        // the current database, as written
   std::string baseTabla_;   // the statement's database, as written
   std::string tabla_;       // the statement's table, as written
+  std::string ultimaCabecera_;  // the last statement's head, up to its VALUES
   int profundidad_ = 0;     // parentheses open in the current list
   char comilla_ = 0;        // the quote that opened the string
   bool despuesDeLista_ = false;  // Entre: a list has closed since the last ","
@@ -75,7 +83,7 @@ class ContadorFilas {
   std::int64_t pendientes_ = 0;  // rows of the open statement
   std::int64_t* destino_ = nullptr;  // the count of the open statement's table
   std::map<std::pair<std::string, std::string>, std::int64_t> crudas_;  // names as written
-  std::map<std::pair<std::wstring, std::wstring>, std::int64_t> filas_;
+  Cuentas filas_;
 };
 
 }  // namespace calverin

@@ -77,16 +77,23 @@ std::wstring NombreDeBase(const std::wstring& linea) {
 std::int64_t CuentaFinesDeLinea(const char* p, const char* q) {
   std::int64_t lf = 0, cr = 0, pares = 0;
 #if defined(__SSE2__)
+  // Each line end (LF, or CR not before LF) adds one to its byte of the
+  // sums, 255 blocks at most before the bytes are added up (no popcount:
+  // the i686 build may not have it).
   const __m128i vLf = _mm_set1_epi8('\n');
   const __m128i vCr = _mm_set1_epi8('\r');
+  const __m128i cero = _mm_setzero_si128();
   while (q - p >= 17) {
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
-    const __m128i esCr = _mm_cmpeq_epi8(a, vCr);
-    lf += __builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, vLf))));
-    cr += __builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(esCr)));
-    pares += __builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(esCr, _mm_cmpeq_epi8(b, vLf)))));
-    p += 16;
+    __m128i sumas = cero;
+    for (int k = 0; k < 255 && q - p >= 17; ++k, p += 16) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+      const __m128i fin = _mm_or_si128(_mm_cmpeq_epi8(a, vLf),
+                                       _mm_andnot_si128(_mm_cmpeq_epi8(b, vLf), _mm_cmpeq_epi8(a, vCr)));
+      sumas = _mm_sub_epi8(sumas, fin);
+    }
+    const __m128i s = _mm_sad_epu8(sumas, cero);
+    lf += _mm_cvtsi128_si32(s) + _mm_cvtsi128_si32(_mm_srli_si128(s, 8));
   }
 #endif
   for (; p != q; ++p) {

@@ -1,11 +1,19 @@
 // Bad input, fuzzed: any bytes as a dump, cut into blocks anywhere. The one
 // reading never crashes, and every search answers what the literal reading,
 // line by line from the first line, answers after the same number of lines.
+// The rows counted in the same reading are the same however the bytes come
+// (one block, blocks of one size, blocks of sizes drawn from the input, byte
+// by byte), and, for dumps without comments, those that a plain reading of
+// the whole dump in memory finds.
 #include <cstdint>
+#include <cstdio>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fakes/FakePaginaCodigos.h"
+#include "migration/ContadorFilas.h"
 #include "migration/IndiceRespaldo.h"
 #include "migration/Verificacion.h"
 
@@ -45,6 +53,216 @@ bool Literal(const std::vector<std::wstring>& l, bool base, const std::wstring& 
   return false;
 }
 
+
+// The rows of the dump read in blocks: each block's size from siguiente().
+template <class F>
+ContadorFilas::Cuentas Cuenta(const std::string& d, F siguiente) {
+  ContadorFilas c(Baja);
+  for (std::size_t i = 0; i < d.size();) {
+    const std::size_t b = std::min(siguiente(), d.size() - i);
+    c.Agrega(d.data() + i, b);
+    i += b;
+  }
+  c.Termina();
+  for (const auto& [tabla, filas] : c.Todas()) {
+    if (filas <= 0) __builtin_trap();
+  }
+  return c.Todas();
+}
+
+// The rows of each table as a plain reading of the whole dump finds them,
+// statement by statement, for dumps without comments ("/") and with lines
+// shorter than the counter's kept start. A statement starts a line:
+//   INSERT [IGNORE] INTO | REPLACE [INTO], name [. name], [(columns)], VALUES
+// then lists "(...)" separated by "," (blanks and line breaks around them)
+// and ended by ";"; a list holds no line break outside its strings ('...' or
+// "...", a backslash escaping the next byte). Anything else breaks the
+// statement off: read again as a line of its own when only blanks stand
+// before it on its line, else its line is skipped. "USE name;" and
+// "CREATE DATABASE [IF NOT EXISTS] name" change the current database.
+class Referencia {
+ public:
+  explicit Referencia(const std::string& d) : d_(d) {}
+
+  static bool Aplica(const std::string& d) {
+    if (d.find('/') != std::string::npos) return false;
+    std::size_t largo = 0;
+    for (const char c : d) {
+      largo = (c == '\n' || c == '\r') ? 0 : largo + 1;
+      if (largo >= ContadorFilas::kCabecera / 2) return false;
+    }
+    return true;
+  }
+
+  ContadorFilas::Cuentas Lee() {
+    std::map<std::pair<std::string, std::string>, std::int64_t> crudas;
+    std::size_t i = 0;
+    while (i < d_.size()) {
+      std::string baseTabla, tabla;
+      std::size_t j = Cabeza(i, baseTabla, tabla);
+      if (j == kNo) {
+        i = TrasLinea(i);
+        continue;
+      }
+      // The lists of values.
+      std::int64_t filas = 0;
+      bool lista = false, blanca = false;
+      for (;;) {
+        while (j < d_.size() && (Blanco(d_[j]) || Fin(d_[j]))) blanca |= Fin(d_[j++]);
+        if (j >= d_.size()) return Baja(crudas);  // cut short: it counts nothing
+        const char c = d_[j];
+        if (c == '(' && !lista) {
+          const std::size_t k = Lista(j);
+          if (k == kNo) return Baja(crudas);
+          if (Fin(d_[k - 1])) {  // broken off by its line's end
+            i = k;
+            break;
+          }
+          ++filas;
+          lista = true;
+          blanca = false;
+          j = k;
+        } else if (c == ',' && lista) {
+          lista = false;
+          blanca = false;
+          ++j;
+        } else if (c == ';' && lista) {
+          crudas[{baseTabla, tabla}] += filas;
+          i = TrasLinea(j);
+          break;
+        } else {
+          i = blanca ? j : TrasLinea(j);
+          break;
+        }
+      }
+    }
+    return Baja(crudas);
+  }
+
+ private:
+  static constexpr std::size_t kNo = static_cast<std::size_t>(-1);
+  static bool Fin(char c) { return c == '\n' || c == '\r'; }
+  static bool Blanco(char c) { return c == ' ' || c == '\t'; }
+  static bool Letra(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+  }
+  static ContadorFilas::Cuentas Baja(const std::map<std::pair<std::string, std::string>, std::int64_t>& c) {
+    ContadorFilas::Cuentas r;
+    for (const auto& [n, filas] : c) r[{::Baja(n.first), ::Baja(n.second)}] += filas;
+    return r;
+  }
+
+  // Just after the line break that ends the line of i.
+  std::size_t TrasLinea(std::size_t i) const {
+    while (i < d_.size() && !Fin(d_[i])) ++i;
+    return i + 1;
+  }
+  bool EnLinea(std::size_t i) const { return i < d_.size() && !Fin(d_[i]); }
+  std::size_t Blancos(std::size_t i) const {
+    while (EnLinea(i) && Blanco(d_[i])) ++i;
+    return i;
+  }
+  // The word (any case) at i, whole: the position after it, or kNo.
+  std::size_t Palabra(std::size_t i, const std::string& w) const {
+    for (const char c : w) {
+      if (!EnLinea(i) || (d_[i] | 0x20) != c || !Letra(d_[i])) return kNo;
+      ++i;
+    }
+    return EnLinea(i) && Letra(d_[i]) ? kNo : i;
+  }
+  // A name, `in backquotes` (`` for `) or bare.
+  std::size_t Nombre(std::size_t i, std::string& n) const {
+    n.clear();
+    if (EnLinea(i) && d_[i] == '`') {
+      for (++i; EnLinea(i); ++i) {
+        if (d_[i] != '`') {
+          n += d_[i];
+        } else if (EnLinea(i + 1) && d_[i + 1] == '`') {
+          n += d_[++i];
+        } else {
+          return n.empty() ? kNo : i + 1;
+        }
+      }
+      return kNo;
+    }
+    while (EnLinea(i) && std::string(" \t(.;,`/").find(d_[i]) == std::string::npos) n += d_[i++];
+    return n.empty() ? kNo : i;
+  }
+  // A list of values at i: the position after its ")", after the line break
+  // that broke it off, or kNo when the dump ends inside it.
+  std::size_t Lista(std::size_t i) const {
+    int profundidad = 0;
+    while (i < d_.size()) {
+      const char c = d_[i++];
+      if (Fin(c)) return i;
+      if (c == '(') ++profundidad;
+      if (c == ')' && --profundidad == 0) return i;
+      if (c == '\'' || c == '"') {
+        for (;;) {
+          if (i >= d_.size()) return kNo;
+          const char s = d_[i++];
+          if (s == c) break;
+          if (Fin(s)) return i;
+          if (s == '\\' && i++ >= d_.size()) return kNo;
+        }
+      }
+    }
+    return kNo;
+  }
+  // A line's head at i: for an INSERT, the position after VALUES and the
+  // statement's table; USE and CREATE DATABASE change base_; else kNo.
+  std::size_t Cabeza(std::size_t i, std::string& baseTabla, std::string& tabla) {
+    std::string a, b;
+    i = Blancos(i);
+    std::size_t j;
+    if ((j = Palabra(i, "insert")) != kNo) {
+      j = Blancos(j);
+      if (Palabra(j, "ignore") != kNo) j = Blancos(Palabra(j, "ignore"));
+      if ((j = Palabra(j, "into")) == kNo) return kNo;
+    } else if ((j = Palabra(i, "replace")) != kNo) {
+      j = Blancos(j);
+      if (Palabra(j, "into") != kNo) j = Palabra(j, "into");
+    } else if ((j = Palabra(i, "use")) != kNo) {
+      if ((j = Nombre(Blancos(j), a)) == kNo) return kNo;
+      j = Blancos(j);
+      if (EnLinea(j) && d_[j] == ';') base_ = a;
+      return kNo;
+    } else if ((j = Palabra(i, "create")) != kNo) {
+      if ((j = Palabra(Blancos(j), "database")) == kNo) return kNo;
+      j = Blancos(j);
+      if (Palabra(j, "if") != kNo) {
+        j = Palabra(Blancos(Palabra(j, "if")), "not");
+        if (j == kNo || (j = Palabra(Blancos(j), "exists")) == kNo) return kNo;
+        j = Blancos(j);
+      }
+      if (Nombre(j, a) != kNo) base_ = a;
+      return kNo;
+    } else {
+      return kNo;
+    }
+    if ((j = Nombre(Blancos(j), a)) == kNo) return kNo;
+    baseTabla = base_;
+    tabla = a;
+    if (EnLinea(j) && d_[j] == '.') {
+      if ((j = Nombre(j + 1, b)) == kNo) return kNo;
+      baseTabla = a;
+      tabla = b;
+    }
+    j = Blancos(j);
+    if (EnLinea(j) && d_[j] == '(') {  // the columns, up to a ")" outside backquotes
+      bool comillas = false;
+      for (++j; EnLinea(j) && (comillas || d_[j] != ')'); ++j) comillas ^= d_[j] == '`';
+      if (!EnLinea(j)) return kNo;
+      j = Blancos(j + 1);
+    }
+    if (Palabra(j, "values") != kNo) return Palabra(j, "values");
+    return Palabra(j, "value");
+  }
+
+  const std::string& d_;
+  std::string base_;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t n) {
@@ -67,6 +285,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t n) 
       const bool e1 = ix.BuscaTabla(t, n1);
       if (e1 != Literal(l, false, t, n2) || n1 != n2) __builtin_trap();
       if (!e1) break;
+    }
+  }
+
+  // The rows: in one block, in the index's blocks, in blocks of sizes drawn
+  // from the dump's own bytes, byte by byte.
+  const ContadorFilas::Cuentas entera = Cuenta(dump, [&] { return dump.size(); });
+  if (Cuenta(dump, [&] { return paso; }) != entera) __builtin_trap();
+  std::size_t k = 0;
+  const auto irregular = Cuenta(dump, [&] {
+    const auto b = static_cast<unsigned char>(dump[(k++ * 7 + datos[0]) % dump.size()]);
+    return std::size_t{1} + (b ^ datos[0]) % 97;
+  });
+  if (irregular != entera) __builtin_trap();
+  if (dump.size() <= 2048 && Cuenta(dump, [] { return std::size_t{1}; }) != entera) __builtin_trap();
+  if (Referencia::Aplica(dump)) {
+    const ContadorFilas::Cuentas referencia = Referencia(dump).Lee();
+    if (referencia != entera) {
+      for (const auto& [t, f] : entera) std::fprintf(stderr, "counted  %ls.%ls %lld\n", t.first.c_str(), t.second.c_str(), static_cast<long long>(f));
+      for (const auto& [t, f] : referencia) std::fprintf(stderr, "expected %ls.%ls %lld\n", t.first.c_str(), t.second.c_str(), static_cast<long long>(f));
+      __builtin_trap();
     }
   }
   return 0;

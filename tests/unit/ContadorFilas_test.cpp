@@ -101,6 +101,15 @@ const std::vector<Caso>& Casos() {
        "CREATE DATABASE /*!32312 IF NOT EXISTS*/ `año`;\nINSERT INTO t VALUES (1);\n"
        "CREATE DATABASE IF NOT EXISTS b2 /*!40100 DEFAULT CHARACTER SET latin1 */;\nINSERT INTO t VALUES (2),(3);\n",
        {{"año.t", 1}, {"b2.t", 2}}},
+      {"a database named as the start of IF, or in backquotes, at the end of its line",
+       "CREATE DATABASE I\r\nREPLACE t VALUE (9);\rCREATE DATABASE `b2`\nINSERT INTO t VALUES (1),(2);\n"
+       "CREATE DATABASE ventas\nINSERT INTO t VALUES (3);\n",
+       {{"i.t", 1}, {"b2.t", 2}, {"ventas.t", 1}}},
+      {"the head of the statement before, again, or followed by more of a word, or in another database",
+       "USE v;\nINSERT INTO t VALUES (1);\nINSERT INTO t VALUESX (2);\nINSERT INTO t VALUES_(3);\n"
+       "INSERT INTO t VALUES(4);\nINSERT INTO t VALUES\n(5);\nINSERT INTO t VALUES (6);\nUSE w;\nINSERT INTO t VALUES (7);\n"
+       "INSERT INTO t VALUES (8);\nINSERT INTO t VALUES (9);\n",
+       {{"v.t", 4}, {"w.t", 3}}},
       {"accented capitals in names",
        "USE AÑO;\nINSERT INTO ÉXITO VALUES (1);\nINSERT INTO éxito VALUES (2);\n", {{"año.éxito", 2}}},
   };
@@ -108,7 +117,7 @@ const std::vector<Caso>& Casos() {
 }
 
 std::vector<std::string> Tablas() {
-  return {"ventas.clientes", "ventas.t", "ventas.u", "compras.t", "otra.t", "año.t", "b2.t", "año.éxito"};
+  return {"ventas.clientes", "ventas.t", "ventas.u", "compras.t", "otra.t", "año.t", "b2.t", "año.éxito", "i.t", "v.t", "w.t"};
 }
 
 // The test's UTF-8 text (letters of Latin-1 only) as the dump's ANSI bytes.
@@ -136,6 +145,16 @@ TEST(ContadorFilasTest, RowsOfEachTableReadInBlocksOfAnySize) {
     EXPECT_EQ(esperadas, Lee(dump, tablas, dump.size() + 1)) << c.que << ", one block";
     for (std::size_t b = 1; b <= 9; ++b) EXPECT_EQ(esperadas, Lee(dump, tablas, b)) << c.que << ", blocks of " << b;
   }
+}
+
+TEST(ContadorFilasTest, EveryTableWithRowsIsListed) {
+  const std::string dump = "INSERT INTO t VALUES (1);\nUSE V;\nINSERT INTO T VALUES (2),(3);\nINSERT INTO u VALUES (4)\n"
+                           "INSERT INTO `x`.Y VALUES (5);\n";
+  ContadorFilas c(Baja);
+  c.Agrega(dump.data(), dump.size());
+  c.Termina();
+  const ContadorFilas::Cuentas esperadas = {{{L"", L"t"}, 1}, {{L"v", L"t"}, 2}, {{L"x", L"y"}, 1}};
+  EXPECT_EQ(esperadas, c.Todas());
 }
 
 TEST(ContadorFilasTest, HeadsLongerThanTheKeptStartAreNotRead) {
