@@ -40,33 +40,54 @@ std::int64_t Cuenta(const std::wstring& texto) {
   return n;
 }
 
-// The databases the server lists, in lower case; throws when it cannot list
-// them.
-std::vector<std::wstring> BasesDelServidor(BasesDD& bdd) {
-  Conexion cn;
-  std::vector<std::wstring> r;
-  if (!bdd.AbrirBdD(L"mysql", cn)) cn.Execute(L"Show databases");  // raises why
-  RecordSet rs = cn.Execute(L"Show databases");
-  while (!rs.Eof()) {
-    r.push_back(Minusculas(rs.Fields(0).Value()));
-    rs.MoveNext();
-  }
-  bdd.CierraBdD(cn);
-  return r;
-}
+// What the new server holds of the counted tables: whether each one holds
+// exactly the dump's rows, and the databases in which some counted table
+// holds rows at all. A database or table that is not there holds none. Raises
+// when the server cannot be reached or a count cannot be had.
+struct Mirada {
+  bool completa = true;
+  std::vector<std::wstring> conFilas;
+};
 
-// The counted databases that the server holds.
-std::vector<std::wstring> BasesContadasPresentes(BasesDD& bdd, const std::vector<FilasTabla>& filas) {
-  const std::vector<std::wstring> servidor = BasesDelServidor(bdd);
-  std::vector<std::wstring> r;
+Mirada Mira(BasesDD& bdd, const std::vector<FilasTabla>& filas) {
+  Mirada m;
+  Conexion cn;
+  std::wstring abierta;
+  bool hay = false;
   for (const FilasTabla& t : filas) {
-    const std::wstring b = Minusculas(t.base);
-    if (std::find(servidor.begin(), servidor.end(), b) != servidor.end() &&
-        std::find(r.begin(), r.end(), t.base) == r.end()) {
-      r.push_back(t.base);
+    if (t.base != abierta || !cn.Abierta()) {
+      abierta = t.base;
+      hay = bdd.AbrirBdD(t.base, cn);
+      // A database that does not open because it is not there holds nothing;
+      // any other failure is the server's.
+      if (!hay) {
+        try {
+          cn.Execute(L"SELECT 1");
+        } catch (const ErrorEjecucion& e) {
+          if (e.Descripcion().find(L"Unknown database") == std::wstring::npos) throw;
+        }
+      }
+    }
+    if (!hay) {
+      m.completa = false;
+      continue;
+    }
+    std::int64_t n = 0;
+    try {
+      RecordSet rs = cn.Execute(L"SELECT COUNT(*) FROM " + NombreSql(t.tabla));
+      n = Cuenta(rs.Fields(0).Value());
+    } catch (const ErrorEjecucion& e) {
+      if (e.Descripcion().find(kNoExiste) == std::wstring::npos) throw;
+      m.completa = false;
+      continue;
+    }
+    if (n != t.respaldo) m.completa = false;
+    if (n > 0 && std::find(m.conFilas.begin(), m.conFilas.end(), t.base) == m.conFilas.end()) {
+      m.conFilas.push_back(t.base);
     }
   }
-  return r;
+  bdd.CierraBdD(cn);
+  return m;
 }
 
 }  // namespace
@@ -75,27 +96,12 @@ EstadoRestauracion ExaminaRestauracion(std::wstring& archivoIni) {
   try {
     const std::vector<FilasTabla> filas = LeeFilas(EnCarpetaPrograma(kArchivoFilas));
     BasesDD bdd(LeeConfiguracionBdD(archivoIni));
-    const std::vector<std::wstring> presentes = BasesContadasPresentes(bdd, filas);
-    if (presentes.empty()) return EstadoRestauracion::Ninguna;
-    Conexion cn;
-    std::wstring abierta;
-    for (const FilasTabla& t : filas) {
-      if (t.base != abierta) {
-        if (!bdd.AbrirBdD(t.base, cn)) return EstadoRestauracion::Parcial;
-        abierta = t.base;
-      }
-      RecordSet rs = cn.Execute(L"SELECT COUNT(*) FROM " + NombreSql(t.tabla));
-      if (Cuenta(rs.Fields(0).Value()) != t.respaldo) {
-        bdd.CierraBdD(cn);
-        return EstadoRestauracion::Parcial;
-      }
-    }
-    bdd.CierraBdD(cn);
-    return EstadoRestauracion::Completa;
-  } catch (const ErrorEjecucion& e) {
-    // A table that is not there, or a count that cannot be had, with some
-    // database there: not whole. No counts or no server: nothing to tell.
-    if (e.Descripcion().find(kNoExiste) != std::wstring::npos) return EstadoRestauracion::Parcial;
+    const Mirada m = Mira(bdd, filas);
+    if (m.completa) return EstadoRestauracion::Completa;
+    return m.conFilas.empty() ? EstadoRestauracion::Ninguna : EstadoRestauracion::Parcial;
+  } catch (const ErrorEjecucion&) {
+    // No counts, no server: nothing to tell; the restore and the check after
+    // it will tell.
     return EstadoRestauracion::Ninguna;
   }
 }
@@ -104,14 +110,12 @@ bool DescartaRestauracion(std::wstring& archivoIni) {
   try {
     const std::vector<FilasTabla> filas = LeeFilas(EnCarpetaPrograma(kArchivoFilas));
     BasesDD bdd(LeeConfiguracionBdD(archivoIni));
+    const Mirada antes = Mira(bdd, filas);
     Conexion cn;
     if (!bdd.AbrirBdD(L"mysql", cn)) return false;
-    for (const std::wstring& base : BasesContadasPresentes(bdd, filas)) {
-      cn.Execute(L"DROP DATABASE " + NombreSql(base));
-    }
-    const bool vacio = BasesContadasPresentes(bdd, filas).empty();
+    for (const std::wstring& base : antes.conFilas) cn.Execute(L"DROP DATABASE " + NombreSql(base));
     bdd.CierraBdD(cn);
-    return vacio;
+    return Mira(bdd, filas).conFilas.empty();
   } catch (const ErrorEjecucion&) {
     return false;
   }

@@ -21,17 +21,18 @@ constexpr const wchar_t* kErroresRestauracion = L"Errores de la restauraci\u00f3
 bool CompruebaRestauracion(std::wstring& archivoIni, Progreso& progreso);
 
 // Where the new server stands against the counts, before a restore:
-//  Ninguna   none of the counted databases is there (or nothing can be told:
-//            no counts, no server), the restore has to run;
+//  Ninguna   no counted table holds a row (or nothing can be told: no
+//            counts, no server): the restore has to run;
 //  Completa  every counted table holds the dump's rows: a restore is done;
-//  Parcial   some counted database is there, and not every row.
+//  Parcial   some counted table holds rows, and not every one the dump's.
 enum class EstadoRestauracion { Ninguna, Completa, Parcial };
 EstadoRestauracion ExaminaRestauracion(std::wstring& archivoIni);
 
-// Drops the counted databases that the new server holds (what a restore of
-// this dump that was broken off left), so that the restore can run again
-// from the start. The names come from the counts; no other database is
-// touched. True when none of them is left.
+// Drops the counted databases in which the new server holds rows of a
+// counted table (what a restore of this dump that was broken off left), so
+// that the restore can run again from the start. The names come from the
+// counts; no other database is touched. True when no counted table holds a
+// row afterwards.
 bool DescartaRestauracion(std::wstring& archivoIni);
 
 }  // namespace calverin

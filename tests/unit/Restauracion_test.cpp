@@ -114,6 +114,8 @@ TEST_F(RestauracionTest, WhereTheNewServerStands) {
   nuevo.archivos.PonArchivo(kFilas, filas);
   nuevo.baseDatos.PonBase("otra", {"t"});
   EXPECT_EQ(ExaminaRestauracion(f.ArchivoIni), EstadoRestauracion::Ninguna);
+  nuevo.baseDatos.PonBase("datos1", {"clientes", "facturas"});  // there, but not a row yet
+  EXPECT_EQ(ExaminaRestauracion(f.ArchivoIni), EstadoRestauracion::Ninguna);
   nuevo.archivos.PonArchivo(kFilas, "no es un archivo de filas\r\n");
   EXPECT_EQ(ExaminaRestauracion(f.ArchivoIni), EstadoRestauracion::Ninguna) << "nothing to tell";
   EXPECT_EQ(nuevo.baseDatos.ConexionesVivas(), 0);
