@@ -355,6 +355,14 @@ std::int64_t TamanoArchivo(const std::wstring& ruta) {
   return ok ? tamano : -1;
 }
 
+bool ArchivoEnUso(const std::wstring& ruta) {
+  auto& fs = *Sistema().archivos;
+  platform::Manejador h = platform::kSinManejador;
+  const std::uint32_t codigo = fs.CreateFileA(AAnsi(ruta), platform::kGENERIC_READ, 0, platform::kOPEN_EXISTING, h);
+  if (codigo == platform::kERROR_SUCCESS) fs.CloseHandle(h);
+  return codigo == platform::kERROR_SHARING_VIOLATION;
+}
+
 void BorraArchivo(const std::wstring& ruta) { Borra(AAnsi(ruta)); }
 
 }  // namespace calverin

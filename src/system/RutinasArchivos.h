@@ -33,6 +33,9 @@ bool MismoArchivo(const std::wstring& ruta1, const std::wstring& ruta2);
 // program writes it: the file is opened for no access, which no sharing
 // refuses); -1 when it cannot be measured (missing, a folder, any error).
 std::int64_t TamanoArchivo(const std::wstring& ruta);
+// True when another program holds the file open (it cannot be opened for
+// itself alone: a sharing violation); false when it is free or not there.
+bool ArchivoEnUso(const std::wstring& ruta);
 // Deletes the file; raises the file's error (53 when it is not there).
 void BorraArchivo(const std::wstring& ruta);
 

@@ -100,6 +100,20 @@ void MuestraYEjecuta(std::uint8_t paso, const std::wstring& linea) {
   EjecutaAtendiendo(linea, kCadaAviso, alPasar);
 }
 
+// A dump or a restore of an earlier run that still goes on (the program was
+// ended while its script ran, and the script did not end with it) holds the
+// dump: another one on top of it would mix two dumps in one file, or restore
+// the rows twice.
+bool RespaldoLibre() {
+  const std::wstring dump = EnCarpetaPrograma(L"RespaldoQMV.sql");
+  if (!ArchivoEnUso(dump)) return true;
+  Vent().MuestraMensaje(L"El archivo '" + dump +
+                            L"' est\u00e1 en uso: un respaldo o una restauraci\u00f3n anterior todav\u00eda sigue en "
+                            L"curso. Espere a que termine y pulse Iniciar de nuevo.\r\nProceso detenido",
+                        platform::kMB_ICONERROR, L"Atenci\u00f3n");
+  return false;
+}
+
 void MensajeRestauracion() {
   Vent().MuestraMensaje(L"La restauraci\u00f3n no trajo todas las filas del respaldo al servidor nuevo. Puede revisar "
                         L"las diferencias en el archivo\r\n" +
@@ -185,6 +199,7 @@ bool frmCalverin::AccionDelPaso(std::uint8_t paso, std::wstring& linea) {
         MensajeFaltaMysqldump(RutaBin, ArchivoIni);
         return false;
       }
+      if (!RespaldoLibre()) return false;
       if (!acciones->CreaRespalda(RutaBin)) return false;
       // The counts of an earlier dump would vouch for this one's restore.
       try {
@@ -235,6 +250,7 @@ bool frmCalverin::AccionDelPaso(std::uint8_t paso, std::wstring& linea) {
 // through a long restore to be asked; a refusal still lets the restore run.
 // False when the run stops here.
 bool frmCalverin::PreparaRestauracion(std::wstring& linea) {
+  if (!RespaldoLibre()) return false;
   if (!acciones->CreaRestaura()) return false;
   restaurar_ = true;
   switch (acciones->ExaminaRestauracion(ArchivoIni)) {

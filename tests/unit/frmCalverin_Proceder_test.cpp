@@ -846,6 +846,27 @@ TEST(Proceder, ElPaso8SegunLoQueYaTieneElServidorNuevo) {
   }
 }
 
+// A dump or restore of an earlier run still going on holds the dump: neither
+// a new dump nor a new restore starts on top of it.
+TEST(Proceder, UnRespaldoEnUsoDetieneLosPasos0y8) {
+  for (const wchar_t* paso : {L"0", L"8"}) {
+    SCOPED_TRACE(std::string(paso, paso + 1));
+    Corrida r(Servidor(paso));
+    r.w.archivos.PonArchivo("C:\\Calverin\\RespaldoQMV.sql", "-- MySQL dump 9.10\r\n");
+    r.w.archivos.Bloquea("C:\\Calverin\\RespaldoQMV.sql");
+    r.Pulsa();
+    EXPECT_EQ(r.diario, Diario{"box Atenci?n"});
+    EXPECT_EQ(r.w.ventana.mensajes.back().texto,
+              L"El archivo 'C:\\Calverin\\RespaldoQMV.sql' est\u00e1 en uso: un respaldo o una restauraci\u00f3n "
+              L"anterior todav\u00eda sigue en curso. Espere a que termine y pulse Iniciar de nuevo.\r\nProceso detenido");
+    EXPECT_EQ(r.Ini(L"Proceso actual"), paso);
+    r.w.archivos.Bloquea("C:\\Calverin\\RespaldoQMV.sql", false);
+    r.diario.clear();
+    r.Pulsa();
+    EXPECT_NE(r.diario, Diario{"box Atenci?n"}) << "free again: the step runs";
+  }
+}
+
 // A new dump makes the counts of the one before it worthless.
 TEST(Proceder, UnRespaldoNuevoBorraLasFilasDelAnterior) {
   Corrida r(Servidor());

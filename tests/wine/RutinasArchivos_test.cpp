@@ -188,5 +188,22 @@ TEST_F(ArchivosReales, ElNuevoArchivoOcupaElLugarDelDestinoDeUnaVez) {
   EXPECT_FALSE(MismoArchivo(EnW("destino.bin"), EnW("otro.bin")));
 }
 
+// A file that another program writes through a redirection (shared for
+// reading and writing, as the command interpreter opens it) or reads is in
+// use; once closed, or when it is not there, it is not.
+TEST_F(ArchivosReales, UnArchivoAbiertoPorOtroEstaEnUso) {
+  e->PonArchivo(En("RespaldoQMV.sql"), "-- MySQL dump 9.10\r\n");
+  for (const DWORD acceso : {DWORD{GENERIC_WRITE}, DWORD{GENERIC_READ}}) {
+    const HANDLE h = CreateFileA(En("RespaldoQMV.sql").c_str(), acceso, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(ArchivoEnUso(EnW("RespaldoQMV.sql"))) << acceso;
+    CloseHandle(h);
+    EXPECT_FALSE(ArchivoEnUso(EnW("RespaldoQMV.sql"))) << acceso;
+  }
+  EXPECT_FALSE(ArchivoEnUso(EnW("no-existe.sql")));
+  EXPECT_EQ(e->Contenido(En("RespaldoQMV.sql")), std::string("-- MySQL dump 9.10\r\n"));
+}
+
 }  // namespace
 }  // namespace calverin::pruebas
