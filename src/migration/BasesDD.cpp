@@ -268,4 +268,23 @@ void RecorreRegistros(RecordSet& rs, const std::function<bool()>& fila,
   }
 }
 
+std::wstring IdentificadorSql(const std::wstring& nombre) {
+  std::wstring r = L"`";
+  for (wchar_t c : nombre) {
+    r += c;
+    if (c == L'`') r += L'`';
+  }
+  return r + L"`";
+}
+
+std::int64_t CuentaSql(const std::wstring& texto) {
+  if (texto.empty() || texto.size() > 18) LanzaError(13);
+  std::int64_t n = 0;
+  for (wchar_t c : texto) {
+    if (c < L'0' || c > L'9') LanzaError(13);
+    n = n * 10 + (c - L'0');
+  }
+  return n;
+}
+
 }  // namespace calverin

@@ -57,6 +57,12 @@ ConfiguracionBdD LeeConfiguracionBdD(std::wstring archivoIni);
 // attribute of its own.
 std::wstring CadenaConexion(const ConfiguracionBdD& config, const std::wstring& base);
 
+// A name as an identifier in a statement: in backquotes, each backquote
+// doubled, so that no name can add to the statement.
+std::wstring IdentificadorSql(const std::wstring& nombre);
+// A count as the server gives it: digits only; 13 (type mismatch) otherwise.
+std::int64_t CuentaSql(const std::wstring& texto);
+
 namespace detalle {
 struct Entorno;
 struct EstadoConexion;

@@ -21,25 +21,6 @@ constexpr const wchar_t* kSangria = L"         ";
 // The server's answer for a table that does not exist.
 constexpr const wchar_t* kNoExiste = L"doesn't exist";
 
-std::wstring NombreSql(const std::wstring& nombre) {
-  std::wstring r = L"`";
-  for (wchar_t c : nombre) {
-    r += c;
-    if (c == L'`') r += L'`';
-  }
-  return r + L"`";
-}
-
-std::int64_t Cuenta(const std::wstring& texto) {
-  std::int64_t n = 0;
-  if (texto.empty() || texto.size() > 18) LanzaError(13);
-  for (wchar_t c : texto) {
-    if (c < L'0' || c > L'9') LanzaError(13);
-    n = n * 10 + (c - L'0');
-  }
-  return n;
-}
-
 // What the new server holds of the counted tables: whether each one holds
 // exactly the dump's rows, and the databases in which some counted table
 // holds rows at all. A database or table that is not there holds none. Raises
@@ -74,8 +55,8 @@ Mirada Mira(BasesDD& bdd, const std::vector<FilasTabla>& filas) {
     }
     std::int64_t n = 0;
     try {
-      RecordSet rs = cn.Execute(L"SELECT COUNT(*) FROM " + NombreSql(t.tabla));
-      n = Cuenta(rs.Fields(0).Value());
+      RecordSet rs = cn.Execute(L"SELECT COUNT(*) FROM " + IdentificadorSql(t.tabla));
+      n = CuentaSql(rs.Fields(0).Value());
     } catch (const ErrorEjecucion& e) {
       if (e.Descripcion().find(kNoExiste) == std::wstring::npos) throw;
       m.completa = false;
@@ -113,7 +94,7 @@ bool DescartaRestauracion(std::wstring& archivoIni) {
     const Mirada antes = Mira(bdd, filas);
     Conexion cn;
     if (!bdd.AbrirBdD(L"mysql", cn)) return false;
-    for (const std::wstring& base : antes.conFilas) cn.Execute(L"DROP DATABASE " + NombreSql(base));
+    for (const std::wstring& base : antes.conFilas) cn.Execute(L"DROP DATABASE " + IdentificadorSql(base));
     bdd.CierraBdD(cn);
     return Mira(bdd, filas).conFilas.empty();
   } catch (const ErrorEjecucion&) {
@@ -192,8 +173,8 @@ bool CompruebaRestauracion(std::wstring& archivoIni, Progreso& progreso) {
         continue;
       }
       try {
-        RecordSet rs = cn.Execute(L"SELECT COUNT(*) FROM " + NombreSql(t.tabla));
-        const std::int64_t n = Cuenta(rs.Fields(0).Value());
+        RecordSet rs = cn.Execute(L"SELECT COUNT(*) FROM " + IdentificadorSql(t.tabla));
+        const std::int64_t n = CuentaSql(rs.Fields(0).Value());
         if (n != t.respaldo) {
           diferencias.push_back(kSangria + std::wstring(L"La tabla ") + nombre +
                                 L" no tiene en el servidor nuevo las filas del respaldo: " + FormatoMiles(n) +

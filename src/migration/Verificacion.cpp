@@ -50,28 +50,6 @@ void MuestraLineas(const EstadoVerificacion& e, Progreso& progreso) {
   progreso.PonCuenta(FormatoMiles(e.Lineas));
 }
 
-// A name as an identifier of a statement: in backquotes, each backquote
-// doubled, so that no name can add to the statement.
-std::wstring NombreSql(const std::wstring& nombre) {
-  std::wstring r = L"`";
-  for (wchar_t c : nombre) {
-    r += c;
-    if (c == L'`') r += L'`';
-  }
-  return r + L"`";
-}
-
-// A count as the server gives it: digits only.
-std::int64_t Cuenta(const std::wstring& texto) {
-  std::int64_t n = 0;
-  if (texto.empty() || texto.size() > 18) LanzaError(13);  // type mismatch
-  for (wchar_t c : texto) {
-    if (c < L'0' || c > L'9') LanzaError(13);
-    n = n * 10 + (c - L'0');
-  }
-  return n;
-}
-
 bool Excluida(const std::wstring& base) {
   return base == L"actualizaciones" || base == L"mysql" || base == L"information_schema" || base == L"test" ||
          (base.size() >= 11 && base.compare(0, 11, L"temporalita") == 0);
@@ -340,8 +318,8 @@ class Verificacion {
     std::optional<ErrorEjecucion> fallo;
     calverin::Intenta(
         [&] {
-          RecordSet rs = cn_.Execute(L"SELECT COUNT(*) FROM " + NombreSql(tabla));
-          servidor = Cuenta(rs.Fields(0).Value());
+          RecordSet rs = cn_.Execute(L"SELECT COUNT(*) FROM " + IdentificadorSql(tabla));
+          servidor = CuentaSql(rs.Fields(0).Value());
         },
         [&](const ErrorEjecucion& e) { fallo = e; });
     const std::wstring nombre = L"'" + base + L"." + tabla + L"'";

@@ -299,5 +299,23 @@ INSTANTIATE_TEST_SUITE_P(
         CasoRecorrido{"Closed", nullptr, true, -1, {L"?"}, {kErrorObjetoCerrado, kErrorObjetoCerrado}}),
     [](const auto& i) { return std::string(i.param.nombre); });
 
+// Names enter statements as identifiers that no name can break out of; counts
+// are digits only.
+TEST(IdentificadorSqlTest, BackquotesDoubledCountsDigitsOnly) {
+  EXPECT_EQ(IdentificadorSql(L"clientes"), L"`clientes`");
+  EXPECT_EQ(IdentificadorSql(L"a`b`; DROP DATABASE x; -- "), L"`a``b``; DROP DATABASE x; -- `");
+  EXPECT_EQ(IdentificadorSql(L"a\u00f1o"), L"`a\u00f1o`");
+  EXPECT_EQ(CuentaSql(L"0"), 0);
+  EXPECT_EQ(CuentaSql(L"123456789012345678"), 123456789012345678LL);
+  for (const wchar_t* malo : {L"", L"-1", L"1.5", L" 1", L"1234567890123456789", L"x"}) {
+    try {
+      CuentaSql(malo);
+      ADD_FAILURE() << "accepted";
+    } catch (const ErrorEjecucion& e) {
+      EXPECT_EQ(e.Numero(), 13);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace calverin
