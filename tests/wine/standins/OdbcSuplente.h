@@ -64,6 +64,20 @@ inline std::string Puerto(int argc, char** argv) {
   return puerto;
 }
 
+// A stop that a test arms from outside: with CALVERIN_PAUSAS naming a folder,
+// a stand-in that reaches the point P and finds the file "pausa-P" there
+// renames it "en-pausa-P" (one process wins the rename) and waits until that
+// file is gone. A test thus holds a dump or a restore at a known place, sees
+// it held, and lets it go on. Without the variable nothing stops.
+inline void Pausa(const std::string& punto) {
+  const char* carpeta = std::getenv("CALVERIN_PAUSAS");
+  if (!carpeta || !*carpeta) return;
+  const std::string armada = std::string(carpeta) + "\\pausa-" + punto;
+  const std::string tomada = std::string(carpeta) + "\\en-pausa-" + punto;
+  if (!MoveFileA(armada.c_str(), tomada.c_str())) return;
+  while (GetFileAttributesA(tomada.c_str()) != INVALID_FILE_ATTRIBUTES) Sleep(100);
+}
+
 class Conexion {
  public:
   ~Conexion() {

@@ -20,6 +20,8 @@
 // With --force the next statement runs; without it the client stops there.
 // Exit code: 0 when every statement ran, 1 when any failed, 2 when the server
 // cannot be reached or the input cannot be read. Other arguments are ignored.
+// Before each CREATE DATABASE it may stop at the point "restaura-<database>"
+// (see suplente::Pausa).
 #include "OdbcSuplente.h"
 
 #include <cctype>
@@ -108,6 +110,24 @@ bool SoloComentario(const std::string& s) {
   return resto.empty() || resto == ";";
 }
 
+// The database that a "CREATE DATABASE ... name" statement creates, in lower
+// case; empty for any other statement.
+std::string BaseCreada(const std::string& texto) {
+  const std::string m = Mayusculas(texto);
+  if (m.rfind("CREATE DATABASE", 0) != 0) return std::string();
+  size_t fin = texto.size();
+  while (fin > 0 && std::isspace(static_cast<unsigned char>(texto[fin - 1]))) --fin;
+  size_t ini = fin;
+  while (ini > 0 && !std::isspace(static_cast<unsigned char>(texto[ini - 1])) && texto[ini - 1] != '/') --ini;
+  std::string base = texto.substr(ini, fin - ini);
+  std::string r;
+  for (char c : base) {
+    if (c == '`') continue;
+    r += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return r;
+}
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
@@ -174,6 +194,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     texto.pop_back();  // the ";"
     texto = Traduce(SinBlancos(texto));
     if (texto.empty()) continue;
+    if (const std::string base = BaseCreada(texto); !base.empty()) suplente::Pausa("restaura-" + base);
     if (!con.Ejecuta(texto, error)) {
       ++fallos;
       suplente::Error("ERROR at line " + std::to_string(lineaInicio) + ": " + error);

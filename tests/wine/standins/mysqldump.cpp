@@ -27,6 +27,8 @@
 // none). Other arguments are accepted and ignored. After an error the dump
 // goes on with the next table; the exit code is 0 when nothing failed, else 2
 // (1 when the server cannot be reached), with the reasons on standard error.
+// Before each database it may stop at the point "respaldo-<database>" (see
+// suplente::Pausa), what it wrote so far already in the file.
 #include "OdbcSuplente.h"
 
 #include <cstdlib>
@@ -224,6 +226,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   out.Linea("-- Server version\t4.0.16-nt");
 
   for (const std::string& base : bases) {
+    // (what is written so far reaches the file before a test's stop)
+    out.Vacia();
+    suplente::Pausa("respaldo-" + base);
     out.Linea("");
     out.Linea("--");
     out.Linea("-- Current Database: " + base);
