@@ -112,8 +112,8 @@ fl_arranca() {
   cv_expect_eq "step $k: still in automatic mode" S "$(v=$(cv_ini_get Programa 'Proceso automático'); echo "${v:-S}")"
 }
 
-# Answers every box for at most SECONDS, or until the "Fin" box has been
-# closed: each box's title and text go, one line each, to the file LOG.
+# Answers every box for at most SECONDS, or until the "Fin" box or a box
+# that stops the run ("Proceso detenido", "Proceso cancelado") has been closed: each box's title and text go, one line each, to the file LOG.
 # fl_cajas SECONDS LOG
 fl_cajas() {
   local hasta=$((SECONDS + $1)) log=$2
@@ -128,6 +128,8 @@ fl_cajas() {
         cv_msgbox_ok
         cv_wait_until 5 mq_ausente "$FL_CAJA" || true
         [ "$FL_CAJA" != Fin ] || return 0
+        # A box that stops the run is its last.
+        ! grep -qE 'Proceso (detenido|cancelado)' <<<"$(cv_msgbox_text)" || return 0
       fi
     fi
     sleep 0.2

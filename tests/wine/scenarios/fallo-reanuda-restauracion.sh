@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# The program's Windows process ended by force in the middle of the restore
+# (step 8), as Task Manager's "End task" would, on the server machine of
+# actualizacion-servidor: the restore script goes on by itself and ends; the
+# user starts the program again, presses "&Iniciar" and gives root's password
+# once more. The run must end as a whole run does: every table with the old
+# server's rows and bytes, no row twice (datos2.movimientos, test.t and
+# temporalita1.tmp have no primary key), root's login, the data sources, the
+# copied files.
+. "$(dirname "$0")/../lib.sh"
+. "$CV_LIB_DIR/maquina.sh"
+. "$CV_LIB_DIR/fallos.sh"
+
+mq_carpetas "$CALVERIN_WINE_DIR/scenarios/$CV_NAME"
+fl_pausas
+cv_begin
+mq_maquina_servidor
+# A table of the application without a primary key: rows restored twice stay.
+mq_latin1 <<'SQL' | mq_sql "$MQ_VIEJO"
+CREATE TABLE datos2.movimientos (fecha date, articulo varchar(10), cantidad int, nota varchar(40))
+  ENGINE=MyISAM DEFAULT CHARSET=latin1;
+INSERT INTO datos2.movimientos
+  WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400)
+  SELECT DATE_ADD('2009-01-01', INTERVAL i DAY), CONCAT('A', LPAD(1 + i % 800, 5, '0')), i % 17,
+         IF(i % 9 = 0, NULL, 'devolución')
+  FROM n;
+SQL
+mq_cifras "$MQ_VIEJO" >"$CV_OUT/cifras-viejo.txt"
+fl_corre_hasta_clave
+
+# The restore stops before its last database: the tables without a primary
+# key (temporalita1.tmp, test.t) are restored by then.
+fl_arma restaura-zorbetareportes
+fl_clave
+fl_espera_pausa restaura-zorbetareportes 60 || cv_die "the restore did not reach its last database"
+fl_mata "step 8, the restore script running"
+cv_log "step 8 ended by force: on the new server datos2.movimientos holds $(fl_cuenta_sql "$MQ_NUEVO" datos2.movimientos) rows, test.t $(fl_cuenta_sql "$MQ_NUEVO" test.t)," \
+  "temporalita1.tmp $(fl_cuenta_sql "$MQ_NUEVO" temporalita1.tmp)"
+fl_suelta restaura-zorbetareportes
+fl_espera 60 "the restore script's end" fl_ninguno 'MySQL Server 5.1\Bin\mysql'
+cv_log "the restore script ended by itself: datos2.movimientos $(fl_cuenta_sql "$MQ_NUEVO" datos2.movimientos) rows, test.t $(fl_cuenta_sql "$MQ_NUEVO" test.t) rows, temporalita1.tmp $(fl_cuenta_sql "$MQ_NUEVO" temporalita1.tmp)"
+
+fl_arranca 8
+cv_press_enter
+cv_wait_password_dialog "paso8-de-nuevo" 60 || cv_die "no password dialog at step 8 again"
+fl_clave
+fl_cajas 120 "$CV_OUT/cajas.txt"
+cv_expect_eq "step 8 again: the run ends with the \"Fin\" box and no other" "Fin: Proceso terminado" \
+  "$(sed 's/ *$//' "$CV_OUT/cajas.txt")"
+cv_wait_exit 20 || true
+cv_log "after the second pass of step 8: datos2.movimientos $(fl_cuenta_sql "$MQ_NUEVO" datos2.movimientos) rows, test.t $(fl_cuenta_sql "$MQ_NUEVO" test.t) rows, temporalita1.tmp $(fl_cuenta_sql "$MQ_NUEVO" temporalita1.tmp)"
+
+cv_expect_no_reg "auto-start value withdrawn at the end" "$CV_RUN" Calverin
+cv_expect_eq "the last step saved is 9" 9 "$(cv_ini_get Programa 'Proceso actual')"
+[ -S "$MQ_NUEVO/mysqld.sock" ] || cv_die "the new server is not running"
+mq_revisa_datos
+mq_revisa_root
+mq_revisa_dsn
+mq_revisa_copias
