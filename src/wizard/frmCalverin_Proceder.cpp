@@ -345,6 +345,13 @@ void frmCalverin::Proceder() {
       const bool ok = acciones->VerificaRespaldo(ArchivoIni, verificacion, *this);
       if (!ok || verificacion.HayAlertas) MensajeVerificacion(!ok);
       if (!ok) return;
+      // A verification that failed before in this window left the next start
+      // by hand; the run that goes on now is automatic, and must come back
+      // so after the restart.
+      if (const std::wstring modo = LeeIni(L"Programa", L"Proceso autom\u00e1tico", ArchivoIni);
+          !modo.empty() && Mayusculas(RecortaEspacios(modo)) != L"S") {
+        GrabaIni(L"Programa", L"Proceso autom\u00e1tico", L"S", ArchivoIni);
+      }
       break;
     }
     case 4:

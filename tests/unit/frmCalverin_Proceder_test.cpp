@@ -498,6 +498,33 @@ TEST(Proceder, LaVerificacionDelProgramaBajoLaCorrida) {
   }
 }
 
+// A verification that failed (the old server stopped while it counted) left
+// the next start by hand at the dump; a press in the same window verifies
+// again, and when that passes the run goes on automatic, and is saved so: the
+// start after the restart goes on by itself too.
+TEST(Proceder, UnaVerificacionQuePasaTrasOtraFallidaSigueAutomatica) {
+  Corrida r(Servidor(L"1"));
+  r.acciones.verificacionOk = false;
+  r.Pulsa();
+  // (what the verification itself writes on failing)
+  GrabaIni(L"Programa", L"Proceso autom\u00e1tico", L"N", r.form.ArchivoIni);
+  GrabaIni(L"Programa", L"Proceso actual", L"0", r.form.ArchivoIni);
+  EXPECT_EQ(r.diario.back(), "save 0");
+  r.diario.clear();
+  r.acciones.verificacionOk = true;
+  r.Pulsa();
+  EXPECT_EQ(r.diario, (Diario{"VerificaRespaldo", "mode S", "save 2", kUninsOdbc, "save 3", kUninsMysql, "save 4",
+                              "save 5", "restart 6"}));
+  EXPECT_EQ(r.Ini(L"Proceso autom\u00e1tico"), L"S");
+  EXPECT_EQ(r.Ini(L"Proceso actual"), L"5");
+
+  frmCalverin despues;
+  despues.acciones = &r.acciones;
+  despues.AlCargar();
+  EXPECT_TRUE(despues.Automatico) << "the start after the restart";
+  EXPECT_EQ(despues.Paso, 5);
+}
+
 TEST(Proceder, LaLineaDeComandosSeMuestraMientrasCorre) {
   Maquina m;
   m.paso = L"2";
