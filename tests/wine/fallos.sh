@@ -106,7 +106,7 @@ fl_arranca() {
     if [ "$i" -lt "$k" ] || [ "$i$k" = 99 ]; then t+=X; else t+=.; fi
     if [ "$i" = "$k" ]; then b+=X; else b+=.; fi
   done
-  cv_read_controls "de-nuevo-$k"
+  fl_lee_controles "de-nuevo-$k"
   cv_expect_steps "started again after the end in step $k: steps before it done, it current" "ticked=$t" "bold=$b"
   cv_expect_eq "step $k: the step saved is still $k" "$k" "$(v=$(cv_ini_get Programa 'Proceso actual'); echo "${v:-0}")"
   cv_expect_eq "step $k: still in automatic mode" S "$(v=$(cv_ini_get Programa 'Proceso automático'); echo "${v:-S}")"
@@ -172,4 +172,50 @@ fl_clave() {
   cv_dialog_key Tab
   cv_dialog_type "$MQ_CLAVE"
   cv_dialog_key Return
+}
+
+# The old server started again on its data (as it was stopped: its data
+# folder, port and socket), as an administrator starts the service again.
+fl_rearranca_viejo() {
+  local d=$MQ_VIEJO
+  setsid mariadbd --no-defaults --user=root --datadir="$d/datos" --socket="$d/mysqld.sock" \
+    --pid-file="$d/mysqld.pid" --port="$MQ_PUERTO" --bind-address=127.0.0.1 --lower-case-table-names=1 \
+    --skip-name-resolve --log-error="$d/mysqld.log" </dev/null >/dev/null 2>&1 &
+  cv_wait_until 30 mq_responde || cv_die "the old server did not start again"
+  echo "$MQ_PUERTO" >"$d/puerto"
+  cv_log "old server started again on 127.0.0.1:$MQ_PUERTO"
+}
+
+# A session of our own holds a table of the old server locked: the
+# verification's count of it waits (fl_cuenta_espera) until fl_quita_candado.
+FL_CANDADO_PID=""
+fl_candado() { # [db.table]
+  mq_sql "$MQ_VIEJO" -e "LOCK TABLES ${1:-datos1.clientes} WRITE; SELECT SLEEP(600);" >/dev/null 2>&1 &
+  FL_CANDADO_PID=$!
+  fl_espera 20 "the lock on ${1:-datos1.clientes}" eval \
+    '[ "$(mq_sql "$MQ_VIEJO" -e "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE INFO = '"'"'SELECT SLEEP(600)'"'"'")" = 1 ]'
+}
+fl_quita_candado() {
+  [ -n "$FL_CANDADO_PID" ] || return 0
+  mq_sql "$MQ_VIEJO" -e "SELECT ID FROM information_schema.PROCESSLIST WHERE INFO = 'SELECT SLEEP(600)'" 2>/dev/null |
+    while read -r id; do mq_sql "$MQ_VIEJO" -e "KILL $id" 2>/dev/null || true; done || true
+  kill "$FL_CANDADO_PID" 2>/dev/null || true
+  wait "$FL_CANDADO_PID" 2>/dev/null || true
+  FL_CANDADO_PID=""
+}
+fl_cuenta_espera() {
+  [ "$(mq_sql "$MQ_VIEJO" -e "SELECT COUNT(*) FROM information_schema.PROCESSLIST
+       WHERE INFO LIKE '%clientes%' AND STATE LIKE '%lock%' AND INFO NOT LIKE '%PROCESSLIST%'" 2>/dev/null)" = 1 ]
+}
+
+# Reads the window's controls (cv_read_controls), again while a tick does
+# not read ("marca=?": the program was not answering yet, just after a box),
+# at most 10 s.
+fl_lee_controles() {
+  local i
+  for i in $(seq 20); do
+    cv_read_controls "$1"
+    grep -q 'marca=?' "$CV_CONTROLS" || return 0
+    sleep 0.5
+  done
 }

@@ -43,33 +43,8 @@ cv_add_uninstall_entry "$MQ_ODBC_VIEJO" 'C:\standins\paquete.exe C:\standins\des
   >"$MQ_HERR/desinstala-servidor.tmp"
 mv "$MQ_HERR/desinstala-servidor.tmp" "$MQ_HERR/desinstala-servidor.txt"
 
-# A session of our own holds a table of the old server locked: the
-# verification's count of it waits.
-FL_CANDADO_PID=""
-fl_candado() {
-  mq_sql "$MQ_VIEJO" -e "LOCK TABLES datos1.clientes WRITE; SELECT SLEEP(600);" >/dev/null 2>&1 &
-  FL_CANDADO_PID=$!
-  fl_espera 20 "the lock on datos1.clientes" eval \
-    '[ "$(mq_sql "$MQ_VIEJO" -e "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE INFO = '"'"'SELECT SLEEP(600)'"'"'")" = 1 ]'
-}
-fl_quita_candado() {
-  [ -n "$FL_CANDADO_PID" ] || return 0
-  mq_sql "$MQ_VIEJO" -e "SELECT ID FROM information_schema.PROCESSLIST WHERE INFO = 'SELECT SLEEP(600)'" 2>/dev/null |
-    while read -r id; do mq_sql "$MQ_VIEJO" -e "KILL $id" 2>/dev/null || true; done
-  kill "$FL_CANDADO_PID" 2>/dev/null || true
-  wait "$FL_CANDADO_PID" 2>/dev/null || true
-  FL_CANDADO_PID=""
-}
 cv_at_exit fl_quita_candado
-fl_cuenta_espera() {
-  [ "$(mq_sql "$MQ_VIEJO" -e "SELECT COUNT(*) FROM information_schema.PROCESSLIST
-       WHERE INFO LIKE '%clientes%' AND STATE LIKE '%lock%' AND INFO NOT LIKE '%PROCESSLIST%'")" -ge 1 ]
-}
 fl_dos() { [ "$(fl_procesos "$1" | wc -l)" -ge 2 ]; }
-fl_paso_hecho() { # i: the window shows step i ticked
-  mq_lee_ventana || return 1
-  [ "$(cv_steps | sed 's/ .*//; s/ticked=//' | cut -c$(($1 + 1)))" = X ]
-}
 SQL_DUMP="$CV_DIR/RespaldoQMV.sql"
 
 # --- step 0: the dump ----------------------------------------------------------
