@@ -376,8 +376,10 @@ mq_ausente() { ! mq_visible "$1"; }
 # (the password dialog, a box): $CV_SHOTS/<name>-<what>.png. (A shot of the
 # window alone leaves black what covers it.)  mq_foto WHAT
 mq_foto() {
-  local X Y WIDTH HEIGHT SCREEN WINDOW f="$CV_SHOTS/$CV_NAME-$1.png"
-  eval "$(xdotool getwindowgeometry --shell "$CV_WIN")" || return 1
+  local X="" Y="" WIDTH="" HEIGHT="" SCREEN="" WINDOW="" f="$CV_SHOTS/$CV_NAME-$1.png"
+  # (a window that has just gone, at the restart, gives no geometry)
+  eval "$(xdotool getwindowgeometry --shell "$CV_WIN" 2>/dev/null)" || return 1
+  [ -n "$WIDTH" ] && [ -n "$HEIGHT" ] || return 1
   import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$f" || return 1
   cv_log "screenshot $f"
 }
