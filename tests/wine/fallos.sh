@@ -87,9 +87,10 @@ fl_mata() {
   local p pids
   pids=$(mq_otros_programas)
   [ -n "$pids" ] || cv_die "no program to end ($1)"
+  # (a launcher of ours is no job of the shell's any more: no "Killed" line)
+  if [ -n "$CV_PID" ] && jobs -p | grep -qx "$CV_PID"; then disown "$CV_PID" 2>/dev/null || true; fi
   for p in $pids; do kill -KILL "$p" 2>/dev/null || true; done
   cv_wait_until 10 eval '[ -z "$(mq_otros_programas)" ]' || cv_die "the program did not end ($1)"
-  if [ -n "$CV_PID" ] && jobs -p | grep -qx "$CV_PID"; then wait "$CV_PID" 2>/dev/null || true; fi
   CV_PID=""
   CV_WIN=""
   cv_wait_until 10 mq_ausente "$CV_CAPTION" || cv_fail "the window stayed after the program was ended ($1)"
