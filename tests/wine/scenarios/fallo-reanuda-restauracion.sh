@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The program's Windows process ended by force in the middle of the restore
 # (step 8), as Task Manager's "End task" would, on the server machine of
-# actualizacion-servidor: the restore script goes on by itself and ends; the
-# user starts the program again, presses "&Iniciar" and gives root's password
-# once more. The run must end as a whole run does: every table with the old
+# actualizacion-servidor: the restore script goes on by itself. The user
+# starts the program again at once and presses "&Iniciar": no second restore
+# may start on top of the first. Once the first has ended, the user starts the
+# program again, presses "&Iniciar" and gives root's password once more. The run must end as a whole run does: every table with the old
 # server's rows and bytes, no row twice (datos2.movimientos, test.t and
 # temporalita1.tmp have no primary key), root's login, the data sources, the
 # copied files.
@@ -36,6 +37,18 @@ fl_espera_pausa restaura-zorbetareportes 60 || cv_die "the restore did not reach
 fl_mata "step 8, the restore script running"
 cv_log "step 8 ended by force: on the new server datos2.movimientos holds $(fl_cuenta_sql "$MQ_NUEVO" datos2.movimientos) rows, test.t $(fl_cuenta_sql "$MQ_NUEVO" test.t)," \
   "temporalita1.tmp $(fl_cuenta_sql "$MQ_NUEVO" temporalita1.tmp)"
+# Started again at once, while the first restore still runs: a press must not
+# start a second restore on top of it.
+fl_arranca 8
+cv_press_enter
+fl_cajas 15 "$CV_OUT/cajas-durante.txt"
+cv_log "the press while the first restore still runs: $(tr '\n' ' ' <"$CV_OUT/cajas-durante.txt")"
+cv_expect_true "step 8 again, the first restore still running: the run stops with a box \"Atención\"" \
+  grep -q '^Atención: .*Proceso detenido' "$CV_OUT/cajas-durante.txt"
+cv_expect_eq "and no second restore runs beside it" 1 "$(fl_procesos 'MySQL Server 5.1\Bin\mysql' | wc -l)"
+cv_expect_eq "nothing restored twice meanwhile" 400 "$(fl_cuenta_sql "$MQ_NUEVO" datos2.movimientos)"
+cv_close
+cv_wait_exit 15 || fl_mata "the program that did not close"
 fl_suelta restaura-zorbetareportes
 fl_espera 60 "the restore script's end" fl_ninguno 'MySQL Server 5.1\Bin\mysql'
 cv_log "the restore script ended by itself: datos2.movimientos $(fl_cuenta_sql "$MQ_NUEVO" datos2.movimientos) rows, test.t $(fl_cuenta_sql "$MQ_NUEVO" test.t) rows, temporalita1.tmp $(fl_cuenta_sql "$MQ_NUEVO" temporalita1.tmp)"
