@@ -363,6 +363,49 @@ bool ArchivoEnUso(const std::wstring& ruta) {
   return codigo == platform::kERROR_SHARING_VIOLATION;
 }
 
+namespace {
+// A numbered file open for the life of the object.
+class ArchivoAbierto {
+ public:
+  ArchivoAbierto(const std::wstring& ruta, ModoArchivo modo) : numero_(Numerados().ArchivoLibre()) {
+    Numerados().Abre(numero_, ruta, modo);
+  }
+  ~ArchivoAbierto() {
+    if (numero_ == 0) return;
+    try {
+      Numerados().Cierra(numero_);
+    } catch (const ErrorEjecucion&) {
+    }
+  }
+  ArchivoAbierto(const ArchivoAbierto&) = delete;
+  ArchivoAbierto& operator=(const ArchivoAbierto&) = delete;
+  // Closes it, raising what closing raises (the last bytes are written then).
+  void Cierra() {
+    const std::int16_t n = numero_;
+    numero_ = 0;
+    Numerados().Cierra(n);
+  }
+  std::int16_t Numero() const { return numero_; }
+
+ private:
+  std::int16_t numero_;
+};
+}  // namespace
+
+void EscribeLineas(const std::wstring& ruta, const std::vector<std::wstring>& lineas) {
+  ArchivoAbierto f(ruta, ModoArchivo::Salida);
+  for (const std::wstring& l : lineas) Numerados().EscribeLinea(f.Numero(), l);
+  f.Cierra();
+}
+
+std::vector<std::wstring> LeeLineas(const std::wstring& ruta) {
+  ArchivoAbierto f(ruta, ModoArchivo::Entrada);
+  std::vector<std::wstring> r;
+  while (!Numerados().FinArchivo(f.Numero())) r.push_back(Numerados().LeeLineaAncha(f.Numero()));
+  f.Cierra();
+  return r;
+}
+
 void BorraArchivo(const std::wstring& ruta) { Borra(AAnsi(ruta)); }
 
 }  // namespace calverin

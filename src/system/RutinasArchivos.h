@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace calverin {
 
@@ -36,6 +37,11 @@ std::int64_t TamanoArchivo(const std::wstring& ruta);
 // True when another program holds the file open (it cannot be opened for
 // itself alone: a sharing violation); false when it is free or not there.
 bool ArchivoEnUso(const std::wstring& ruta);
+// A small text file as lines (the program's ANSI code page, CR LF): written
+// whole, replacing the file, or read whole. Raise the file's errors; the file
+// is closed either way.
+void EscribeLineas(const std::wstring& ruta, const std::vector<std::wstring>& lineas);
+std::vector<std::wstring> LeeLineas(const std::wstring& ruta);
 // Deletes the file; raises the file's error (53 when it is not there).
 void BorraArchivo(const std::wstring& ruta);
 
