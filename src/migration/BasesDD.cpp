@@ -39,15 +39,18 @@ std::wstring EstadoDe(std::int16_t tipo, ManejadorSql manejador) {
   return std::wstring();
 }
 
-// A value of a connection string in braces, a "}" inside it doubled.
-std::wstring EnLlaves(const std::wstring& v) {
-  std::wstring r = L"{";
+// The text between the two marks, each closing mark inside it doubled.
+std::wstring Entre(wchar_t abre, const std::wstring& v, wchar_t cierra) {
+  std::wstring r(1, abre);
   for (wchar_t c : v) {
     r += c;
-    if (c == L'}') r += L'}';
+    if (c == cierra) r += cierra;
   }
-  return r + L"}";
+  return r + cierra;
 }
+
+// A value of a connection string in braces, a "}" inside it doubled.
+std::wstring EnLlaves(const std::wstring& v) { return Entre(L'{', v, L'}'); }
 
 // A value of a connection string, in braces when it needs them.
 std::wstring Valor(const std::wstring& v) {
@@ -268,14 +271,7 @@ void RecorreRegistros(RecordSet& rs, const std::function<bool()>& fila,
   }
 }
 
-std::wstring IdentificadorSql(const std::wstring& nombre) {
-  std::wstring r = L"`";
-  for (wchar_t c : nombre) {
-    r += c;
-    if (c == L'`') r += L'`';
-  }
-  return r + L"`";
-}
+std::wstring IdentificadorSql(const std::wstring& nombre) { return Entre(L'`', nombre, L'`'); }
 
 std::int64_t CuentaSql(const std::wstring& texto) {
   if (texto.empty() || texto.size() > 18) LanzaError(13);

@@ -2,6 +2,8 @@
 // of machine and from each step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <functional>
 
 #include "fakes/FakePlataforma.h"
@@ -231,6 +233,13 @@ class Corrida {
     }
   }
 
+  // Only these steps ticked, as a user leaves them for a manual pass.
+  void MarcaSolo(const std::vector<int>& pasos) {
+    for (int i = 0; i < 10; ++i) {
+      w.ventana.PonMarca(chkUnistal(i), std::find(pasos.begin(), pasos.end(), i) != pasos.end() ? 1 : 0);
+    }
+  }
+
   std::wstring Ini(const wchar_t* clave) {
     std::wstring ini = L"C:\\Calverin\\Calverin.ini";
     return LeeIni(L"Programa", clave, ini);
@@ -428,7 +437,7 @@ TEST(Proceder, UnValorConCaracteresDeControlDetieneElPaso) {
     if (!c.rutaBin.empty()) r.form.RutaBin = c.rutaBin;
     const int paso = std::stoi(c.paso);
     if (!c.automatico) {
-      for (int i = 0; i < 10; ++i) r.w.ventana.PonMarca(chkUnistal(i), i == paso ? 1 : 0);
+      r.MarcaSolo({paso});
     }
     const auto marcas = r.Marcas();
     const auto pasoAntes = r.form.Paso;
@@ -571,7 +580,7 @@ TEST(Proceder, ElLabel1DiceComoVaElScriptMientrasCorre) {
     m.automatico = false;
     m.duracionScripts = m.duracionDesinstalar = c.duracion;
     Corrida r(m);
-    for (int i = 0; i < 10; ++i) r.w.ventana.PonMarca(chkUnistal(i), i == c.paso ? 1 : 0);
+    r.MarcaSolo({c.paso});
     r.w.archivos.PonArchivo(kRespaldo, "");
     std::vector<std::wstring> textos;
     r.w.reloj.alAvanzar = [&](std::int64_t ahora) {
@@ -597,7 +606,7 @@ TEST(Proceder, UnaRestauracionDeMasDeUnaHora) {
   m.automatico = false;
   m.duracionScripts = 3725 * 1000;
   Corrida r(m);
-  for (int i = 0; i < 10; ++i) r.w.ventana.PonMarca(chkUnistal(i), i == 8 ? 1 : 0);
+  r.MarcaSolo({8});
   std::vector<std::wstring> textos;
   r.w.reloj.alAvanzar = [&](std::int64_t) {
     const std::wstring texto = r.w.ventana.Texto(Control::Label1);
@@ -622,7 +631,7 @@ TEST(Proceder, UnaPulsacionMientrasCorreElRespaldoSeIgnora) {
     m.automatico = automatico;
     Corrida r(m);
     if (!automatico) {
-      for (int i = 0; i < 10; ++i) r.w.ventana.PonMarca(chkUnistal(i), i == 0 ? 1 : 0);
+      r.MarcaSolo({0});
     }
     bool duranteElRespaldo = false;
     r.w.reloj.LlegaMensaje(r.w.reloj.Ahora() + 700, [&] {
@@ -724,8 +733,7 @@ TEST(EjecutaManual, PasosMarcados) {
     m.paso = L"3";
     m.servidor = std::string(c.nombre).find("terminal") == std::string::npos;
     Corrida r(m);
-    for (int i = 0; i < 10; ++i) r.w.ventana.PonMarca(chkUnistal(i), 0);
-    for (int i : c.marcados) r.w.ventana.PonMarca(chkUnistal(i), 1);
+    r.MarcaSolo(c.marcados);
     r.acciones.verificacionOk = c.ok;
     r.acciones.alertas = c.alertas;
     r.acciones.respaldaAdmitido = r.acciones.restauraAdmitido = c.scriptsAdmitidos;
@@ -772,10 +780,7 @@ TEST(Proceder, SinLosArchivosDeLaCorridaNadaCorre) {
     Maquina m = c.maquina;
     m.paquetes = c.presentes;
     Corrida r(m);
-    if (!c.marcados.empty()) {
-      for (int i = 0; i < 10; ++i) r.w.ventana.PonMarca(chkUnistal(i), 0);
-      for (int i : c.marcados) r.w.ventana.PonMarca(chkUnistal(i), 1);
-    }
+    if (!c.marcados.empty()) r.MarcaSolo(c.marcados);
     const std::wstring paso = r.Ini(L"Proceso actual");
     const auto marcas = r.Marcas();
     r.Pulsa();
@@ -853,9 +858,7 @@ TEST(Proceder, ElPaso8SegunLoQueYaTieneElServidorNuevo) {
     Maquina m = Servidor(L"8");
     m.automatico = c.automatico;
     Corrida r(m);
-    if (!c.automatico) {
-      for (int i = 0; i < 10; ++i) r.w.ventana.PonMarca(chkUnistal(i), i == 8 ? 1 : 0);
-    }
+    if (!c.automatico) r.MarcaSolo({8});
     std::wstring ini = L"C:\\Calverin\\Calverin.ini";
     if (*c.marca) GrabaIni(L"Programa", L"Restauraci\u00f3n en curso", c.marca, ini);
     r.diario.clear();
@@ -911,9 +914,7 @@ TEST(Proceder, UnaRestauracionIncompletaDetieneLaCorrida) {
     Maquina m = Servidor(L"8");
     m.automatico = automatico;
     Corrida r(m);
-    if (!automatico) {
-      for (int i = 0; i < 10; ++i) r.w.ventana.PonMarca(chkUnistal(i), i >= 8 ? 1 : 0);
-    }
+    if (!automatico) r.MarcaSolo({8, 9});
     r.acciones.restauracionCompleta = false;
     r.Pulsa();
     Diario esperado = {"CreaRestaura", "ask password", "del autostart", kRestaura, kComprueba, "box Errores detectados"};
@@ -963,9 +964,7 @@ TEST(Proceder, LaClaveDeRootSePideAlEmpezarElPaso8) {
     Maquina m = Servidor(L"8");
     m.automatico = c.automatico;
     Corrida r(m);
-    if (!c.automatico) {
-      for (int i = 0; i < 10; ++i) r.w.ventana.PonMarca(chkUnistal(i), i == 8 ? 1 : 0);
-    }
+    if (!c.automatico) r.MarcaSolo({8});
     r.w.ventana.respuestasClave.assign(c.respuestas.begin(), c.respuestas.end());
     r.Pulsa();
     Diario visto;
@@ -1004,7 +1003,7 @@ TEST(Proceder, SinPaso8NoSePideLaClave) {
   Maquina m = Servidor(L"8");
   m.automatico = false;
   Corrida r(m);
-  for (int i = 0; i < 10; ++i) r.w.ventana.PonMarca(chkUnistal(i), i == 9 ? 1 : 0);
+  r.MarcaSolo({9});
   r.Pulsa();
   EXPECT_EQ(r.w.ventana.dialogosClave, 0);
 }
