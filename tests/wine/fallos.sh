@@ -1,6 +1,8 @@
 # What the fault scenarios (scenarios/fallo-*.sh) share: sourced after lib.sh
 # and maquina.sh.
 #
+#   fl_maquina                the scenario's start: the server machine (mq_maquina_servidor)
+#                             in a prefix whose stand-ins stop where fl_arma says
 #   fl_pausas                 before cv_begin: the stand-ins' stops in C:\standins\pedidos
 #   fl_arma POINT             the next dump or restore that reaches POINT stops there
 #   fl_espera_pausa POINT S   waits (at most S seconds) until one stopped there
@@ -21,6 +23,14 @@
 # among them.
 fl_pausas() {
   export CALVERIN_PAUSAS='C:\standins\pedidos'
+}
+
+# The scenario's start: the server machine, with the stand-ins' stops.
+fl_maquina() {
+  mq_carpetas "$CALVERIN_WINE_DIR/scenarios/$CV_NAME"
+  fl_pausas
+  cv_begin
+  mq_maquina_servidor
 }
 fl_arma() { mkdir -p "$MQ_PEDIDOS"; : >"$MQ_PEDIDOS/pausa-$1"; }
 fl_en_pausa() { [ -f "$MQ_PEDIDOS/en-pausa-$1" ]; }
@@ -156,11 +166,7 @@ fl_corre_hasta_clave() {
   cv_start_shown
   MQ_ANTES=$(mq_otros_programas)
   cv_press_enter
-  mq_sigue fin 120 || cv_die "the run did not reach the restart"
-  cv_wait_until 20 eval '! cv_alive' || true
-  if cv_alive; then kill "$CV_PID" 2>/dev/null || true; fi
-  cv_wait_exit 10
-  CV_WIN=""
+  mq_hasta_reinicio 120
   cv_find_window 20 && cv_wait_until 5 mq_busca_programa || cv_die "the program did not come back after the restart"
   cv_wait_first_activation
   cv_press_enter

@@ -30,8 +30,8 @@
 #             [servidor], mq_carpeta_datos, mq_vigia, mq_clave_servidor_nuevo,
 #             mq_maquina_servidor, mq_maquina_terminal
 #   servers   mq_sql FOLDER [args], mq_latin1, mq_cifras FOLDER, mq_responde
-#   run       mq_sigue UNTIL SECONDS, mq_corre_servidor, mq_fotos_pasos
-#   checks    mq_revisa_servidor, mq_revisa_datos, mq_revisa_root, mq_revisa_dsn,
+#   run       mq_sigue UNTIL SECONDS, mq_hasta_reinicio SECONDS, mq_corre_servidor, mq_fotos_pasos
+#   checks    mq_revisa_servidor, mq_revisa_final, mq_revisa_datos, mq_revisa_root, mq_revisa_dsn,
 #             mq_revisa_guion WHAT SCRIPT, mq_revisa_copias FOLDER, mq_revisa_fotos
 #
 # Screenshots of the steps: $CV_SHOTS/<name>-paso-<i>.png for each step
@@ -485,6 +485,20 @@ mq_sigue() {
 
 # --- the whole run of a server -----------------------------------------------
 
+# After a press that runs up to step 4: follows the run to the restart, at
+# most SECONDS, and sees the first run gone. The Windows process is gone with
+# the restart; Wine's launcher of it, a process of ours, may outlive it.
+mq_hasta_reinicio() { # SECONDS
+  mq_sigue fin "$1" || cv_die "the run did not reach the restart"
+  cv_wait_until 20 eval '! cv_alive' || true
+  if cv_alive; then
+    cv_log "the launcher of the first run (pid $CV_PID) is still there after the restart: stopped"
+    kill "$CV_PID" 2>/dev/null || true
+  fi
+  cv_wait_exit 10
+  CV_WIN=""
+}
+
 # From the first start to the program's end: "&Iniciar", steps 0 to 4, the
 # restart (the program comes back by itself from its auto-start value),
 # "&Iniciar" again, root's password (MQ_CLAVE) at step 8, up to the end.
@@ -495,16 +509,7 @@ mq_corre_servidor() {
   cv_screenshot inicio
   cv_expect_eq "recognised as the server" S "$(cv_ini_get Programa 'Es servidor')"
   cv_press_enter
-  mq_sigue fin 120 || cv_die "the run did not reach the restart"
-  # The Windows process is gone with the restart; Wine's launcher of it, a
-  # process of ours, may outlive it.
-  cv_wait_until 20 eval '! cv_alive' || true
-  if cv_alive; then
-    cv_log "the launcher of the first run (pid $CV_PID) is still there after the restart: stopped"
-    kill "$CV_PID" 2>/dev/null || true
-  fi
-  cv_wait_exit 10
-  CV_WIN=""
+  mq_hasta_reinicio 120
   cv_expect_eq "step 5 saved before the restart" 5 "$(cv_ini_get Programa 'Proceso actual')"
   cv_expect_true "the old server was stopped by its uninstaller" test -f "$MQ_PEDIDOS/viejo-parado"
   cv_expect_eq "and it no longer answers" parado "$(mq_responde && echo responde || echo parado)"
@@ -621,14 +626,22 @@ mq_revisa_copias() {
     test ! -e "$dn/zorbetareportes/leame.txt" -a ! -e "$dn/zorbetareportes/copia.bak"
 }
 
-# What the server machine holds at the end of its whole run.
-mq_revisa_servidor() {
+# What the server machine holds at the end of any run that ended whole: the
+# run done, every row, root, the data sources and the copies.
+mq_revisa_final() {
   cv_expect_no_reg "auto-start value withdrawn at the end" "$CV_RUN" Calverin
   cv_expect_eq "the last step saved is 9" 9 "$(cv_ini_get Programa 'Proceso actual')"
   [ -S "$MQ_NUEVO/mysqld.sock" ] || cv_die "the new server is not running"
   mq_revisa_datos
   mq_revisa_root
   mq_revisa_dsn
+  mq_revisa_copias
+}
+
+# What the server machine holds at the end of its whole run in one go: that,
+# and each stand-in started once with its script done, the guide opened.
+mq_revisa_servidor() {
+  mq_revisa_final
 
   mq_revisa_guion "the old server's uninstaller" "$MQ_HERR/desinstala-servidor.txt"
   mq_revisa_guion "the new server's package" "$CV_DIR/mysql-essential-5.1.48-win32.msi"
@@ -642,6 +655,4 @@ mq_revisa_servidor() {
     test "${guia%%$'\n'*}" = '"C:\standins\anotaarranque.exe" "Instalacion.htm"' -o \
     "${guia%%$'\n'*}" = '"C:\standins\anotaarranque.exe" "C:\Calverin\Instalacion.htm"'
   cv_expect_eq "from the program's folder" 'C:\Calverin' "$(sed -n 2p <<<"$guia")"
-
-  mq_revisa_copias
 }

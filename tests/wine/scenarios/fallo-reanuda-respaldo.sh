@@ -11,10 +11,7 @@
 . "$CV_LIB_DIR/maquina.sh"
 . "$CV_LIB_DIR/fallos.sh"
 
-mq_carpetas "$CALVERIN_WINE_DIR/scenarios/$CV_NAME"
-fl_pausas
-cv_begin
-mq_maquina_servidor
+fl_maquina
 # The old driver's uninstaller (step 2) holds: the scenario ends there.
 cv_to_ansi >"$MQ_HERR/desinstala-odbc.txt" <<EOF2
 espera|C:\\standins\\pedidos\\sigue-2|60000

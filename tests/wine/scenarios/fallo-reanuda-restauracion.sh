@@ -12,10 +12,7 @@
 . "$CV_LIB_DIR/maquina.sh"
 . "$CV_LIB_DIR/fallos.sh"
 
-mq_carpetas "$CALVERIN_WINE_DIR/scenarios/$CV_NAME"
-fl_pausas
-cv_begin
-mq_maquina_servidor
+fl_maquina
 # A table of the application without a primary key: rows restored twice stay.
 mq_latin1 <<'SQL' | mq_sql "$MQ_VIEJO"
 CREATE TABLE datos2.movimientos (fecha date, articulo varchar(10), cantidad int, nota varchar(40))
@@ -63,10 +60,4 @@ cv_expect_eq "step 8 again: the run ends with the \"Fin\" box and no other" "Fin
 cv_wait_exit 20 || true
 cv_log "after the second pass of step 8: datos2.movimientos $(fl_cuenta_sql "$MQ_NUEVO" datos2.movimientos) rows, test.t $(fl_cuenta_sql "$MQ_NUEVO" test.t) rows, temporalita1.tmp $(fl_cuenta_sql "$MQ_NUEVO" temporalita1.tmp)"
 
-cv_expect_no_reg "auto-start value withdrawn at the end" "$CV_RUN" Calverin
-cv_expect_eq "the last step saved is 9" 9 "$(cv_ini_get Programa 'Proceso actual')"
-[ -S "$MQ_NUEVO/mysqld.sock" ] || cv_die "the new server is not running"
-mq_revisa_datos
-mq_revisa_root
-mq_revisa_dsn
-mq_revisa_copias
+mq_revisa_final

@@ -25,10 +25,7 @@
 . "$CV_LIB_DIR/maquina.sh"
 . "$CV_LIB_DIR/fallos.sh"
 
-mq_carpetas "$CALVERIN_WINE_DIR/scenarios/$CV_NAME"
-fl_pausas
-cv_begin
-mq_maquina_servidor
+fl_maquina
 # A large file, whose copy takes long enough to be ended half done.
 truncate -s 1G "$MQ_DV/datos1/imagenes/grande.jpg"
 MQ_COPIADOS+=(datos1/imagenes/grande.jpg)
@@ -103,11 +100,7 @@ fl_espera 30 "a second run of the server's uninstaller beside the first" fl_dos 
 : >"$MQ_PEDIDOS/sigue-3"
 
 # --- step 4: the restart --------------------------------------------------------
-mq_sigue fin 60 || cv_die "the run did not reach the restart"
-cv_wait_until 20 eval '! cv_alive' || true
-if cv_alive; then kill "$CV_PID" 2>/dev/null || true; fi
-cv_wait_exit 10
-CV_WIN=""
+mq_hasta_reinicio 60
 cv_expect_eq "step 5 saved before the restart" 5 "$(cv_ini_get Programa 'Proceso actual')"
 cv_expect_eq "the old server no longer answers" parado "$(mq_responde && echo responde || echo parado)"
 cv_expect_no_reg "old server's entry removed" "$CV_UNINSTALL32\\$MQ_SERVIDOR_VIEJO" UninstallString /reg:64
@@ -160,13 +153,7 @@ cv_press_enter
 cv_wait_end ultimo 120
 
 # --- what the machine holds -------------------------------------------------------
-cv_expect_no_reg "auto-start value withdrawn at the end" "$CV_RUN" Calverin
-cv_expect_eq "the last step saved is 9" 9 "$(cv_ini_get Programa 'Proceso actual')"
-[ -S "$MQ_NUEVO/mysqld.sock" ] || cv_die "the new server is not running"
-mq_revisa_datos
-mq_revisa_root
-mq_revisa_dsn
-mq_revisa_copias
+mq_revisa_final
 restos=$(find "$DN" -iname 'cal*.tmp' -printf '%P(%s) ' 2>/dev/null)
 cv_log "files of a copy ended by force left in the new data folder: ${restos:-none}"
 cv_expect_eq "the old driver's and the old server's entries gone" "" \

@@ -16,10 +16,7 @@
 . "$CV_LIB_DIR/maquina.sh"
 . "$CV_LIB_DIR/fallos.sh"
 
-mq_carpetas "$CALVERIN_WINE_DIR/scenarios/$CV_NAME"
-fl_pausas
-cv_begin
-mq_maquina_servidor
+fl_maquina
 cv_at_exit fl_quita_candado
 carpeta_vieja() { (cd "$MQ_DV" && find . -type f -print0 | sort -z | xargs -0 md5sum); }
 carpeta_vieja >"$CV_OUT/carpeta-vieja.md5"
@@ -69,11 +66,7 @@ EOF2
 # The press that goes on: in the same window, the verification again.
 MQ_ANTES=$(mq_otros_programas)
 cv_press_enter
-mq_sigue fin 120 || cv_die "the run did not reach the restart"
-cv_wait_until 20 eval '! cv_alive' || true
-if cv_alive; then kill "$CV_PID" 2>/dev/null || true; fi
-cv_wait_exit 10
-CV_WIN=""
+mq_hasta_reinicio 120
 cv_expect_eq "step 5 saved before the restart" 5 "$(cv_ini_get Programa 'Proceso actual')"
 cv_expect_eq "the run that went on goes on in automatic mode after the restart" S \
   "$(v=$(cv_ini_get Programa 'Proceso automático'); echo "${v:-S}")"
@@ -98,10 +91,4 @@ fl_clave
 mq_sigue ultimo 120 || cv_die "the run did not end"
 cv_wait_end run 10
 
-cv_expect_no_reg "auto-start value withdrawn at the end" "$CV_RUN" Calverin
-cv_expect_eq "the last step saved is 9" 9 "$(cv_ini_get Programa 'Proceso actual')"
-[ -S "$MQ_NUEVO/mysqld.sock" ] || cv_die "the new server is not running"
-mq_revisa_datos
-mq_revisa_root
-mq_revisa_dsn
-mq_revisa_copias
+mq_revisa_final
