@@ -47,7 +47,7 @@ if(CALVERIN_WINE_TEST_SOURCES)
   # Discovery happens when ctest starts, before any fixture: wine-run.sh makes
   # the template prefix itself when it is missing (a fresh build folder).
   gtest_discover_tests(calverin_wine_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 300
-    PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 120
+    PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 120 RESOURCE_LOCK compartido
     ENVIRONMENT "CALVERIN_WINE_DIR=${CALVERIN_WINE_DIR}")
 endif()
 
@@ -63,12 +63,21 @@ foreach(src ${CALVERIN_STANDIN_SOURCES})
   list(APPEND CALVERIN_STANDINS ${name})
 endforeach()
 
-# Scenarios: each script drives Calverin.exe in a prefix of its own.
+# Scenarios: each script drives Calverin.exe in a prefix of its own, on a
+# display of its own, with servers of its own on ports nobody uses; so two of
+# them run side by side (the preset's two jobs), most of their time being
+# waits. What shares the build's prefix, its display or the run's MariaDB
+# server (the adapters' cases, and a scenario that uses that server) holds the
+# lock "compartido": one of them at a time.
 file(GLOB CALVERIN_SCENARIOS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/wine/scenarios/*.sh)
+set(CALVERIN_SCENARIOS_COMPARTIDOS verifica-grande)
 foreach(script ${CALVERIN_SCENARIOS})
   get_filename_component(name ${script} NAME_WE)
   add_test(NAME wine.${name} COMMAND ${script})
-  set_tests_properties(wine.${name} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300 RUN_SERIAL TRUE
+  if(name IN_LIST CALVERIN_SCENARIOS_COMPARTIDOS)
+    set_tests_properties(wine.${name} PROPERTIES RESOURCE_LOCK compartido)
+  endif()
+  set_tests_properties(wine.${name} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300
     ENVIRONMENT "CALVERIN_WINE_DIR=${CALVERIN_WINE_DIR};CALVERIN_EXE=$<TARGET_FILE:Calverin>;CALVERIN_STANDINS_DIR=${CMAKE_BINARY_DIR}/standins;CALVERIN_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endforeach()
 

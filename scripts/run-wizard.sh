@@ -77,12 +77,40 @@ else
 fi
 
 echo "== preparing the server machine in $demo/prefix"
+# The dump and the restore of the demo's few rows take less than a second: the
+# stand-ins are held a few seconds at the third database (see the watcher
+# below) so that the window is seen telling how a long one goes. Before the
+# prefix starts, so that every program of it has the variable.
+export CALVERIN_PAUSAS='C:\standins\pedidos'
 mq_carpetas "$demo/servidores"
 cv_make_prefix "$demo/prefix"
 mq_maquina_servidor
 echo "   old server (MariaDB) on 127.0.0.1:$MQ_PUERTO: $(cut -d. -f1 "$CV_OUT/cifras-viejo.txt" | sort -u | wc -l) databases, $(wc -l <"$CV_OUT/cifras-viejo.txt") tables"
 echo "   C:\\Calverin: $(cd "$CV_DIR" && ls | tr '\n' ' ')"
 echo "   uninstall entries: $MQ_ODBC_VIEJO; $MQ_SERVIDOR_VIEJO"
+
+# The watcher: when the dump, then the restore, stops at its point, it waits
+# for the status line to have been refreshed, takes the window, and lets the
+# stand-in go on; bounded, and every stop is let go at the end whatever
+# happens, so the run never waits for it.
+vela() { # POINT WHAT
+  local i=0 X="" Y="" WIDTH="" HEIGHT="" SCREEN="" WINDOW="" w
+  until [ -f "$MQ_PEDIDOS/en-pausa-$1" ]; do
+    i=$((i + 1)); [ $i -lt 1200 ] || return 0
+    sleep 0.25
+  done
+  sleep 2.5
+  w=$(xdotool search --onlyvisible --name "$(cv_regex "$CV_CAPTION")" 2>/dev/null | head -n1) || true
+  if [ -n "$w" ] && eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null)" && [ -n "$WIDTH" ]; then
+    timeout 15 import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$CV_SHOTS/demo-$2.png" || true
+  fi
+  rm -f "$MQ_PEDIDOS/en-pausa-$1" "$MQ_PEDIDOS/pausa-$1"
+}
+: >"$MQ_PEDIDOS/pausa-respaldo-datos2"
+: >"$MQ_PEDIDOS/pausa-restaura-datos2"
+(vela respaldo-datos2 respaldo-en-curso; vela restaura-datos2 restauracion-en-curso) &
+vigilante=$!
+cv_at_exit 'kill $vigilante 2>/dev/null || true; rm -f "$MQ_PEDIDOS"/pausa-* "$MQ_PEDIDOS"/en-pausa-*'
 
 echo "== the upgrade, automatic, across the restart"
 mq_corre_servidor
@@ -95,6 +123,11 @@ for i in 0 1 2 3 4 5 6 7 8 9; do nombres+=("$(cv_ctl_text "$(cv_lbl "$i")")"); d
 hoja=()
 for i in 0 1 2 3 4 5 6 7 8 9; do
   f="$CV_SHOTS/demo-paso-$i.png"
+  # The dump and the restore as they go, when the watcher took them.
+  case $i in
+    0) [ -s "$CV_SHOTS/demo-respaldo-en-curso.png" ] && f="$CV_SHOTS/demo-respaldo-en-curso.png" ;;
+    8) [ -s "$CV_SHOTS/demo-restauracion-en-curso.png" ] && f="$CV_SHOTS/demo-restauracion-en-curso.png" ;;
+  esac
   [ -s "$f" ] || continue
   cp "$f" "$demo/paso-$i.png"
   hoja+=(-label "$i  ${nombres[$i]//%/%%}" "$demo/paso-$i.png")
