@@ -102,6 +102,15 @@ vela() { # POINT WHAT
   sleep 2.5
   w=$(xdotool search --onlyvisible --name "$(cv_regex "$CV_CAPTION")" 2>/dev/null | head -n1) || true
   if [ -n "$w" ] && eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null)" && [ -n "$WIDTH" ]; then
+    # The script's console window stands over the wizard's: it goes beside it.
+    local otra
+    for otra in $(xdotool search --onlyvisible --name '.' 2>/dev/null || true); do
+      [ "$otra" = "$w" ] && continue
+      echo "$(date +%T) $2: beside the window: $otra $(xdotool getwindowname "$otra" 2>/dev/null || true)" \
+        >>"$CV_OUT/vela.log"
+      xdotool windowmove "$otra" "$((X + WIDTH + 20))" "$Y" 2>/dev/null || true
+    done
+    sleep 0.5
     timeout 15 import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$CV_SHOTS/demo-$2.png" || true
   fi
   rm -f "$MQ_PEDIDOS/en-pausa-$1" "$MQ_PEDIDOS/pausa-$1"
