@@ -14,6 +14,14 @@ namespace {
 constexpr char kCreateBase[] = "create database";
 constexpr char kCreateTabla[] = "create table ";
 
+// The room kept for the line a block ends in, from one line to the next. The
+// lines of an extended INSERT are several MB long and each one crosses blocks:
+// a buffer given back after each of them is asked for again, fresh from the
+// system (Windows' heap maps large blocks anew each time), and every page of
+// it faults in: under Wine that tripled the reading's time. A longer line's
+// room is given back when it ends.
+constexpr std::size_t kRestoGuardado = 16u << 20;
+
 bool EsFin(char c) { return c == '\n' || c == '\r'; }
 char Baja(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
@@ -160,7 +168,7 @@ void IndiceRespaldo::Agrega(const char* datos, std::size_t n) {
       Analiza(resto_.data(), resto_.size());
     }
     resto_.clear();
-    std::string().swap(resto_);  // a long line gives its memory back
+    if (resto_.capacity() > kRestoGuardado) std::string().swap(resto_);
     enLinea_ = false;
     p = fin + 1;
     if (*fin == '\r') {
