@@ -70,7 +70,7 @@ bool CreaRespalda(const std::wstring& rutaBin) {
     return false;
   }
   EscribeScript(L"respalda.bat",
-                L"\"" + CarpetaEnScript(rutaBin) + L"mysqldump\" --all-databases --force >RespaldoQMV.sql");
+                L"\"" + CarpetaEnScript(rutaBin) + L"mysqldump\" --all-databases --force >" + kArchivoRespaldo);
   return true;
 }
 
@@ -82,7 +82,7 @@ bool CreaRestaura() {
     return false;
   }
   const std::wstring bin = location + L"Bin\\";
-  EscribeScript(L"restaura.bat", L"\"" + CarpetaEnScript(bin) + L"mysql\" --force --user=root <RespaldoQMV.sql");
+  EscribeScript(L"restaura.bat", L"\"" + CarpetaEnScript(bin) + L"mysql\" --force --user=root <" + kArchivoRespaldo);
   return true;
 }
 

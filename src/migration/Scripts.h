@@ -6,6 +6,10 @@
 
 namespace calverin {
 
+// The dump, in the program's folder: written by the one script, verified,
+// and fed to the new server by the other.
+inline constexpr const wchar_t* kArchivoRespaldo = L"RespaldoQMV.sql";
+
 // Writes "respalda.bat": the old installation's dump program, from the
 // client-tools folder rutaBin (which ends with a backslash), dumps every
 // database into "RespaldoQMV.sql". A rutaBin with a control character in it

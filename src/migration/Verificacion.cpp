@@ -9,6 +9,7 @@
 #include "migration/ContadorFilas.h"
 #include "migration/FilasRespaldo.h"
 #include "migration/IndiceRespaldo.h"
+#include "migration/Scripts.h"
 #include "platform/Error.h"
 #include "platform/Plataforma.h"
 #include "system/ArchivosNumerados.h"
@@ -24,7 +25,6 @@ using platform::Sistema;
 namespace {
 
 constexpr const wchar_t* kReporte = L"Errores del respaldo.txt";
-constexpr const wchar_t* kRespaldo = L"RespaldoQMV.sql";
 // The table-missing line stands at column 10.
 constexpr const wchar_t* kSangria = L"         ";
 // Bases counts its names in a 16-bit signed integer.
@@ -169,7 +169,7 @@ class Verificacion {
     Vent().CedeEventos();
     Intenta([&] { e_.ArchivoRespaldo = Fs().ArchivoLibre(); });
     const bool abierto =
-        Intenta([&] { Fs().Abre(e_.ArchivoRespaldo, EnCarpetaPrograma(kRespaldo), ModoArchivo::Entrada); });
+        Intenta([&] { Fs().Abre(e_.ArchivoRespaldo, EnCarpetaPrograma(kArchivoRespaldo), ModoArchivo::Entrada); });
     Intenta([&] { progreso_.PonEstado(L"Base de datos: " + base); });
     Intenta([&] { progreso_.FijaEncabezado(); });
     e_.Lineas = 0;
@@ -351,7 +351,7 @@ class Verificacion {
       std::int16_t n = 0;
       Intenta([&] {
         n = Fs().ArchivoLibre();
-        Fs().Abre(n, EnCarpetaPrograma(kRespaldo), ModoArchivo::Entrada);
+        Fs().Abre(n, EnCarpetaPrograma(kArchivoRespaldo), ModoArchivo::Entrada);
         std::vector<char> bloque(kBloqueRespaldo);
         for (std::size_t leidos; (leidos = Fs().LeeBloque(n, bloque.data(), bloque.size())) != 0;) {
           contador_->Agrega(bloque.data(), leidos);

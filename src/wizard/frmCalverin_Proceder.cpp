@@ -6,9 +6,10 @@
 #include <vector>
 
 #include "migration/FilasRespaldo.h"
-#include "platform/Error.h"
 #include "migration/Restauracion.h"
+#include "migration/Scripts.h"
 #include "migration/Verificacion.h"
+#include "platform/Error.h"
 #include "system/Rutinas.h"
 #include "wizard/frmCalverin.h"
 
@@ -72,7 +73,7 @@ std::wstring Transcurrido(std::uint32_t milisegundos) {
 // for the restore, the time. Nothing for the other steps.
 std::wstring Avance(std::uint8_t paso, std::uint32_t milisegundos) {
   if (paso == 0) {
-    const std::int64_t bytes = TamanoArchivo(EnCarpetaPrograma(L"RespaldoQMV.sql"));
+    const std::int64_t bytes = TamanoArchivo(EnCarpetaPrograma(kArchivoRespaldo));
     const auto mb = static_cast<std::int32_t>(bytes < 0 ? 0 : bytes / (1024 * 1024));
     return L"Respaldo: " + FormatoMiles(mb) + L" MB \u00b7 " + Transcurrido(milisegundos) + L" transcurridos";
   }
@@ -105,7 +106,7 @@ void MuestraYEjecuta(std::uint8_t paso, const std::wstring& linea) {
 // dump: another one on top of it would mix two dumps in one file, or restore
 // the rows twice.
 bool RespaldoLibre() {
-  const std::wstring dump = EnCarpetaPrograma(L"RespaldoQMV.sql");
+  const std::wstring dump = EnCarpetaPrograma(kArchivoRespaldo);
   if (!ArchivoEnUso(dump)) return true;
   Vent().MuestraMensaje(L"El archivo '" + dump +
                             L"' est\u00e1 en uso: un respaldo o una restauraci\u00f3n anterior todav\u00eda sigue en "
