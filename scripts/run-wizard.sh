@@ -94,24 +94,22 @@ echo "   uninstall entries: $MQ_ODBC_VIEJO; $MQ_SERVIDOR_VIEJO"
 # stand-in go on; bounded, and every stop is let go at the end whatever
 # happens, so the run never waits for it.
 vela() { # POINT WHAT
-  local i=0 X="" Y="" WIDTH="" HEIGHT="" SCREEN="" WINDOW="" w
+  local i=0 X="" Y="" WIDTH="" HEIGHT="" SCREEN="" WINDOW="" otra
   until [ -f "$MQ_PEDIDOS/en-pausa-$1" ]; do
     i=$((i + 1)); [ $i -lt 1200 ] || return 0
     sleep 0.25
   done
   sleep 2.5
-  w=$(xdotool search --onlyvisible --name "$(cv_regex "$CV_CAPTION")" 2>/dev/null | head -n1) || true
-  if [ -n "$w" ] && eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null)" && [ -n "$WIDTH" ]; then
+  if cv_find_window && eval "$(xdotool getwindowgeometry --shell "$CV_WIN" 2>/dev/null)" && [ -n "$WIDTH" ]; then
     # The script's console window stands over the wizard's: it goes beside it.
-    local otra
     for otra in $(xdotool search --onlyvisible --name '.' 2>/dev/null || true); do
-      [ "$otra" = "$w" ] && continue
+      [ "$otra" = "$CV_WIN" ] && continue
       echo "$(date +%T) $2: beside the window: $otra $(xdotool getwindowname "$otra" 2>/dev/null || true)" \
         >>"$CV_OUT/vela.log"
       xdotool windowmove "$otra" "$((X + WIDTH + 20))" "$Y" 2>/dev/null || true
     done
     sleep 0.5
-    timeout 15 import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$CV_SHOTS/demo-$2.png" || true
+    mq_foto "$2" || true
   fi
   rm -f "$MQ_PEDIDOS/en-pausa-$1" "$MQ_PEDIDOS/pausa-$1"
 }
