@@ -147,7 +147,12 @@ fl_copia_grande() { [ -n "$(find "$DN/datos1/imagenes" -maxdepth 1 -iname 'cal*.
 fl_espera 120 "the copy of the large file under way" fl_copia_grande || cv_die "no copy at step 9"
 fl_mata "step 9, the copy of datos1/imagenes/grande.jpg under way"
 cv_log "step 9: left in datos1/imagenes: $(cd "$DN/datos1/imagenes" && ls -l | tail -n +2 | awk '{print $NF "(" $5 ")"}' | tr '\n' ' ')"
-cv_expect_true "step 9: no half copy under the large file's name" test ! -e "$DN/datos1/imagenes/grande.jpg"
+# Under the file's name only the whole file: none while the copy goes on, or
+# the whole of it when the copy had just ended before the program did (a
+# gigabyte is copied in a second or two, about the time it takes to end it).
+fl_sin_media_copia() { [ ! -e "$1" ] || [ "$(stat -c %s "$1")" = 1073741824 ]; }
+[ -e "$DN/datos1/imagenes/grande.jpg" ] && cv_log "step 9: the copy of the large file had ended before the program"
+cv_expect_true "step 9: no half copy under the large file's name" fl_sin_media_copia "$DN/datos1/imagenes/grande.jpg"
 fl_arranca 9
 cv_press_enter
 cv_wait_end ultimo 120
