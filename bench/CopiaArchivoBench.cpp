@@ -68,6 +68,10 @@ class VentanaDeBanco final : public platform::Ventana {
     ++mensajes_;
     std::fwprintf(stderr, L"%ls\n", texto.c_str());
   }
+  bool Pregunta(const std::wstring& texto, int estilo, const std::wstring& titulo) override {
+    MuestraMensaje(texto, estilo, titulo);
+    return false;
+  }
   bool PideClave(std::wstring&, std::wstring&) override { return false; }
   void CedeEventos() override {
     ++cesiones_;

@@ -19,14 +19,15 @@ namespace {
 
 platform::BaseDatos& Odbc() { return *platform::Sistema().baseDatos; }
 
-// The message of the first diagnostic record of the handle, or the standard
-// description of the number when there is none.
+// The message of the first diagnostic record of the handle, with the
+// server's own number for it, or the standard description of the number when
+// there is none.
 ErrorEjecucion ErrorDe(std::int32_t numero, std::int16_t tipo, ManejadorSql manejador) {
   std::wstring estado;
   std::wstring mensaje;
   std::int32_t nativo = 0;
   if (manejador != 0 && SqlBien(DiagnosticoOdbc(tipo, manejador, 1, estado, nativo, mensaje)) && !mensaje.empty()) {
-    return ErrorEjecucion(numero, mensaje);
+    return ErrorEjecucion(numero, mensaje, nativo);
   }
   return ErrorEjecucion(numero, DescripcionError(numero));
 }

@@ -11,7 +11,8 @@
 //   Puerto       TCP port                  (default "3306")
 // An empty or missing key takes its default. No password is read or stored.
 //
-// Errors are calverin::ErrorEjecucion:
+// Errors are calverin::ErrorEjecucion, with the server's own number for the
+// error in Nativo() when the driver gave one:
 //   -2147217900  a statement that the server rejects (the server's message)
 //   -2147467259  a connection that cannot be made, a statement or a row
 //                lost with the connection (SQLSTATE 08...), or a row that
@@ -39,6 +40,10 @@ constexpr std::int32_t kErrorSinRegistroActual = 3021;
 constexpr std::int32_t kErrorElementoNoEncontrado = 3265;
 constexpr std::int32_t kErrorObjetoCerrado = 3704;
 constexpr std::int32_t kErrorConexionNoValida = 3709;
+
+// The server's own numbers (ErrorEjecucion::Nativo) for what is not there.
+constexpr std::int32_t kNativoBaseDesconocida = 1049;   // ER_BAD_DB_ERROR
+constexpr std::int32_t kNativoTablaDesconocida = 1146;  // ER_NO_SUCH_TABLE
 
 // Where and how the component connects.
 struct ConfiguracionBdD {

@@ -1,7 +1,12 @@
 #include "migration/FilasRespaldo.h"
 
+#include <cwchar>
+
 #include "migration/BasesDD.h"
+#include "migration/Scripts.h"
+#include "platform/Plataforma.h"
 #include "platform/Error.h"
+#include "system/Cadenas.h"
 #include "system/RutinasArchivos.h"
 
 namespace calverin {
@@ -28,6 +33,35 @@ void EscribeFilas(const std::wstring& ruta, const std::vector<FilasTabla>& filas
                      std::to_wstring(t.servidor));
   }
   EscribeLineas(ruta, lineas);
+}
+
+bool HayRespaldoVerificado() {
+  return ExisteArchivo(EnCarpetaPrograma(kArchivoRespaldo)) && ExisteArchivo(EnCarpetaPrograma(kArchivoFilas));
+}
+
+std::wstring GuardaRespaldoAparte() {
+  const platform::FechaHora f = platform::Sistema().reloj->GetLocalTime();
+  wchar_t sello[32];
+  std::swprintf(sello, 32, L"%04u%02u%02u-%02u%02u%02u", f.anio, f.mes, f.dia, f.hora, f.minuto, f.segundo);
+  const std::wstring respaldo = EnCarpetaPrograma(kArchivoRespaldo);
+  const std::wstring filas = EnCarpetaPrograma(kArchivoFilas);
+  const bool conRespaldo = TamanoArchivo(respaldo) > 0;
+  const bool conFilas = ExisteArchivo(filas);
+  if (!conRespaldo && !conFilas) return std::wstring();
+  // One stamp for both names, the first that neither takes yet.
+  std::wstring nombreRespaldo, nombreFilas;
+  for (int n = 1;; ++n) {
+    const std::wstring sufijo = std::wstring(L" ") + sello + (n == 1 ? L"" : L" (" + std::to_wstring(n) + L")");
+    nombreRespaldo = L"RespaldoQMV" + sufijo + L".sql";
+    nombreFilas = L"Filas del respaldo" + sufijo + L".txt";
+    if (!ExisteArchivo(EnCarpetaPrograma(nombreRespaldo)) && !ExisteArchivo(EnCarpetaPrograma(nombreFilas))) break;
+    if (n >= 1000) LanzaError(75);
+  }
+  // The counts go with their dump; the dump first, so that counts are never
+  // left beside a dump that is not theirs.
+  if (conRespaldo) RenombraArchivo(respaldo, EnCarpetaPrograma(nombreRespaldo));
+  if (conFilas) RenombraArchivo(filas, EnCarpetaPrograma(nombreFilas));
+  return conRespaldo ? nombreRespaldo : std::wstring();
 }
 
 std::vector<FilasTabla> LeeFilas(const std::wstring& ruta) {

@@ -26,6 +26,20 @@ struct FilasTabla {
 // Writes the file at ruta (replacing it). Raises the file's errors.
 void EscribeFilas(const std::wstring& ruta, const std::vector<FilasTabla>& filas);
 
+// A dump that the verification has been through: the dump and its counts
+// both in the program's folder.
+bool HayRespaldoVerificado();
+
+// Before a new dump is written: the dump and the counts of the one before it,
+// when there are any, take dated names in the program's folder ("RespaldoQMV
+// 20261216-093015.sql", "Filas del respaldo 20261216-093015.txt", the local
+// time; " (2)" and on after the time when the name is taken), so that nothing
+// the program does afterwards writes over them. An empty dump holds nothing
+// and stays where it is. Returns the dump's new name (file name only), empty
+// when no dump was kept aside. Raises the file's errors: the dump must not be
+// written when the one before it could not be kept.
+std::wstring GuardaRespaldoAparte();
+
 // Reads the file at ruta. Raises the file's errors (53 when it is not there),
 // and 62 ("Input past end of file") for a line that is not a table's line.
 std::vector<FilasTabla> LeeFilas(const std::wstring& ruta);

@@ -29,10 +29,13 @@ class Migracion : public AccionesMigracion {
   bool CompruebaRestauracion(std::wstring& archivoIni, Progreso& progreso) override {
     return calverin::CompruebaRestauracion(archivoIni, progreso);
   }
-  EstadoRestauracion ExaminaRestauracion(std::wstring& archivoIni) override {
+  ExamenRestauracion ExaminaRestauracion(std::wstring& archivoIni) override {
     return calverin::ExaminaRestauracion(archivoIni);
   }
-  bool DescartaRestauracion(std::wstring& archivoIni) override { return calverin::DescartaRestauracion(archivoIni); }
+  Descarte PruebaDescarte(std::wstring& archivoIni) override { return calverin::PruebaDescarte(archivoIni); }
+  bool DescartaRestauracion(std::wstring& archivoIni, const std::vector<std::wstring>& bases) override {
+    return calverin::DescartaRestauracion(archivoIni, bases);
+  }
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 // program uses the real one, tests may hang their own.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "migration/Restauracion.h"
 
@@ -35,10 +36,12 @@ class AccionesMigracion {
   // the dump's rows on the new server; otherwise the differences are in
   // "Errores de la restauración.txt".
   virtual bool CompruebaRestauracion(std::wstring& archivoIni, Progreso& progreso) = 0;
-  // Before the restore: where the new server stands against the counts; and
-  // the counted databases dropped, after a restore of our own broken off.
-  virtual EstadoRestauracion ExaminaRestauracion(std::wstring& archivoIni) = 0;
-  virtual bool DescartaRestauracion(std::wstring& archivoIni) = 0;
+  // Before the restore: where the new server stands against the counts;
+  // whether the databases a restore of ours broke off may be dropped (with
+  // the proof against the counts); and those databases dropped.
+  virtual ExamenRestauracion ExaminaRestauracion(std::wstring& archivoIni) = 0;
+  virtual Descarte PruebaDescarte(std::wstring& archivoIni) = 0;
+  virtual bool DescartaRestauracion(std::wstring& archivoIni, const std::vector<std::wstring>& bases) = 0;
 };
 
 // The program's own actions.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "migration/BasesDD.h"
@@ -17,15 +18,16 @@ namespace calverin {
 namespace {
 
 constexpr const wchar_t* kSangria = L"         ";
-// The server's answers for a table, and a database, that do not exist.
-constexpr const wchar_t* kNoExiste = L"doesn't exist";
-constexpr const wchar_t* kBaseDesconocida = L"Unknown database";
 
 // What the new server says of one counted table.
+//  SinBase   the server says the database is not there (1049);
+//  SinAbrir  the database did not open for any other reason;
+//  SinTabla  the server says the table is not there (1146);
+//  Fallo     the count failed for any other reason.
 struct EnServidor {
-  enum class Que { Filas, SinBase, SinTabla, Fallo } que = Que::Filas;
+  enum class Que { Filas, SinBase, SinAbrir, SinTabla, Fallo } que = Que::Filas;
   std::int64_t filas = 0;
-  std::wstring motivo;  // SinBase, SinTabla, Fallo: the server's words
+  std::wstring motivo;  // all but Filas: the server's words
 };
 
 // Counts each counted table on the new server, in the counts' order, one
@@ -35,32 +37,26 @@ template <typename F>
 void CuentaEnServidor(BasesDD& bdd, const std::vector<FilasTabla>& filas, F&& visita) {
   Conexion cn;
   std::wstring abierta;
-  bool hay = false;
-  std::wstring motivo;
+  EnServidor base;  // how the current database opened
   for (const FilasTabla& t : filas) {
     const bool primera = t.base != abierta;
     if (primera) {
       abierta = t.base;
-      motivo.clear();
+      base = EnServidor{};
       try {
-        hay = bdd.AbrirBdD(t.base, cn);
-        if (!hay) cn.Execute(L"SELECT 1");  // raises why
+        if (!bdd.AbrirBdD(t.base, cn)) cn.Execute(L"SELECT 1");  // raises why
       } catch (const ErrorEjecucion& e) {
-        hay = false;
-        motivo = e.Descripcion();
+        base.que = e.Nativo() == kNativoBaseDesconocida ? EnServidor::Que::SinBase : EnServidor::Que::SinAbrir;
+        base.motivo = e.Descripcion();
       }
     }
-    EnServidor r;
-    if (!hay) {
-      r.que = EnServidor::Que::SinBase;
-      r.motivo = motivo;
-    } else {
+    EnServidor r = base;
+    if (base.que == EnServidor::Que::Filas) {
       try {
         RecordSet rs = cn.Execute(L"SELECT COUNT(*) FROM " + IdentificadorSql(t.tabla));
         r.filas = CuentaSql(rs.Fields(0).Value());
       } catch (const ErrorEjecucion& e) {
-        r.que = e.Descripcion().find(kNoExiste) != std::wstring::npos ? EnServidor::Que::SinTabla
-                                                                         : EnServidor::Que::Fallo;
+        r.que = e.Nativo() == kNativoTablaDesconocida ? EnServidor::Que::SinTabla : EnServidor::Que::Fallo;
         r.motivo = e.Descripcion();
       }
     }
@@ -72,60 +68,153 @@ void CuentaEnServidor(BasesDD& bdd, const std::vector<FilasTabla>& filas, F&& vi
   }
 }
 
+std::wstring Nombre(const std::wstring& base, const std::wstring& tabla) { return L"'" + base + L"." + tabla + L"'"; }
+
+void Agrega(std::vector<std::wstring>& lista, const std::wstring& nombre) {
+  if (std::find(lista.begin(), lista.end(), nombre) == lista.end()) lista.push_back(nombre);
+}
+
 // What the new server holds of the counted tables: whether each one holds
 // exactly the dump's rows, and the databases in which some counted table
-// holds rows at all. A database or table that is not there holds none.
-// Nothing when that cannot be told (no server, a count that fails).
+// holds rows at all. A database or table that the server says is not there
+// holds none. motivo, when it cannot be told (the first failure).
 struct Mirada {
   bool completa = true;
   std::vector<std::wstring> conFilas;
+  std::wstring motivo;
 };
 
-std::optional<Mirada> Mira(BasesDD& bdd, const std::vector<FilasTabla>& filas) {
+Mirada Mira(BasesDD& bdd, const std::vector<FilasTabla>& filas) {
   Mirada m;
-  bool dicho = true;
   CuentaEnServidor(bdd, filas, [&](const FilasTabla& t, const EnServidor& r, bool) {
     using Q = EnServidor::Que;
-    if (r.que == Q::Fallo || (r.que == Q::SinBase && r.motivo.find(kBaseDesconocida) == std::wstring::npos)) {
-      dicho = false;
+    if ((r.que == Q::Fallo || r.que == Q::SinAbrir) && m.motivo.empty()) {
+      m.motivo = L"no se pudieron contar las filas de la tabla " + Nombre(t.base, t.tabla) + L": " + r.motivo;
     }
     if (r.que != Q::Filas || r.filas != t.respaldo) m.completa = false;
-    if (r.que == Q::Filas && r.filas > 0 && std::find(m.conFilas.begin(), m.conFilas.end(), t.base) == m.conFilas.end()) {
-      m.conFilas.push_back(t.base);
-    }
+    if (r.que == Q::Filas && r.filas > 0) Agrega(m.conFilas, t.base);
   });
-  if (!dicho) return std::nullopt;
   return m;
+}
+
+std::wstring MotivoFilas(const ErrorEjecucion& e) {
+  return std::wstring(L"no se pudieron leer las filas que la verificaci\u00f3n cont\u00f3 en el respaldo (archivo '") +
+         kArchivoFilas + L"'): " + e.Descripcion();
+}
+
+// The proof for each database, against the counts; the databases to prove
+// are those where counted tables hold rows now.
+Descarte Prueba(BasesDD& bdd, const std::vector<FilasTabla>& filas, const std::vector<std::wstring>& bases) {
+  Descarte d;
+  Conexion cn;
+  for (const std::wstring& base : bases) {
+    if (Minusculas(base) == L"mysql") {
+      d.rechazos.push_back(L"'" + base + L"': es la base de datos de cuentas del servidor nuevo.");
+      continue;
+    }
+    bool aprobada = true;
+    try {
+      if (!bdd.AbrirBdD(base, cn)) cn.Execute(L"SELECT 1");  // raises why
+      // Every table the database holds, listed first: the counts run on
+      // the same connection.
+      std::vector<std::wstring> tablas;
+      RecordSet rs = cn.Execute(L"Show tables");
+      for (; !rs.Eof(); rs.MoveNext()) tablas.push_back(rs.Fields(0).Value());
+      for (const std::wstring& tabla : tablas) {
+        const auto contada = std::find_if(filas.begin(), filas.end(), [&](const FilasTabla& t) {
+          return t.base == base && Minusculas(t.tabla) == Minusculas(tabla);
+        });
+        if (contada == filas.end()) {
+          d.rechazos.push_back(L"La tabla " + Nombre(base, tabla) + L" no est\u00e1 en el respaldo.");
+          aprobada = false;
+          continue;
+        }
+        RecordSet n = cn.Execute(L"SELECT COUNT(*) FROM " + IdentificadorSql(tabla));
+        const std::int64_t enServidor = CuentaSql(n.Fields(0).Value());
+        if (enServidor > contada->respaldo) {
+          d.rechazos.push_back(L"La tabla " + Nombre(base, tabla) + L" tiene m\u00e1s filas en el servidor nuevo que en "
+                               L"el respaldo: " + FormatoMiles(enServidor) + L" en el servidor nuevo, " +
+                               FormatoMiles(contada->respaldo) + L" en el respaldo.");
+          aprobada = false;
+        }
+      }
+    } catch (const ErrorEjecucion& e) {
+      d.motivo = L"no se pudo revisar la base de datos '" + base + L"' en el servidor nuevo: " + e.Descripcion();
+      break;
+    }
+    if (aprobada) d.bases.push_back(base);
+  }
+  try {
+    bdd.CierraBdD(cn);
+  } catch (const ErrorEjecucion&) {
+  }
+  return d;
 }
 
 }  // namespace
 
-EstadoRestauracion ExaminaRestauracion(std::wstring& archivoIni) {
+ExamenRestauracion ExaminaRestauracion(std::wstring& archivoIni) {
+  ExamenRestauracion x;
+  std::vector<FilasTabla> filas;
   try {
-    const std::vector<FilasTabla> filas = LeeFilas(EnCarpetaPrograma(kArchivoFilas));
-    BasesDD bdd(LeeConfiguracionBdD(archivoIni));
-    const std::optional<Mirada> m = Mira(bdd, filas);
-    // Nothing to tell: the restore and the check after it will tell.
-    if (!m) return EstadoRestauracion::Ninguna;
-    if (m->completa) return EstadoRestauracion::Completa;
-    return m->conFilas.empty() ? EstadoRestauracion::Ninguna : EstadoRestauracion::Parcial;
-  } catch (const ErrorEjecucion&) {
-    return EstadoRestauracion::Ninguna;  // no counts, no component
+    filas = LeeFilas(EnCarpetaPrograma(kArchivoFilas));
+  } catch (const ErrorEjecucion& e) {
+    x.motivo = MotivoFilas(e);
+    return x;
   }
+  try {
+    BasesDD bdd(LeeConfiguracionBdD(archivoIni));
+    Mirada m = Mira(bdd, filas);
+    if (!m.motivo.empty()) {
+      x.motivo = m.motivo;
+    } else if (filas.empty() || m.conFilas.empty()) {
+      // Nothing counted proves nothing restored: the restore runs.
+      x.estado = EstadoRestauracion::Ninguna;
+    } else if (m.completa) {
+      x.estado = EstadoRestauracion::Completa;
+    } else {
+      x.estado = EstadoRestauracion::Parcial;
+      x.conFilas = std::move(m.conFilas);
+    }
+  } catch (const ErrorEjecucion& e) {
+    x.motivo = L"no se pudo usar ODBC: " + e.Descripcion();  // no component
+  }
+  return x;
 }
 
-bool DescartaRestauracion(std::wstring& archivoIni) {
+Descarte PruebaDescarte(std::wstring& archivoIni) {
+  Descarte d;
   try {
     const std::vector<FilasTabla> filas = LeeFilas(EnCarpetaPrograma(kArchivoFilas));
     BasesDD bdd(LeeConfiguracionBdD(archivoIni));
-    const std::optional<Mirada> antes = Mira(bdd, filas);
-    if (!antes) return false;
+    Mirada m = Mira(bdd, filas);
+    if (!m.motivo.empty()) {
+      d.motivo = m.motivo;
+      return d;
+    }
+    return Prueba(bdd, filas, m.conFilas);
+  } catch (const ErrorEjecucion& e) {
+    d.motivo = e.Numero() == 429 ? L"no se pudo usar ODBC: " + e.Descripcion() : MotivoFilas(e);
+  }
+  return d;
+}
+
+bool DescartaRestauracion(std::wstring& archivoIni, const std::vector<std::wstring>& bases) {
+  try {
+    const std::vector<FilasTabla> filas = LeeFilas(EnCarpetaPrograma(kArchivoFilas));
+    BasesDD bdd(LeeConfiguracionBdD(archivoIni));
+    // The proof again, just before the drop: nothing may have come in since
+    // the user was asked.
+    const Mirada antes = Mira(bdd, filas);
+    if (!antes.motivo.empty()) return false;
+    const Descarte d = Prueba(bdd, filas, antes.conFilas);
+    if (!d.Aprobado() || d.bases != bases) return false;
     Conexion cn;
     if (!bdd.AbrirBdD(L"mysql", cn)) return false;
-    for (const std::wstring& base : antes->conFilas) cn.Execute(L"DROP DATABASE " + IdentificadorSql(base));
+    for (const std::wstring& base : d.bases) cn.Execute(L"DROP DATABASE " + IdentificadorSql(base));
     bdd.CierraBdD(cn);
-    const std::optional<Mirada> despues = Mira(bdd, filas);
-    return despues && despues->conFilas.empty();
+    const Mirada despues = Mira(bdd, filas);
+    return despues.motivo.empty() && despues.conFilas.empty();
   } catch (const ErrorEjecucion&) {
     return false;
   }
@@ -155,7 +244,7 @@ bool CompruebaRestauracion(std::wstring& archivoIni, Progreso& progreso) {
       progreso.PonEspera(true);
       progreso.MuestraEstado(true);
     });
-    auto nombre = [](const FilasTabla& t) { return L"'" + t.base + L"." + t.tabla + L"'"; };
+    auto nombre = [](const FilasTabla& t) { return Nombre(t.base, t.tabla); };
     std::optional<BasesDD> bdd;
     try {
       bdd.emplace(LeeConfiguracionBdD(archivoIni));
@@ -173,6 +262,7 @@ bool CompruebaRestauracion(std::wstring& archivoIni, Progreso& progreso) {
         });
         switch (r.que) {
           case EnServidor::Que::SinBase:
+          case EnServidor::Que::SinAbrir:
             if (primera) anota(L"La base de datos '" + t.base + L"' no se pudo abrir en el servidor nuevo: " + r.motivo);
             anota(kSangria + std::wstring(L"La tabla ") + nombre(t) + L" no se pudo comprobar.");
             break;

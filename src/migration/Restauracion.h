@@ -1,10 +1,17 @@
-// The check after the restore: every table that the verification of the dump
-// counted (the file "Filas del respaldo.txt" beside the dump) must hold on the
-// new server the rows the dump holds. The differences (a database or a table
-// that is not there, a count that is not the dump's, a table that cannot be
-// counted, counts that cannot be read) go to "Errores de la restauración.txt"
-// in the program's folder; without differences that file is removed, so that
-// an earlier run's does not stay behind.
+// The restore's state and its check, both against the counts that the
+// verification of the dump left beside it ("Filas del respaldo.txt"): every
+// table counted there must hold on the new server the rows the dump holds.
+//
+// What the new server holds is told by the server's own error numbers (1049
+// no such database, 1146 no such table), never by the words of its messages;
+// anything else that keeps a table from being counted means the state cannot
+// be told, and no decision is taken on it.
+//
+// After the restore the differences (a database or a table that is not there,
+// a count that is not the dump's, a table that cannot be counted, counts that
+// cannot be read) go to "Errores de la restauración.txt" in the program's
+// folder; without differences that file is removed, so that an earlier run's
+// does not stay behind.
 #pragma once
 #include <string>
 #include <vector>
@@ -21,18 +28,40 @@ constexpr const wchar_t* kErroresRestauracion = L"Errores de la restauraci\u00f3
 bool CompruebaRestauracion(std::wstring& archivoIni, Progreso& progreso);
 
 // Where the new server stands against the counts, before a restore:
-//  Ninguna   no counted table holds a row (or nothing can be told: no
-//            counts, no server): the restore has to run;
-//  Completa  every counted table holds the dump's rows: a restore is done;
-//  Parcial   some counted table holds rows, and not every one the dump's.
-enum class EstadoRestauracion { Ninguna, Completa, Parcial };
-EstadoRestauracion ExaminaRestauracion(std::wstring& archivoIni);
+//  Ninguna      no counted table holds a row: the restore has to run;
+//  Completa     at least one table was counted, and every counted table
+//               holds the dump's rows: a restore is done;
+//  Parcial      some counted table holds rows, and not every one the dump's
+//               (conFilas: the databases where counted tables hold rows);
+//  Desconocido  it cannot be told (motivo says why: the counts cannot be
+//               read, the server cannot be reached, a count is refused).
+enum class EstadoRestauracion { Ninguna, Completa, Parcial, Desconocido };
+struct ExamenRestauracion {
+  EstadoRestauracion estado = EstadoRestauracion::Desconocido;
+  std::wstring motivo;
+  std::vector<std::wstring> conFilas;
+};
+ExamenRestauracion ExaminaRestauracion(std::wstring& archivoIni);
 
-// Drops the counted databases in which the new server holds rows of a
-// counted table (what a restore of this dump that was broken off left), so
-// that the restore can run again from the start. The names come from the
-// counts; no other database is touched. True when no counted table holds a
-// row afterwards.
-bool DescartaRestauracion(std::wstring& archivoIni);
+// Whether the databases in which counted tables hold rows may be dropped so
+// that a restore broken off can start again: a database may go only when
+// every table it holds on the new server is a table of the dump's counts and
+// holds no more rows than the dump. The new server's own "mysql" never goes.
+//  bases     the databases to drop, when nothing stands against it;
+//  rechazos  one line for each table that keeps its database (the database
+//            named in it): when there is any, nothing may be dropped;
+//  motivo    not empty when it cannot be told: nothing may be dropped.
+struct Descarte {
+  std::vector<std::wstring> bases;
+  std::vector<std::wstring> rechazos;
+  std::wstring motivo;
+  bool Aprobado() const { return motivo.empty() && rechazos.empty() && !bases.empty(); }
+};
+Descarte PruebaDescarte(std::wstring& archivoIni);
+
+// Drops the databases, once the proof above still holds for exactly those;
+// no other database is touched. True when they were dropped and no counted
+// table holds a row afterwards.
+bool DescartaRestauracion(std::wstring& archivoIni, const std::vector<std::wstring>& bases);
 
 }  // namespace calverin

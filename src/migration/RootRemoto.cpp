@@ -6,6 +6,7 @@
 #include "platform/Error.h"
 #include "platform/Plataforma.h"
 #include "system/Cadenas.h"
+#include "system/RutinasOdbc.h"
 
 namespace calverin {
 
@@ -29,11 +30,18 @@ class RootRemoto {
   void Ejecuta() {
     Intenta([&] { bdd_.emplace(LeeConfiguracionBdD(archivoIni_)); });
     Intenta([&] { Componente().AbrirBdD(L"mysql", cn_); });
-    Ejecuta(SentenciaInsertaRoot(clave_));
-    Ejecuta(SentenciaConcedeRoot(clave_));
-    Ejecuta(kSentenciaRecarga);
+    Ejecuta([&] { return SentenciaInsertaRoot(clave_); });
+    Ejecuta([&] { return SentenciaConcedeRoot(clave_); });
+    Ejecuta([] { return std::wstring(kSentenciaRecarga); });
+    // Every error of the statements above may have passed in silence (a
+    // refused grant among them): what counts is what the account holds now.
+    const bool abierta = RootAbierta();
     Intenta([&] { Componente().CierraBdD(cn_); });
     bdd_.reset();
+    if (!abierta) {
+      platform::Sistema().ventana->MuestraMensaje(kMensajeRootCerrada, platform::kMB_ICONEXCLAMATION,
+                                                  L"Atenci\u00f3n");
+    }
   }
 
  private:
@@ -51,9 +59,14 @@ class RootRemoto {
         platform::kMB_ICONERROR, L"ERROR");
   }
 
-  // A statement on the connection; its record set is let go at once.
-  void Ejecuta(std::wstring sentencia) {
+  // A statement on the connection; its record set is let go at once. The
+  // statement is made inside the handler: a password that cannot be sent as
+  // typed is an error of its own.
+  template <typename F>
+  void Ejecuta(F&& haz) {
+    std::wstring sentencia;
     Intenta([&] {
+      sentencia = haz();
       Componente();  // no component: the connection variable holds nothing (91)
       cn_.Execute(sentencia);
     });
@@ -65,6 +78,21 @@ class RootRemoto {
     return *bdd_;
   }
 
+  // Whether root at any host holds every privilege on everything, as the
+  // server lists its grants. An account without grants is refused by the
+  // server (1141), and any other failure to read them cannot vouch either.
+  bool RootAbierta() {
+    try {
+      Componente();
+      RecordSet rs = cn_.Execute(kSentenciaPermisosRoot);
+      for (; !rs.Eof(); rs.MoveNext()) {
+        if (ConcedeTodo(rs.Fields(0).Value())) return true;
+      }
+    } catch (const ErrorEjecucion&) {
+    }
+    return false;
+  }
+
   const std::wstring& archivoIni_;
   std::wstring clave_;
   std::optional<BasesDD> bdd_;
@@ -73,22 +101,7 @@ class RootRemoto {
 
 }  // namespace
 
-std::wstring LiteralSql(const std::wstring& texto) {
-  std::wstring r = L"'";
-  for (wchar_t c : texto) {
-    switch (c) {
-      case L'\0': r += L"\\0"; break;
-      case L'\n': r += L"\\n"; break;
-      case L'\r': r += L"\\r"; break;
-      case L'\x1A': r += L"\\Z"; break;
-      case L'\\': r += L"\\\\"; break;
-      case L'\'': r += L"\\'"; break;
-      case L'"': r += L"\\\""; break;
-      default: r += c; break;
-    }
-  }
-  return r + L"'";
-}
+std::wstring LiteralSql(const std::wstring& texto) { return LiteralSqlAnsi(texto); }
 
 std::wstring SentenciaInsertaRoot(const std::wstring& clave) {
   return L"INSERT INTO user (Host, User, Password, ssl_cipher, x509_issuer, x509_subject) "
@@ -99,10 +112,21 @@ std::wstring SentenciaConcedeRoot(const std::wstring& clave) {
   return L"GRANT ALL PRIVILEGES ON *.* TO 'root'@'%' IDENTIFIED BY " + LiteralSql(clave) + L" WITH GRANT OPTION";
 }
 
+bool ConcedeTodo(const std::wstring& permiso) {
+  std::wstring m;
+  for (wchar_t c : permiso) m += (c >= L'a' && c <= L'z') ? static_cast<wchar_t>(c - L'a' + L'A') : c;
+  return m.rfind(L"GRANT ALL PRIVILEGES ON *.* TO ", 0) == 0;
+}
+
 std::wstring OcultaClave(std::wstring mensaje, const std::wstring& clave) {
   if (clave.empty()) return mensaje;
-  std::wstring escapada = LiteralSql(clave);
-  escapada = escapada.substr(1, escapada.size() - 2);
+  std::wstring escapada;
+  try {
+    escapada = LiteralSql(clave);
+    escapada = escapada.substr(1, escapada.size() - 2);
+  } catch (const ErrorEjecucion&) {
+    // (a password that cannot be sent has no escaped form)
+  }
   // The longer form first: the escaped one may hold the plain one.
   if (escapada.size() > clave.size()) Reemplaza(mensaje, escapada, kAsteriscos);
   Reemplaza(mensaje, clave, kAsteriscos);

@@ -10,10 +10,11 @@
 
 namespace calverin {
 
-// The text as a string literal of the server's SQL, in single quotes: every
-// character the server treats specially inside a literal (NUL, LF, CR,
-// Ctrl-Z, backslash, single and double quote) written as its backslash
-// escape, every other character as it is.
+// The text as a string literal of the server's SQL, in single quotes, escaped
+// on the bytes that are sent (LiteralSqlAnsi): every byte the server treats
+// specially inside a literal (NUL, LF, CR, Ctrl-Z, backslash, single and
+// double quote) written as its backslash escape. Raises 5 for a character
+// that the code page cannot carry.
 std::wstring LiteralSql(const std::wstring& texto);
 
 // The three statements, in order: the row of root at "%" in the account
@@ -22,6 +23,18 @@ std::wstring LiteralSql(const std::wstring& texto);
 std::wstring SentenciaInsertaRoot(const std::wstring& clave);
 std::wstring SentenciaConcedeRoot(const std::wstring& clave);
 inline constexpr const wchar_t* kSentenciaRecarga = L"Flush privileges";
+// What root at any host holds, read after the three statements.
+inline constexpr const wchar_t* kSentenciaPermisosRoot = L"SHOW GRANTS FOR 'root'@'%'";
+// True for a line of that listing that gives every privilege on everything.
+bool ConcedeTodo(const std::wstring& permiso);
+
+// Said once when root at any host does not hold every privilege afterwards.
+inline constexpr const wchar_t* kMensajeRootCerrada =
+    L"No se pudo abrir la cuenta root del servidor nuevo a los otros equipos: root en cualquier equipo ('%') no "
+    L"tiene todos los privilegios.\r\nLos datos est\u00e1n restaurados. Para abrirla m\u00e1s tarde, ponga el "
+    L"programa en modo manual, marque solo el paso \"Restaurar bases de datos\" y pulse Iniciar (el respaldo no se "
+    L"restaura de nuevo); o d\u00e9 a root en el host '%' todos los privilegios, con opci\u00f3n de concederlos, "
+    L"con MySQL Administrator.";
 
 // A message of the server with the password, and its escaped form, replaced
 // by asterisks (a server that rejects a statement may quote it).
@@ -32,7 +45,8 @@ std::wstring OcultaClave(std::wstring mensaje, const std::wstring& clave);
 // Every failing operation is reported by itself and the next one still
 // runs: a statement with errors in the command (-2147217900, as the
 // insertion when root at "%" exists already) silently, any other error in an
-// error box "Error N, description" titled "ERROR".
+// error box "Error N, description" titled "ERROR". Then root's grants at "%"
+// are read: without every privilege, one box (kMensajeRootCerrada) says so.
 void HabilitaRootRemoto(const std::wstring& archivoIni, const std::wstring& clave);
 
 }  // namespace calverin

@@ -55,6 +55,12 @@ bool Excluida(const std::wstring& base) {
          (base.size() >= 11 && base.compare(0, 11, L"temporalita") == 0);
 }
 
+// The excluded databases that the dump still carries and the restore brings
+// back: their rows are counted too (never reported), so that the check after
+// the restore and a restore started again cover them. The server's own
+// databases are not restored from the dump.
+bool SeRestaura(const std::wstring& base) { return base != L"mysql" && base != L"information_schema"; }
+
 // One run of the verification. Every operation that can fail runs through
 // Intenta: its error is shown and the run goes on with the next operation, or
 // where the operation is a test, with the branch that the error handling of
@@ -80,6 +86,7 @@ class Verificacion {
       e_.HayAlertas = false;
       for (const std::wstring& base : bases_) VerificaBase(base);
     }
+    for (const std::wstring& base : excluidas_) CuentaExcluida(base);
 
     Intenta([&] { Componente().CierraBdD(cn_); });
     // The counts, for the check after the restore. A verification that
@@ -151,6 +158,8 @@ class Verificacion {
                     bases_.push_back(nombre);
                   },
                   anota);
+            } else if (SeRestaura(nombre)) {
+              excluidas_.push_back(nombre);
             }
             return true;
           },
@@ -158,6 +167,7 @@ class Verificacion {
     }
     if (fallo) {
       bases_.clear();
+      excluidas_.clear();
       hayErrores_ = true;
       Escribe((conectado_ ? L"No se pudo obtener la lista de bases de datos del servidor: "
                           : L"No se pudo conectar con el servidor de bases de datos: ") +
@@ -210,7 +220,9 @@ class Verificacion {
   // read is kept: the searches that come to it meet it.
   void LeeRespaldo(const std::wstring& base) {
     if (indice_) return;
-    indice_.emplace(bases_, [](const std::string& bytes) { return Minusculas(TextoDeArchivo(bytes)); });
+    std::vector<std::wstring> buscadas = bases_;
+    buscadas.insert(buscadas.end(), excluidas_.begin(), excluidas_.end());
+    indice_.emplace(std::move(buscadas), [](const std::string& bytes) { return Minusculas(TextoDeArchivo(bytes)); });
     contador_.emplace([](const std::string& bytes) { return Minusculas(TextoDeArchivo(bytes)); });
     std::vector<char> bloque(kBloqueRespaldo);
     Cesion cesion;
@@ -343,6 +355,62 @@ class Verificacion {
     }
   }
 
+  // An excluded database: when the dump holds it, each of its tables whose
+  // line is in its section is counted on the server and in the dump, for the
+  // counts file only. Nothing is reported of what the dump lacks; but a
+  // table that cannot be counted leaves a restore that nobody can check, and
+  // that is an error as for any database.
+  void CuentaExcluida(const std::wstring& base) {
+    if (!AseguraIndice(base)) return;
+    std::int64_t seccion = 0;
+    try {
+      if (!indice_->BuscaBase(base, seccion)) return;
+    } catch (const ErrorEjecucion&) {
+      return;  // the reading failed: the databases verified have said so
+    }
+    Vent().CedeEventos();
+    const std::wstring fallo = [&]() -> std::wstring {
+      try {
+        if (!Componente().AbrirBdD(base, cn_)) cn_.Execute(L"SELECT 1");  // raises why
+        std::vector<std::wstring> tablas;
+        RecordSet rs = cn_.Execute(L"Show tables");
+        for (; !rs.Eof(); rs.MoveNext()) tablas.push_back(rs.Fields(0).Value());
+        for (const std::wstring& tabla : tablas) {
+          Vent().CedeEventos();
+          std::int64_t n = seccion;
+          if (!indice_->BuscaTabla(Minusculas(tabla), n)) continue;
+          RecordSet c = cn_.Execute(L"SELECT COUNT(*) FROM " + IdentificadorSql(tabla));
+          const std::int64_t servidor = CuentaSql(c.Fields(0).Value());
+          filas_.push_back({base, tabla, FilasEnRespaldo(base, Minusculas(tabla)), servidor});
+        }
+        return std::wstring();
+      } catch (const ErrorEjecucion& e) {
+        return e.Descripcion();
+      }
+    }();
+    if (!fallo.empty()) {
+      Escribe(std::wstring(kSangria) + L"No se pudieron contar las filas de la base de datos '" + base +
+              L"' en el servidor: " + fallo);
+      hayErrores_ = true;
+    }
+  }
+
+  // The one reading, for the excluded databases, when no database verified
+  // has made it (none to verify, or the literal reading).
+  bool AseguraIndice(const std::wstring& base) {
+    if (indice_) return true;
+    const bool abierto = calverin::Intenta(
+        [&] {
+          e_.ArchivoRespaldo = Fs().ArchivoLibre();
+          Fs().Abre(e_.ArchivoRespaldo, EnCarpetaPrograma(kArchivoRespaldo), ModoArchivo::Entrada);
+        },
+        [](const ErrorEjecucion&) {});
+    if (!abierto) return false;
+    LeeRespaldo(base);
+    Intenta([&] { Fs().Cierra(e_.ArchivoRespaldo); });
+    return true;
+  }
+
   // The rows of the table in the dump. The literal reading counts them in a
   // reading of its own, the first time they are needed.
   std::int64_t FilasEnRespaldo(const std::wstring& base, const std::wstring& tabla) {
@@ -378,6 +446,7 @@ class Verificacion {
   bool conectado_ = false;
   bool hayErrores_ = false;
   std::vector<std::wstring> bases_;
+  std::vector<std::wstring> excluidas_;  // excluded, but restored from the dump
 };
 
 }  // namespace

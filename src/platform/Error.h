@@ -10,14 +10,20 @@ namespace calverin {
 // Spanish description. Routines that handle errors catch this, and only this.
 class ErrorEjecucion {
  public:
-  ErrorEjecucion(std::int32_t numero, std::wstring descripcion)
-      : numero_(numero), descripcion_(std::move(descripcion)) {}
+  ErrorEjecucion(std::int32_t numero, std::wstring descripcion, std::int32_t nativo = 0)
+      : numero_(numero), descripcion_(std::move(descripcion)), nativo_(nativo) {}
   std::int32_t Numero() const { return numero_; }
   const std::wstring& Descripcion() const { return descripcion_; }
+  // The number the database server gave the error (its own numbering, as
+  // the ODBC driver passes it on), 0 when the error did not come from one.
+  // A program decides on it, never on the words of the message, which
+  // depend on the server's language.
+  std::int32_t Nativo() const { return nativo_; }
 
  private:
   std::int32_t numero_;
   std::wstring descripcion_;
+  std::int32_t nativo_;
 };
 
 // Spanish description of a run-time error number (a generic one for numbers

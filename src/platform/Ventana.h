@@ -71,6 +71,9 @@ class Ventana {
   // A modal message box with one OK button; estilo is one of the kMB_ICON*.
   virtual void MuestraMensaje(const std::wstring& texto, int estilo,
                               const std::wstring& titulo) = 0;
+  // A modal message box with the buttons Yes and No, No the default (Enter
+  // answers No); estilo is one of the kMB_ICON*. True for Yes.
+  virtual bool Pregunta(const std::wstring& texto, int estilo, const std::wstring& titulo) = 0;
   // The password dialog of the window, modal: the password that root will
   // have on the other machines, and its confirmation, both typed masked.
   // "Aceptar" returns true with what was typed in the two fields; "Cancelar"

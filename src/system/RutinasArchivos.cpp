@@ -408,4 +408,10 @@ std::vector<std::wstring> LeeLineas(const std::wstring& ruta) {
 
 void BorraArchivo(const std::wstring& ruta) { Borra(AAnsi(ruta)); }
 
+void RenombraArchivo(const std::wstring& ruta, const std::wstring& nueva) {
+  if (const auto codigo = Sistema().archivos->MoveFileExA(AAnsi(ruta), AAnsi(nueva), platform::kMOVEFILE_WRITE_THROUGH)) {
+    LanzaErrorDeArchivo(codigo, true);
+  }
+}
+
 }  // namespace calverin

@@ -44,5 +44,9 @@ void EscribeLineas(const std::wstring& ruta, const std::vector<std::wstring>& li
 std::vector<std::wstring> LeeLineas(const std::wstring& ruta);
 // Deletes the file; raises the file's error (53 when it is not there).
 void BorraArchivo(const std::wstring& ruta);
+// Gives the file a new name (in the same folder, or another on the same
+// drive), never over an existing file; raises the file's error (75 when the
+// new name is taken).
+void RenombraArchivo(const std::wstring& ruta, const std::wstring& nueva);
 
 }  // namespace calverin

@@ -1,5 +1,6 @@
 #include "system/RutinasOdbc.h"
 
+#include "platform/Error.h"
 #include "platform/Plataforma.h"
 #include "system/Cadenas.h"
 #include "system/Texto.h"
@@ -17,6 +18,46 @@ std::int16_t EjecutaOdbc(ManejadorSql sentencia, const std::wstring& texto) {
   std::string bytes = AAnsi(texto);
   const std::int16_t r = Sistema().baseDatos->SQLExecDirect(sentencia, bytes);
   BorraSecreto(bytes);
+  return r;
+}
+
+bool CabeEnAnsi(const std::wstring& texto) {
+  std::string bytes = AAnsi(texto);
+  std::wstring vuelta = DeAnsi(bytes);
+  const bool cabe = vuelta == texto;
+  BorraSecreto(bytes);
+  BorraSecreto(vuelta);
+  return cabe;
+}
+
+std::wstring LiteralSqlAnsi(const std::wstring& texto) {
+  if (!CabeEnAnsi(texto)) LanzaError(5);
+  std::string bytes = AAnsi(texto);
+  std::string literal = "'";
+  for (char c : bytes) {
+    switch (c) {
+      case '\0': literal += "\\0"; break;
+      case '\n': literal += "\\n"; break;
+      case '\r': literal += "\\r"; break;
+      case '\x1A': literal += "\\Z"; break;
+      case '\\': literal += "\\\\"; break;
+      case '\'': literal += "\\'"; break;
+      case '"': literal += "\\\""; break;
+      default: literal += c; break;
+    }
+  }
+  literal += '\'';
+  std::wstring r = DeAnsi(literal);
+  // The wide text must give back exactly these bytes when it is sent.
+  std::string vuelta = AAnsi(r);
+  const bool fiel = vuelta == literal;
+  BorraSecreto(bytes);
+  BorraSecreto(literal);
+  BorraSecreto(vuelta);
+  if (!fiel) {
+    BorraSecreto(r);
+    LanzaError(5);
+  }
   return r;
 }
 

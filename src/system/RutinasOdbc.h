@@ -20,6 +20,19 @@ std::int16_t ConectaOdbc(platform::ManejadorSql conexion, const std::wstring& ca
 // the driver is wiped once sent.
 std::int16_t EjecutaOdbc(platform::ManejadorSql sentencia, const std::wstring& texto);
 
+// The text as a string literal of the server's SQL, in single quotes, made on
+// the bytes that the statement will carry: the text in the installed code
+// page, each byte that the server treats specially inside a literal (NUL, LF,
+// CR, Ctrl-Z, backslash, single and double quote) written as its backslash
+// escape, so that no byte of a double-byte character (whose second byte may
+// be a backslash) can end the literal. Raises 5 when the code page cannot
+// carry a character of the text (it would reach the server as another one).
+std::wstring LiteralSqlAnsi(const std::wstring& texto);
+
+// True when the installed code page carries every character of the text, so
+// that it reaches the server as it was typed.
+bool CabeEnAnsi(const std::wstring& texto);
+
 // Column columna (from 1) of the current row as text, read with SQLGetData in
 // pieces as long as the driver says there is more; a NULL reads as the empty
 // text. Returns kSQL_SUCCESS with the whole value in valor, or the failing

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "system/Cadenas.h"
-#include "system/Texto.h"
 
 namespace calverin::win32 {
 
@@ -75,15 +74,16 @@ struct Respuesta {
   std::wstring confirmacion;
 };
 
-// The text of an edit field, through the ANSI call, with the buffer wiped.
+// The text of an edit field as it was typed, through the wide call (the
+// ANSI one would turn a character the code page lacks into "?"), with the
+// buffer wiped.
 std::wstring LeeCampo(HWND dialogo, int id) {
   HWND campo = GetDlgItem(dialogo, id);
-  const int largo = GetWindowTextLengthA(campo);
-  std::string bytes(static_cast<std::size_t>(largo) + 1, '\0');
-  const int leidos = GetWindowTextA(campo, bytes.data(), largo + 1);
-  bytes.resize(leidos > 0 ? static_cast<std::size_t>(leidos) : 0);
-  std::wstring texto = DeAnsi(bytes);
-  SecureZeroMemory(bytes.data(), bytes.size());
+  const int largo = GetWindowTextLengthW(campo);
+  std::vector<wchar_t> buffer(static_cast<std::size_t>(largo) + 1, L'\0');
+  const int leidos = GetWindowTextW(campo, buffer.data(), largo + 1);
+  std::wstring texto(buffer.data(), leidos > 0 ? static_cast<std::size_t>(leidos) : 0);
+  SecureZeroMemory(buffer.data(), buffer.size() * sizeof(wchar_t));
   return texto;
 }
 

@@ -285,6 +285,11 @@ void VentanaWin32::MuestraMensaje(const std::wstring& texto, int estilo, const s
   MessageBoxA(hwnd_, AAnsi(texto).c_str(), AAnsi(titulo).c_str(), MB_OK | static_cast<UINT>(estilo));
 }
 
+bool VentanaWin32::Pregunta(const std::wstring& texto, int estilo, const std::wstring& titulo) {
+  return MessageBoxA(hwnd_, AAnsi(texto).c_str(), AAnsi(titulo).c_str(),
+                     MB_YESNO | MB_DEFBUTTON2 | static_cast<UINT>(estilo)) == IDYES;
+}
+
 bool VentanaWin32::PideClave(std::wstring& clave, std::wstring& confirmacion) {
   return PideClaveWin32(hwnd_, clave, confirmacion);
 }

@@ -61,6 +61,7 @@ class VentanaWin32 final : public platform::Ventana {
   bool Timer2Activo() const override { return timer2_; }
 
   void MuestraMensaje(const std::wstring& texto, int estilo, const std::wstring& titulo) override;
+  bool Pregunta(const std::wstring& texto, int estilo, const std::wstring& titulo) override;
   bool PideClave(std::wstring& clave, std::wstring& confirmacion) override;
   // Handles every pending message, then returns (a DoEvents).
   void CedeEventos() override;

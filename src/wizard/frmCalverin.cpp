@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cwctype>
 
+#include "migration/FilasRespaldo.h"
 #include "system/Rutinas.h"
 #include <functional>
 
@@ -84,12 +85,14 @@ void frmCalverin::AlActivar() {
   if (!PrimeraVez) return;
 
   // Whether this machine is the server is decided once, by the old server's
-  // uninstall entry, and kept in the settings file from then on.
+  // uninstall entry, and kept in the settings file from then on. That entry
+  // goes at step 3: a server whose settings were lost after it is still
+  // known by the verified dump in its folder, which no terminal makes.
   const std::wstring rol = LeeHastaFijar(L"Programa", L"Es servidor", ArchivoIni, Recorta, [] {
     const std::wstring desinstalar = RecortaEspacios(
         LeeRegistro(std::wstring(productos::kClaveDesinstalar) + productos::kServidorViejo.clave,
                     L"UninstallString", kHKEY_LOCAL_MACHINE));
-    return std::wstring(desinstalar.empty() ? L"N" : L"S");
+    return std::wstring(!desinstalar.empty() || HayRespaldoVerificado() ? L"S" : L"N");
   });
   EsServidor = Mayusculas(rol) == L"S";
 

@@ -92,6 +92,11 @@ class frmCalverin : public platform::EventosVentana, public Progreso {
   // Step 8 was prepared (its action ran): its end opens root, and checks the
   // restore when restaurar_.
   bool pasoRestauracion_ = false;
+  // This press kept the verified dump at step 0 (the old server is gone):
+  // the verification of step 1 is not run again on it.
+  bool respaldoConservado_ = false;
+  // What step 0 says under its command line (the previous dump kept aside).
+  std::wstring notaRespaldo_;
   bool restaurar_ = false;
   bool PreparaRestauracion(std::wstring& linea);
   bool TerminaRestauracion(const std::wstring& linea);

@@ -1,6 +1,7 @@
 // Root's password for the other machines: asked for at step 8, kept only in
 // memory until the root account has been opened.
 #include "system/Cadenas.h"
+#include "system/RutinasOdbc.h"
 #include "wizard/frmCalverin.h"
 
 namespace calverin {
@@ -34,6 +35,12 @@ bool frmCalverin::PideClaveRoot() {
     } else if (!iguales) {
       BorraSecreto(clave);
       Avisa(L"La contraseña y su confirmación no coinciden. Escríbalas de nuevo.");
+    } else if (!CabeEnAnsi(clave)) {
+      // It would reach the server as other characters: a password nobody
+      // could type again.
+      BorraSecreto(clave);
+      Avisa(L"La contraseña tiene caracteres que este equipo no puede enviar al servidor tal como se escriben "
+            L"(fuera de su página de códigos). Escriba otra contraseña.");
     } else {
       ClaveRoot = clave;
       BorraSecreto(clave);

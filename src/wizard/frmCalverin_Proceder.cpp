@@ -81,21 +81,22 @@ std::wstring Avance(std::uint8_t paso, std::uint32_t milisegundos) {
   return L"";
 }
 
-// Shows the command line in the status label, runs it and waits for it while
-// the window keeps handling its events (a second press of "&Iniciar" is
-// ignored: see AlPulsarIniciar). The dump and the restore run for minutes:
-// about once a second the label gets a second line that shows they go on.
-// Returns once the process has ended.
-void MuestraYEjecuta(std::uint8_t paso, const std::wstring& linea) {
+// Shows the command line in the status label (with a note under it, when
+// there is one), runs it and waits for it while the window keeps handling its
+// events (a second press of "&Iniciar" is ignored: see AlPulsarIniciar). The
+// dump and the restore run for minutes: about once a second the label gets a
+// last line that shows they go on. Returns once the process has ended.
+void MuestraYEjecuta(std::uint8_t paso, const std::wstring& linea, const std::wstring& nota = L"") {
+  const std::wstring texto = nota.empty() ? linea : linea + L"\r\n" + nota;
   Vent().PonVisible(Control::Label1, true);
-  Vent().PonTexto(Control::Label1, linea);
+  Vent().PonTexto(Control::Label1, texto);
   Vent().CedeEventos();
   auto& reloj = *platform::Sistema().reloj;
   const std::uint32_t inicio = reloj.GetTickCount();
   std::function<void()> alPasar;
   if (paso == 0 || paso == 8) {
-    alPasar = [&reloj, inicio, paso, &linea] {
-      Vent().PonTexto(Control::Label1, linea + L"\r\n" + Avance(paso, reloj.GetTickCount() - inicio));
+    alPasar = [&reloj, inicio, paso, &texto] {
+      Vent().PonTexto(Control::Label1, texto + L"\r\n" + Avance(paso, reloj.GetTickCount() - inicio));
     };
   }
   EjecutaAtendiendo(linea, kCadaAviso, alPasar);
@@ -115,13 +116,79 @@ bool RespaldoLibre() {
   return false;
 }
 
-void MensajeRestauracion() {
-  Vent().MuestraMensaje(L"La restauraci\u00f3n no trajo todas las filas del respaldo al servidor nuevo. Puede revisar "
-                        L"las diferencias en el archivo\r\n" +
-                            EnCarpetaPrograma(kErroresRestauracion) +
-                            L"\r\nEl respaldo y la carpeta de datos del servidor anterior siguen intactos.\r\n"
-                            L"Proceso detenido",
-                        platform::kMB_ICONERROR, L"Errores detectados");
+// The restore is not whole: the user may still go on with the differences
+// (a table known to differ), or stop. True to go on.
+bool MensajeRestauracion() {
+  return Vent().Pregunta(L"La restauraci\u00f3n no trajo todas las filas del respaldo al servidor nuevo. Puede revisar "
+                         L"las diferencias en el archivo\r\n" +
+                             EnCarpetaPrograma(kErroresRestauracion) +
+                             L"\r\nEl respaldo y la carpeta de datos del servidor anterior siguen intactos.\r\n\r\n"
+                             L"\u00bfSeguir de todos modos con estas diferencias? S\u00ed: el paso se da por hecho, "
+                             L"se abre root y se sigue. No: el proceso se detiene.",
+                         platform::kMB_ICONERROR, L"Errores detectados");
+}
+
+// The new server's state cannot be told: nothing is restored on a guess.
+void MensajeEstadoDesconocido(const std::wstring& motivo) {
+  Vent().MuestraMensaje(L"No se pudo saber qu\u00e9 tiene el servidor nuevo de las bases de datos del respaldo: " +
+                            motivo +
+                            L"\r\nNo se restaur\u00f3 nada. Compruebe que el servidor nuevo est\u00e1 en marcha y "
+                            L"responde, y pulse Iniciar de nuevo.\r\nProceso detenido",
+                        platform::kMB_ICONERROR, L"Atenci\u00f3n");
+}
+
+std::wstring Sangradas(const std::vector<std::wstring>& lineas) {
+  std::wstring r;
+  for (const std::wstring& l : lineas) r += L"\r\n    " + l;
+  return r;
+}
+
+// A restore of ours broke off and left rows: the databases are dropped only
+// with proof that they hold nothing but the dump's tables and rows, and with
+// the user's consent. False when the step stops here (nothing dropped).
+bool DescartaConPrueba(AccionesMigracion& acciones, std::wstring& archivoIni) {
+  const Descarte d = acciones.PruebaDescarte(archivoIni);
+  if (!d.motivo.empty() || (d.rechazos.empty() && d.bases.empty())) {
+    MensajeEstadoDesconocido(d.motivo.empty() ? L"no se hallaron las bases de datos que dej\u00f3 la restauraci\u00f3n "
+                                                L"interrumpida"
+                                              : d.motivo);
+    return false;
+  }
+  if (!d.rechazos.empty()) {
+    Vent().MuestraMensaje(L"Una restauraci\u00f3n anterior del respaldo qued\u00f3 interrumpida, pero el servidor nuevo "
+                          L"tiene en esas bases de datos datos que no vienen del respaldo, y no se borran:" +
+                              Sangradas(d.rechazos) +
+                              L"\r\nNo se restaur\u00f3 nada. Revise esas bases de datos (guarde aparte o quite lo que "
+                              L"no venga del respaldo) y pulse Iniciar de nuevo.\r\nProceso detenido",
+                          platform::kMB_ICONERROR, L"Atenci\u00f3n");
+    return false;
+  }
+  if (!Vent().Pregunta(L"Una restauraci\u00f3n anterior del respaldo qued\u00f3 interrumpida. Para empezarla de nuevo se "
+                       L"borrar\u00e1n del servidor nuevo estas bases de datos, que solo tienen tablas del respaldo y no "
+                       L"m\u00e1s filas que \u00e9l:" +
+                           Sangradas(d.bases) + L"\r\n\r\n\u00bfBorrarlas y restaurar de nuevo el respaldo?",
+                       platform::kMB_ICONEXCLAMATION, L"Atenci\u00f3n")) {
+    return false;
+  }
+  if (!acciones.DescartaRestauracion(archivoIni, d.bases)) {
+    Vent().MuestraMensaje(L"No se pudieron quitar del servidor nuevo las bases de datos que dej\u00f3 la "
+                          L"restauraci\u00f3n interrumpida, para empezarla de nuevo.\r\nProceso detenido",
+                          platform::kMB_ICONERROR, L"Atenci\u00f3n");
+    return false;
+  }
+  return true;
+}
+
+// The old server is gone and its verified dump is the only copy of the data:
+// a new dump would be made of whatever server runs now. True for a new dump.
+bool PreguntaRespaldoNuevo() {
+  return Vent().Pregunta(L"El servidor anterior ya no est\u00e1 instalado en este equipo, y la carpeta del programa tiene "
+                         L"el respaldo verificado de sus datos (" +
+                             EnCarpetaPrograma(kArchivoRespaldo) +
+                             L"). Un respaldo nuevo se har\u00eda del servidor que est\u00e9 en marcha ahora, no del "
+                             L"anterior.\r\n\r\n\u00bfHacer un respaldo nuevo? S\u00ed: el actual se guarda aparte, con "
+                             L"la fecha en su nombre. No: se sigue con el respaldo verificado.",
+                         platform::kMB_ICONEXCLAMATION, L"Atenci\u00f3n");
 }
 
 // The files in the program's folder that a step needs: the installer
@@ -156,6 +223,7 @@ void frmCalverin::AlPulsarIniciar() {
     explicit EnMarcha(bool& x) : b(x) { b = true; }
     ~EnMarcha() { b = false; }
   } enMarcha(enMarcha_);
+  respaldoConservado_ = false;
   if (!ArchivosDeLaCorrida()) return;
   Proceder();
 }
@@ -195,21 +263,37 @@ void frmCalverin::GrabaPaso() { GrabaIni(L"Programa", L"Proceso actual", std::to
 // was refused for its folder value).
 bool frmCalverin::AccionDelPaso(std::uint8_t paso, std::wstring& linea) {
   switch (paso) {
-    case 0:
+    case 0: {
+      // Once the old server is gone its verified dump is the data: it is
+      // dumped again only when the user says so.
+      if (HayRespaldoVerificado() && RecortaEspacios(ComandoDesinstalar(productos::kServidorViejo)).empty() &&
+          !PreguntaRespaldoNuevo()) {
+        respaldoConservado_ = true;
+        break;
+      }
       if (!ExisteArchivo(RutaBin + L"mysqldump.exe")) {
         MensajeFaltaMysqldump(RutaBin, ArchivoIni);
         return false;
       }
       if (!RespaldoLibre()) return false;
       if (!acciones->CreaRespalda(RutaBin)) return false;
-      // The counts of an earlier dump would vouch for this one's restore.
+      // The dump before this one, and its counts, are never written over:
+      // they take dated names (the counts must not vouch for the new dump).
+      std::wstring guardado;
       try {
-        if (ExisteArchivo(EnCarpetaPrograma(kArchivoFilas))) BorraArchivo(EnCarpetaPrograma(kArchivoFilas));
-      } catch (const ErrorEjecucion&) {
-        // (the verification of the new dump writes them again)
+        guardado = GuardaRespaldoAparte();
+      } catch (const ErrorEjecucion& e) {
+        Vent().MuestraMensaje(L"No se pudo guardar aparte el respaldo anterior (" +
+                                  EnCarpetaPrograma(kArchivoRespaldo) + L"): " + e.Descripcion() +
+                                  L"\r\nNo se hizo un respaldo nuevo, para no escribir sobre \u00e9l.\r\nProceso detenido",
+                              platform::kMB_ICONERROR, L"Atenci\u00f3n");
+        return false;
       }
+      notaRespaldo_ = guardado.empty() ? std::wstring()
+                                       : L"El respaldo anterior se guard\u00f3 aparte como '" + guardado + L"'.";
       linea = EntreComillas(EnCarpetaPrograma(L"respalda.bat"));
       break;
+    }
     case 2:
       linea = ComandoDesinstalar(productos::kDriverViejo);
       break;
@@ -254,7 +338,11 @@ bool frmCalverin::PreparaRestauracion(std::wstring& linea) {
   if (!RespaldoLibre()) return false;
   if (!acciones->CreaRestaura()) return false;
   restaurar_ = true;
-  switch (acciones->ExaminaRestauracion(ArchivoIni)) {
+  const ExamenRestauracion examen = acciones->ExaminaRestauracion(ArchivoIni);
+  switch (examen.estado) {
+    case EstadoRestauracion::Desconocido:
+      MensajeEstadoDesconocido(examen.motivo);
+      return false;
     case EstadoRestauracion::Ninguna:
       break;
     case EstadoRestauracion::Completa:
@@ -262,12 +350,7 @@ bool frmCalverin::PreparaRestauracion(std::wstring& linea) {
       break;
     case EstadoRestauracion::Parcial:
       if (LeeIni(L"Programa", kRestauracionEnCurso, ArchivoIni) == L"S") {
-        if (!acciones->DescartaRestauracion(ArchivoIni)) {
-          Vent().MuestraMensaje(L"No se pudieron quitar del servidor nuevo las bases de datos que dej\u00f3 la "
-                                L"restauraci\u00f3n interrumpida, para empezarla de nuevo.\r\nProceso detenido",
-                                platform::kMB_ICONERROR, L"Atenci\u00f3n");
-          return false;
-        }
+        if (!DescartaConPrueba(*acciones, ArchivoIni)) return false;
       } else if (Automatico) {
         Vent().MuestraMensaje(L"Las bases de datos del respaldo ya existen en el servidor nuevo y no tienen todas sus "
                               L"filas. Para no mezclar sus datos con los del respaldo no se restauran.\r\nProceso "
@@ -297,17 +380,20 @@ bool frmCalverin::PreparaRestauracion(std::wstring& linea) {
 // been told): the run stops there.
 bool frmCalverin::TerminaRestauracion(const std::wstring& linea) {
   pasoRestauracion_ = false;
-  bool completa = true;
+  bool sigue = true;
   if (restaurar_) {
     MuestraYEjecuta(8, linea);
-    completa = acciones->CompruebaRestauracion(ArchivoIni, *this);
+    // Differences the user knows of may be passed: the report stays.
+    if (!acciones->CompruebaRestauracion(ArchivoIni, *this)) {
+      TerminaPaso();
+      sigue = MensajeRestauracion();
+    }
   }
-  if (completa) GrabaIni(L"Programa", kRestauracionEnCurso, L"N", ArchivoIni);
-  if (completa && HayClaveRoot) acciones->HabilitaRootRemoto(ArchivoIni, ClaveRoot);
+  if (sigue) GrabaIni(L"Programa", kRestauracionEnCurso, L"N", ArchivoIni);
+  if (sigue && HayClaveRoot) acciones->HabilitaRootRemoto(ArchivoIni, ClaveRoot);
   OlvidaClaveRoot();
   TerminaPaso();
-  if (!completa) MensajeRestauracion();
-  return completa;
+  return sigue;
 }
 
 // Runs the step's command line, if any, with the status label showing it.
@@ -315,7 +401,7 @@ bool frmCalverin::TerminaRestauracion(const std::wstring& linea) {
 bool frmCalverin::EjecutaLinea(std::uint8_t paso, const std::wstring& linea) {
   if (paso == 8 && pasoRestauracion_) return TerminaRestauracion(linea);
   if (linea.empty()) return true;
-  MuestraYEjecuta(paso, linea);
+  MuestraYEjecuta(paso, linea, paso == 0 ? notaRespaldo_ : std::wstring());
   TerminaPaso();
   return true;
 }
@@ -343,6 +429,8 @@ void frmCalverin::Proceder() {
 
   switch (Paso) {
     case 1: {
+      // The verified dump kept at step 0 stands verified.
+      if (respaldoConservado_) break;
       const bool ok = acciones->VerificaRespaldo(ArchivoIni, verificacion, *this);
       if (!ok || verificacion.HayAlertas) MensajeVerificacion(!ok);
       if (!ok) return;
@@ -394,6 +482,7 @@ void frmCalverin::EjecutaManual() {
     if (marcado) {
       switch (i) {
         case 1:
+          if (respaldoConservado_) break;
           if (!acciones->VerificaRespaldo(ArchivoIni, verificacion, *this) || verificacion.HayAlertas) {
             MensajeVerificacion(true);
             return;

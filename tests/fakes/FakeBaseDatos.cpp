@@ -248,11 +248,34 @@ std::int16_t FakeBaseDatos::SQLExecDirect(ManejadorSql sentencia, const std::str
     const auto it = std::find_if(filas.begin(), filas.end(),
                                  [&](const auto& f) { return Igual(f.first, c.base + "." + nombre); });
     s->filas.push_back(std::to_string(it == filas.end() ? 0 : it->second));
+  } else if (t.rfind("show grants for '", 0) == 0 && t.back() == '\'') {
+    const std::string cuenta = Recorta(texto).substr(16);  // 'u'@'h'
+    const std::size_t arroba = cuenta.find("'@'");
+    if (arroba == std::string::npos) {
+      return Error(*s, {"42000", 1064, Prefijo() + "You have an error in your SQL syntax near '" + cuenta + "'"});
+    }
+    const std::string usuario = cuenta.substr(1, arroba - 1);
+    const std::string host = cuenta.substr(arroba + 3, cuenta.size() - arroba - 4);
+    if (!concedidos.count(usuario + "@" + host)) {
+      return Error(*s, {"42000", 1141, Prefijo() + "There is no such grant defined for user '" + usuario +
+                                           "' on host '" + host + "'"});
+    }
+    s->filas.push_back("GRANT ALL PRIVILEGES ON *.* TO '" + usuario + "'@'" + host +
+                       "' IDENTIFIED BY PASSWORD '*0123456789ABCDEF0123456789ABCDEF01234567' WITH GRANT OPTION");
   } else if (std::none_of(otrasSentencias.begin(), otrasSentencias.end(),
                           [&](const std::string& o) { return Igual(Recorta(o), Recorta(texto)); })) {
     return Error(*s, {"42000", 1064,
                       Prefijo() + "You have an error in your SQL syntax near '" + Recorta(texto) + "' at line 1"});
   } else {
+    const std::string concede = "grant all privileges on *.* to '";
+    if (t.rfind(concede, 0) == 0) {
+      const std::string resto = Recorta(texto).substr(concede.size());
+      const std::size_t arroba = resto.find("'@'");
+      const std::size_t fin = arroba == std::string::npos ? arroba : resto.find('\'', arroba + 3);
+      if (fin != std::string::npos) {
+        concedidos.insert(resto.substr(0, arroba) + "@" + resto.substr(arroba + 3, fin - arroba - 3));
+      }
+    }
     s->ejecutada = true;
     return platform::kSQL_SUCCESS;  // no rows
   }

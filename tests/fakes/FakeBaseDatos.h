@@ -46,6 +46,11 @@ class FakeBaseDatos : public platform::BaseDatos {
   // gives them on a connection to the database (names in any case); a table
   // not named has none. "DROP DATABASE `base`" drops it.
   std::map<std::string, std::int64_t> filas;
+  // Accounts ("user@host") that hold every privilege on everything. An
+  // accepted "GRANT ALL PRIVILEGES ON *.* TO 'u'@'h' ..." adds one; "SHOW
+  // GRANTS FOR 'u'@'h'" lists it, or is refused (1141) for an account
+  // without grants.
+  std::set<std::string> concedidos;
 
   // The server as installed: the databases "mysql" (with its grant tables)
   // and "test" (empty).

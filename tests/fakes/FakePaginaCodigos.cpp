@@ -24,9 +24,37 @@ char ByteDe(char32_t c) {
   return '?';
 }
 
+struct Doble {
+  char32_t c;
+  unsigned char lead, trail;
+};
+constexpr Doble k932[] = {{0x8868, 0x95, 0x5C}, {0x30BD, 0x83, 0x5C}, {0x3042, 0x82, 0xA0}};
+
+bool EsPrimero932(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+
 }  // namespace
 
 std::string FakePaginaCodigos::AAnsi(const std::wstring& texto) const {
+  if (pagina == 932) {
+    std::string r;
+    for (wchar_t w : texto) {
+      const auto c = static_cast<char32_t>(static_cast<std::make_unsigned_t<wchar_t>>(w));
+      if (c < 0x80) {
+        r += static_cast<char>(c);
+        continue;
+      }
+      bool hecho = false;
+      for (const Doble& d : k932) {
+        if (d.c == c) {
+          r += static_cast<char>(d.lead);
+          r += static_cast<char>(d.trail);
+          hecho = true;
+        }
+      }
+      if (!hecho) r += '?';
+    }
+    return r;
+  }
   std::string r;
   r.reserve(texto.size());
   for (wchar_t c : texto) r += ByteDe(static_cast<char32_t>(static_cast<std::make_unsigned_t<wchar_t>>(c)));
@@ -34,6 +62,23 @@ std::string FakePaginaCodigos::AAnsi(const std::wstring& texto) const {
 }
 
 std::wstring FakePaginaCodigos::DeAnsi(const std::string& bytes) const {
+  if (pagina == 932) {
+    std::wstring r;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      const auto b = static_cast<unsigned char>(bytes[i]);
+      if (!EsPrimero932(b) || i + 1 >= bytes.size()) {
+        r += static_cast<wchar_t>(b < 0x80 ? b : 0x30FB);
+        continue;
+      }
+      const auto t = static_cast<unsigned char>(bytes[++i]);
+      wchar_t c = 0x30FB;
+      for (const Doble& d : k932) {
+        if (d.lead == b && d.trail == t) c = static_cast<wchar_t>(d.c);
+      }
+      r += c;
+    }
+    return r;
+  }
   std::wstring r;
   r.reserve(bytes.size());
   for (char b : bytes) {

@@ -8,6 +8,11 @@ namespace calverin::fakes {
 
 class FakePaginaCodigos : public platform::PaginaCodigos {
  public:
+  // 1252, or 932 (Japanese, double-byte): ASCII and three characters whose
+  // second byte is 0x5C, the backslash (U+8868 95 5C, U+30BD 83 5C) or not
+  // (U+3042 82 A0), as Windows' table for code page 932 gives them; any
+  // other character becomes '?', and an unknown pair reads as U+30FB.
+  int pagina = 1252;
   // Characters that code page 1252 lacks become '?'. NULs are kept.
   std::string AAnsi(const std::wstring& texto) const override;
   // Every byte has a character: 0x80-0x9F are the code page's own (the euro

@@ -23,6 +23,17 @@ class FakeReloj : public platform::Reloj {
     return static_cast<std::uint32_t>(arranque + ahora_);
   }
   std::uint32_t arranque = 0xFFFF0000u;  // near the wrap: only differences count
+  // The local date and time: fecha at the clock's 0, moved on with it (by
+  // whole seconds within the day; the tests' runs are short).
+  platform::FechaHora fecha{2026, 12, 16, 9, 5, 7};
+  platform::FechaHora GetLocalTime() override {
+    platform::FechaHora f = fecha;
+    const std::int64_t s = f.hora * 3600 + f.minuto * 60 + f.segundo + ahora_ / 1000;
+    f.hora = static_cast<std::uint16_t>((s / 3600) % 24);
+    f.minuto = static_cast<std::uint16_t>((s / 60) % 60);
+    f.segundo = static_cast<std::uint16_t>(s % 60);
+    return f;
+  }
   std::int64_t porLectura = 0;
   static constexpr std::int64_t kIntervaloTimer2 = 500;
 

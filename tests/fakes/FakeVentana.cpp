@@ -29,6 +29,17 @@ void FakeVentana::MuestraMensaje(const std::wstring& texto, int estilo, const st
   if (alMostrarMensaje) alMostrarMensaje(mensajes.back());
 }
 
+bool FakeVentana::Pregunta(const std::wstring& texto, int estilo, const std::wstring& titulo) {
+  bool si = false;
+  if (!respuestas.empty()) {
+    si = respuestas.front();
+    respuestas.pop_front();
+  }
+  mensajes.push_back({texto, estilo, titulo, true, si});
+  if (alMostrarMensaje) alMostrarMensaje(mensajes.back());
+  return si;
+}
+
 void FakeVentana::CedeEventos() {
   ++cesiones;
   if (alCeder) alCeder();

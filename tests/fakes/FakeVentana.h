@@ -19,6 +19,8 @@ struct MensajeMostrado {
   std::wstring texto;
   int estilo;
   std::wstring titulo;
+  bool pregunta = false;  // a Yes/No box
+  bool si = false;        // its answer
 };
 
 class FakeVentana : public platform::Ventana {
@@ -63,6 +65,10 @@ class FakeVentana : public platform::Ventana {
   bool Timer2Activo() const override { return timer2_; }
 
   void MuestraMensaje(const std::wstring& texto, int estilo, const std::wstring& titulo) override;
+  // A Yes/No box: recorded as a box, and answered with the next answer the
+  // test queued (none left: No, the default button).
+  std::deque<bool> respuestas;
+  bool Pregunta(const std::wstring& texto, int estilo, const std::wstring& titulo) override;
   // The password dialog: takes the next answer the test queued (none left:
   // the user cancels).
   struct RespuestaClave {

@@ -97,45 +97,187 @@ TEST_F(RestauracionTest, NoServer) {
   EXPECT_NE(reporte.find("La tabla 'datos1.clientes' no se pudo comprobar."), std::string::npos);
 }
 
-// Before a restore: what the new server holds of the counted databases.
+// Before a restore: what the new server holds of the counted databases,
+// told by the server's error numbers whatever the language of its messages;
+// whatever else keeps a count from being made cannot be told.
 TEST_F(RestauracionTest, WhereTheNewServerStands) {
+  using E = EstadoRestauracion;
+  using D = fakes::FakeBaseDatos::Diagnostico;
+  using L = fakes::FakeBaseDatos::Llamada;
   const std::string filas = kTitulos + "datos1\tclientes\t1500\t1500\r\ndatos1\tfacturas\t3000\t3000\r\n"
                                        "datos2\tarticulos\t800\t800\r\n";
-  w.archivos.PonArchivo(kFilas, filas);
-  EXPECT_EQ(ExaminaRestauracion(f.ArchivoIni), EstadoRestauracion::Completa);
-  w.baseDatos.filas["datos1.facturas"] = 2999;
-  EXPECT_EQ(ExaminaRestauracion(f.ArchivoIni), EstadoRestauracion::Parcial);
-  w.baseDatos.filas["datos1.facturas"] = 3000;
-  w.baseDatos.PonBase("datos2", {});  // its table not there yet
-  EXPECT_EQ(ExaminaRestauracion(f.ArchivoIni), EstadoRestauracion::Parcial);
-
-  fakes::FakePlataforma nuevo;  // a new server without them
-  nuevo.archivos.PonCarpeta("C:\\Calverin");
-  nuevo.archivos.PonArchivo(kFilas, filas);
-  nuevo.baseDatos.PonBase("otra", {"t"});
-  EXPECT_EQ(ExaminaRestauracion(f.ArchivoIni), EstadoRestauracion::Ninguna);
-  nuevo.baseDatos.PonBase("datos1", {"clientes", "facturas"});  // there, but not a row yet
-  EXPECT_EQ(ExaminaRestauracion(f.ArchivoIni), EstadoRestauracion::Ninguna);
-  nuevo.archivos.PonArchivo(kFilas, "no es un archivo de filas\r\n");
-  EXPECT_EQ(ExaminaRestauracion(f.ArchivoIni), EstadoRestauracion::Ninguna) << "nothing to tell";
-  EXPECT_EQ(nuevo.baseDatos.ConexionesVivas(), 0);
+  struct Caso {
+    const char* nombre;
+    std::function<void(fakes::FakePlataforma&)> prepara;
+    E estado;
+    std::vector<std::wstring> conFilas;
+    std::string motivo;  // the start of it
+  };
+  auto vacio = [](fakes::FakePlataforma& p) {  // a new server without the dump's data
+    p.baseDatos.PonBase("otra", {"t"});
+    p.baseDatos.filas = {{"otra.t", 5}};
+  };
+  const Caso casos[] = {
+      {"every row there", [](fakes::FakePlataforma&) {}, E::Completa, {}, ""},
+      {"one table short", [](fakes::FakePlataforma& p) { p.baseDatos.filas["datos1.facturas"] = 2999; }, E::Parcial,
+       {L"datos1", L"datos2"}, ""},
+      {"a table not there yet", [](fakes::FakePlataforma& p) { p.baseDatos.PonBase("datos2", {}); }, E::Parcial,
+       {L"datos1"}, ""},
+      {"none of it there", vacio, E::Ninguna, {}, ""},
+      {"the databases there without a row",
+       [&](fakes::FakePlataforma& p) {
+         vacio(p);
+         p.baseDatos.PonBase("datos1", {"clientes", "facturas"});
+       },
+       E::Ninguna, {}, ""},
+      {"messages in Spanish: not there is still not there",
+       [&](fakes::FakePlataforma& p) {
+         vacio(p);
+         p.baseDatos.PonBase("datos1", {"clientes", "facturas"});
+         p.baseDatos.Falla(L::ExecDirect, D{"42S02", 1146, "La tabla 'datos1.clientes' no existe"}, "datos1",
+                           "SELECT COUNT(*) FROM `clientes`");
+         p.baseDatos.Falla(L::DriverConnect, D{"42000", 1049, "Base de datos desconocida 'datos2'"}, "datos2");
+       },
+       E::Ninguna, {}, ""},
+      {"a crashed table, in words that look like not there",
+       [](fakes::FakePlataforma& p) {
+         p.baseDatos.Falla(L::ExecDirect,
+                           D{"HY000", 1194, "Table 'facturas' is marked as crashed and doesn't exist any more"},
+                           "datos1", "SELECT COUNT(*) FROM `facturas`");
+       },
+       E::Desconocido, {}, "no se pudieron contar las filas de la tabla 'datos1.facturas': "},
+      {"a database refused in words that look like unknown",
+       [](fakes::FakePlataforma& p) {
+         p.baseDatos.Falla(L::DriverConnect, D{"42000", 1044, "Access denied: Unknown database 'datos2' for you"},
+                           "datos2");
+       },
+       E::Desconocido, {}, "no se pudieron contar las filas de la tabla 'datos2.articulos': "},
+      {"the server down", [](fakes::FakePlataforma& p) { p.baseDatos.enMarcha = false; }, E::Desconocido, {},
+       "no se pudieron contar las filas de la tabla 'datos1.clientes': "},
+      {"the driver missing", [](fakes::FakePlataforma& p) { p.baseDatos.controladores.clear(); }, E::Desconocido,
+       {}, "no se pudieron contar las filas de la tabla 'datos1.clientes': "},
+      {"the counts unreadable",
+       [](fakes::FakePlataforma& p) { p.archivos.PonArchivo(kFilas, "no es un archivo de filas\r\n"); },
+       E::Desconocido, {},
+       "no se pudieron leer las filas que la verificaci\xf3n cont\xf3 en el respaldo (archivo 'Filas del respaldo.txt'): "},
+      {"no counts", [](fakes::FakePlataforma& p) { p.archivos.DeleteFileA(kFilas); }, E::Desconocido, {},
+       "no se pudieron leer las filas"},
+      {"empty counts prove nothing restored",
+       [](fakes::FakePlataforma& p) { p.archivos.PonArchivo(kFilas, kTitulos); }, E::Ninguna, {}, ""},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    fakes::FakePlataforma p;
+    p.archivos.PonCarpeta("C:\\Calverin");
+    p.archivos.PonArchivo(kFilas, filas);
+    p.baseDatos.PonBase("datos1", {"clientes", "facturas"});
+    p.baseDatos.PonBase("datos2", {"articulos"});
+    p.baseDatos.filas = {{"datos1.clientes", 1500}, {"datos1.facturas", 3000}, {"datos2.articulos", 800}};
+    c.prepara(p);
+    const ExamenRestauracion x = ExaminaRestauracion(f.ArchivoIni);
+    EXPECT_EQ(x.estado, c.estado);
+    EXPECT_EQ(x.conFilas, c.conFilas);
+    std::string motivo;
+    for (wchar_t ch : x.motivo) motivo += static_cast<char>(ch < 256 ? ch : '?');
+    if (c.motivo.empty()) {
+      EXPECT_TRUE(x.motivo.empty()) << motivo;
+    } else {
+      EXPECT_EQ(motivo.rfind(c.motivo, 0), 0u) << motivo;
+    }
+    EXPECT_EQ(p.baseDatos.ConexionesVivas(), 0);
+    for (const auto& e : p.baseDatos.ejecutadas) EXPECT_EQ(e.sentencia.rfind("DROP", 0), std::string::npos);
+  }
 }
 
-// Only the counted databases go; the server's others stay.
-TEST_F(RestauracionTest, TheCountedDatabasesAreDroppedAndNoOther) {
-  w.baseDatos.PonBase("otra", {"t"});
-  w.archivos.PonArchivo(kFilas, kTitulos + "datos1\tclientes\t1500\t1500\r\ndatos2\tarticulos\t800\t800\r\n"
-                                           "datos9\tx\t1\t1\r\n");
-  EXPECT_TRUE(DescartaRestauracion(f.ArchivoIni));
-  std::vector<std::string> dropped;
-  for (const auto& e : w.baseDatos.ejecutadas) {
-    if (e.sentencia.rfind("DROP", 0) == 0) dropped.push_back(e.sentencia);
+// A database goes only when everything it holds is the dump's: every table
+// one of the dump's counts (in any case), none with more rows than the dump.
+// Anything else keeps it, and then nothing at all is dropped.
+TEST_F(RestauracionTest, ADatabaseIsDroppedOnlyWithProof) {
+  using D = fakes::FakeBaseDatos::Diagnostico;
+  using L = fakes::FakeBaseDatos::Llamada;
+  struct Caso {
+    const char* nombre;
+    std::function<void(fakes::FakePlataforma&)> prepara;
+    std::vector<std::wstring> bases;
+    std::vector<std::wstring> rechazos;
+    bool motivo;
+  };
+  const Caso casos[] = {
+      {"ours, broken off", [](fakes::FakePlataforma&) {}, {L"datos1", L"datos2"}, {}, false},
+      {"the server lists the tables in lower case",
+       [](fakes::FakePlataforma& p) {
+         p.baseDatos.PonBase("datos2", {"ARTICULOS"});
+         p.baseDatos.filas["datos2.ARTICULOS"] = 10;
+       },
+       {L"datos1", L"datos2"}, {}, false},
+      {"a table added by hand",
+       [](fakes::FakePlataforma& p) {
+         p.baseDatos.PonBase("datos1", {"clientes", "facturas", "notas"});
+         p.baseDatos.filas["datos1.notas"] = 0;
+       },
+       {L"datos2"}, {L"La tabla 'datos1.notas' no est\u00e1 en el respaldo."}, false},
+      {"rows added after the dump's",
+       [](fakes::FakePlataforma& p) { p.baseDatos.filas["datos2.articulos"] = 801; },
+       {L"datos1"},
+       {L"La tabla 'datos2.articulos' tiene m\u00e1s filas en el servidor nuevo que en el respaldo: 801 en el "
+        L"servidor nuevo, 800 en el respaldo."},
+       false},
+      {"the tables cannot be listed",
+       [](fakes::FakePlataforma& p) {
+         p.baseDatos.Falla(L::ExecDirect, D{"HY000", 1030, "Got error 28 from storage engine"}, "datos2",
+                           "Show tables");
+       },
+       {L"datos1"}, {}, true},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    fakes::FakePlataforma p;
+    p.archivos.PonCarpeta("C:\\Calverin");
+    p.archivos.PonArchivo(kFilas, kTitulos + "datos1\tclientes\t1500\t1500\r\ndatos1\tfacturas\t3000\t3000\r\n"
+                                             "datos2\tarticulos\t800\t800\r\n");
+    // What a restore broken off in datos2 left.
+    p.baseDatos.PonBase("datos1", {"clientes", "facturas"});
+    p.baseDatos.PonBase("datos2", {"articulos"});
+    p.baseDatos.PonBase("otra", {"t"});
+    p.baseDatos.filas = {{"datos1.clientes", 1500}, {"datos1.facturas", 3000}, {"datos2.articulos", 10},
+                         {"otra.t", 7}};
+    c.prepara(p);
+    const Descarte d = PruebaDescarte(f.ArchivoIni);
+    EXPECT_EQ(d.bases, c.bases);
+    EXPECT_EQ(d.rechazos, c.rechazos);
+    EXPECT_EQ(!d.motivo.empty(), c.motivo);
+    EXPECT_EQ(d.Aprobado(), c.rechazos.empty() && !c.motivo);
+    // The drop holds to the same proof: refused, nothing goes.
+    EXPECT_EQ(DescartaRestauracion(f.ArchivoIni, d.bases), d.Aprobado());
+    std::vector<std::string> dropped;
+    for (const auto& e : p.baseDatos.ejecutadas) {
+      if (e.sentencia.rfind("DROP", 0) == 0) dropped.push_back(e.sentencia);
+    }
+    if (d.Aprobado()) {
+      EXPECT_EQ(dropped, (std::vector<std::string>{"DROP DATABASE `datos1`", "DROP DATABASE `datos2`"}));
+      EXPECT_EQ(ExaminaRestauracion(f.ArchivoIni).estado, EstadoRestauracion::Ninguna);
+    } else {
+      EXPECT_TRUE(dropped.empty());
+    }
+    EXPECT_EQ(p.baseDatos.filas["otra.t"], 7);
+    EXPECT_EQ(p.baseDatos.ConexionesVivas(), 0);
   }
-  EXPECT_EQ(dropped, (std::vector<std::string>{"DROP DATABASE `datos1`", "DROP DATABASE `datos2`"}));
-  EXPECT_EQ(ExaminaRestauracion(f.ArchivoIni), EstadoRestauracion::Ninguna);
-  w.archivos.PonArchivo(kFilas, kTitulos + "otra\tt\t0\t0\r\n");
-  EXPECT_EQ(ExaminaRestauracion(f.ArchivoIni), EstadoRestauracion::Completa) << "otra is still there";
-  EXPECT_EQ(w.baseDatos.ConexionesVivas(), 0);
+}
+
+// The drop is for the databases the user was shown, proven again at once:
+// a list that is not the proof's drops nothing; the server's own "mysql"
+// is never one of them.
+TEST_F(RestauracionTest, TheDropHoldsToWhatWasShown) {
+  w.archivos.PonArchivo(kFilas, kTitulos + "datos1\tclientes\t1500\t1500\r\ndatos1\tfacturas\t3000\t3000\r\n"
+                                           "datos2\tarticulos\t900\t900\r\nmysql\tuser\t5\t5\r\n");
+  w.baseDatos.filas["mysql.user"] = 3;
+  EXPECT_FALSE(DescartaRestauracion(f.ArchivoIni, {L"datos1"}));
+  const Descarte d = PruebaDescarte(f.ArchivoIni);
+  EXPECT_FALSE(d.Aprobado());
+  ASSERT_EQ(d.rechazos.size(), 1u);
+  EXPECT_NE(d.rechazos[0].find(L"'mysql'"), std::wstring::npos);
+  EXPECT_FALSE(DescartaRestauracion(f.ArchivoIni, d.bases));
+  for (const auto& e : w.baseDatos.ejecutadas) EXPECT_EQ(e.sentencia.rfind("DROP", 0), std::string::npos);
 }
 
 }  // namespace

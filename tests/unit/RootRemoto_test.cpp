@@ -7,6 +7,7 @@
 
 #include "fakes/FakePlataforma.h"
 #include "migration/RootRemoto.h"
+#include "system/RutinasOdbc.h"
 
 namespace calverin {
 namespace {
@@ -40,10 +41,11 @@ TEST_P(Sentencias, AreSentInOrderWithThePasswordEscaped) {
   w.baseDatos.otrasSentencias = {Inserta(c.literal), Concede(c.literal), "Flush privileges"};
   HabilitaRootRemoto(L"C:\\Calverin\\Calverin.ini", c.clave);
 
-  ASSERT_EQ(w.baseDatos.ejecutadas.size(), 3u);
+  ASSERT_EQ(w.baseDatos.ejecutadas.size(), 4u);
   EXPECT_EQ(w.baseDatos.ejecutadas[0].sentencia, Inserta(c.literal));
   EXPECT_EQ(w.baseDatos.ejecutadas[1].sentencia, Concede(c.literal));
   EXPECT_EQ(w.baseDatos.ejecutadas[2].sentencia, "Flush privileges");
+  EXPECT_EQ(w.baseDatos.ejecutadas[3].sentencia, "SHOW GRANTS FOR 'root'@'%'");
   for (const auto& e : w.baseDatos.ejecutadas) EXPECT_EQ(e.base, "mysql");
   EXPECT_TRUE(w.ventana.mensajes.empty());
   EXPECT_EQ(w.baseDatos.ConexionesVivas(), 0);
@@ -90,9 +92,14 @@ TEST_P(Manejador, ReportsEachFailingOperationAndGoesOn) {
 
   std::vector<std::string> cajas;
   for (const auto& m : w.ventana.mensajes) {
+    cajas.push_back(Ascii(m.texto));
+    if (m.texto == kMensajeRootCerrada) continue;
     EXPECT_EQ(m.titulo, L"ERROR");
     EXPECT_EQ(m.estilo, platform::kMB_ICONERROR);
-    cajas.push_back(Ascii(m.texto));
+  }
+  if (!cajas.empty() && cajas.back() == Ascii(kMensajeRootCerrada)) {
+    EXPECT_EQ(w.ventana.mensajes.back().titulo, L"Atenci\u00f3n");
+    EXPECT_EQ(w.ventana.mensajes.back().estilo, platform::kMB_ICONEXCLAMATION);
   }
   EXPECT_EQ(cajas, GetParam().cajas);
   EXPECT_EQ(w.baseDatos.ejecutadas.size(), GetParam().sentencias);
@@ -104,7 +111,7 @@ const std::string kPrefijo = "[MySQL][ODBC 3.51 Driver][mysqld-4.0.16-nt]";
 INSTANTIATE_TEST_SUITE_P(
     Casos, Manejador,
     ::testing::Values(
-        CasoFallo{"all_well", [](fakes::FakePlataforma&) {}, {}, 3},
+        CasoFallo{"all_well", [](fakes::FakePlataforma&) {}, {}, 4},
         // The row of root at "%" exists already: the server refuses the
         // insertion (errors in the command), silently; grant and reload run.
         CasoFallo{"insertion_refused_silently",
@@ -113,23 +120,38 @@ INSTANTIATE_TEST_SUITE_P(
                                       "mysql", "INSERT INTO user");
                   },
                   {},
-                  2},
+                  3},
+        // Every statement refused in silence (an account without the grant
+        // option, a syntax the server does not take): root is not open, and
+        // the one box says so.
         CasoFallo{"every_statement_refused_silently",
-                  [](fakes::FakePlataforma& w) { w.baseDatos.otrasSentencias.clear(); }, {}, 3},
+                  [](fakes::FakePlataforma& w) { w.baseDatos.otrasSentencias.clear(); }, {Ascii(kMensajeRootCerrada)},
+                  4},
+        CasoFallo{"grant_refused_as_access_denied",
+                  [](fakes::FakePlataforma& w) {
+                    w.baseDatos.Falla(Llamada::ExecDirect,
+                                      {"42000", 1044, "Access denied for user 'root'@'localhost' to database 'mysql'"},
+                                      "mysql", "GRANT ALL");
+                  },
+                  {Ascii(kMensajeRootCerrada)},
+                  3},
         // A link lost on the grant is not a refusal: it is boxed, and the
         // reload is still tried.
         CasoFallo{"grant_lost_with_the_connection",
                   [](fakes::FakePlataforma& w) {
                     w.baseDatos.Falla(Llamada::ExecDirect, FakeBaseDatos::ConexionPerdida(), "mysql", "GRANT", -1, 1);
                   },
-                  {"Error -2147467259, " + kPrefijo + "Lost connection to MySQL server during query"},
-                  2},
+                  {"Error -2147467259, " + kPrefijo + "Lost connection to MySQL server during query",
+                   Ascii(kMensajeRootCerrada)},
+                  3},
         // No connection: the three statements fail, each with its box, and
         // the connection variable is still closed.
         CasoFallo{"no_connection",
                   [](fakes::FakePlataforma& w) { w.baseDatos.enMarcha = false; },
-                  std::vector<std::string>(3, "Error -2147467259, [MySQL][ODBC 3.51 Driver]Can't connect to MySQL "
-                                              "server on '127.0.0.1' (10061)"),
+                  {"Error -2147467259, [MySQL][ODBC 3.51 Driver]Can't connect to MySQL server on '127.0.0.1' (10061)",
+                   "Error -2147467259, [MySQL][ODBC 3.51 Driver]Can't connect to MySQL server on '127.0.0.1' (10061)",
+                   "Error -2147467259, [MySQL][ODBC 3.51 Driver]Can't connect to MySQL server on '127.0.0.1' (10061)",
+                   Ascii(kMensajeRootCerrada)},
                   0},
         // No component: its creation, the opening, the three statements and
         // the closing each fail for want of an object.
@@ -142,7 +164,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "Error 91, Variable de tipo Object o la variable de bloque With no est? establecida",
                    "Error 91, Variable de tipo Object o la variable de bloque With no est? establecida",
                    "Error 91, Variable de tipo Object o la variable de bloque With no est? establecida",
-                   "Error 91, Variable de tipo Object o la variable de bloque With no est? establecida"},
+                   "Error 91, Variable de tipo Object o la variable de bloque With no est? establecida",
+                   Ascii(kMensajeRootCerrada)},
                   0}),
     [](const auto& i) { return std::string(i.param.nombre); });
 
@@ -157,16 +180,58 @@ TEST(RootRemoto, ABoxNeverShowsThePassword) {
                     {"08S01", 2013, "Lost connection during 'GRANT ... IDENTIFIED BY 's\xE9\\'cr\\\\eto'' near s\xE9'cr\\eto"},
                     "mysql", "GRANT");
   HabilitaRootRemoto(L"C:\\Calverin\\Calverin.ini", clave);
-  ASSERT_EQ(w.ventana.mensajes.size(), 1u);
+  ASSERT_EQ(w.ventana.mensajes.size(), 2u);
   const std::wstring& texto = w.ventana.mensajes[0].texto;
   EXPECT_EQ(texto.find(L"cr"), std::wstring::npos) << Ascii(texto);
   EXPECT_NE(texto.find(L"********"), std::wstring::npos) << Ascii(texto);
 }
 
 TEST(RootRemoto, OcultaClaveCoversBothForms) {
+  fakes::FakePlataforma w;
   EXPECT_EQ(OcultaClave(L"near 'a\\'b' and a'b", L"a'b"), L"near '********' and ********");
   EXPECT_EQ(OcultaClave(L"nothing here", L"zzz"), L"nothing here");
   EXPECT_EQ(OcultaClave(L"text", L""), L"text");
+}
+
+// The literal is escaped on the bytes that are sent: in a double-byte code
+// page a character whose second byte is a backslash gets that byte escaped
+// (the server reads the bytes one by one), and the statement carries exactly
+// those bytes. A character the code page cannot carry is never sent as "?".
+TEST(RootRemoto, TheLiteralIsEscapedOnTheBytesSent) {
+  struct Caso {
+    const char* nombre;
+    int pagina;
+    std::wstring clave;
+    std::string enviado;  // the grant's literal as the server receives it; empty: nothing sent
+  };
+  const Caso casos[] = {
+      {"932, second byte a backslash", 932, L"a\u8868b", "'a\x95\x5C\x5C" "b'"},
+      {"932, two of them and a quote", 932, L"\u30BD'\u8868", "'\x83\x5C\x5C\\'\x95\x5C\x5C'"},
+      {"932, an ordinary pair", 932, L"\u3042", "'\x82\xA0'"},
+      {"1252, outside the code page", 1252, L"clave\u03A9", ""},
+      {"932, outside the code page", 932, L"\u00e9", ""},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    fakes::FakePlataforma w;
+    w.paginaCodigos.pagina = c.pagina;
+    w.baseDatos.otrasSentencias = {"Flush privileges"};
+    if (!c.enviado.empty()) w.baseDatos.otrasSentencias.insert(Concede(c.enviado));
+    EXPECT_EQ(CabeEnAnsi(c.clave), !c.enviado.empty());
+    HabilitaRootRemoto(L"C:\\Calverin\\Calverin.ini", c.clave);
+    std::vector<std::string> concesiones;
+    for (const auto& e : w.baseDatos.ejecutadas) {
+      if (e.sentencia.rfind("GRANT", 0) == 0) concesiones.push_back(e.sentencia);
+    }
+    if (c.enviado.empty()) {
+      EXPECT_TRUE(concesiones.empty()) << "nothing sent with a character turned into another";
+      ASSERT_FALSE(w.ventana.mensajes.empty());
+      EXPECT_EQ(w.ventana.mensajes[0].texto.rfind(L"Error 5, ", 0), 0u);
+    } else {
+      EXPECT_EQ(concesiones, std::vector<std::string>{Concede(c.enviado)});
+      EXPECT_TRUE(w.ventana.mensajes.empty()) << Ascii(w.ventana.mensajes.empty() ? L"" : w.ventana.mensajes[0].texto);
+    }
+  }
 }
 
 }  // namespace

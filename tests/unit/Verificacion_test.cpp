@@ -657,6 +657,50 @@ TEST_F(VerificacionTest, TheCountsOfEveryTableStayBesideTheDump) {
             "ventas\tClientes\t3\t3\r\nventas\tfacturas\t3\t2\r\ncompras\tproveedores\t3\t3\r\n");
 }
 
+// The excluded databases that the dump carries are restored from it: their
+// tables are counted too (those whose line is in their section, in any
+// order), never reported; the server's own "mysql" is not. A table of theirs
+// that cannot be counted leaves a restore nobody could check: an error.
+TEST_F(VerificacionTest, TheExcludedDatabasesOfTheDumpAreCountedNotReported) {
+  for (LecturaRespaldo l : {LecturaRespaldo::UnaVez, LecturaRespaldo::Literal}) {
+    SCOPED_TRACE(l == LecturaRespaldo::UnaVez ? "one reading" : "literal reading");
+    fakes::FakePlataforma p;
+    p.archivos.PonCarpeta("C:\\Calverin");
+    p.perfil.PonContenido(kIni, "[Programa]\r\nProceso actual=1\r\n");
+    lectura = l;
+    for (const auto& b : std::vector<BaseEnDump>{{"ventas", {"clientes"}},
+                                                 {"test", {"t", "u"}},
+                                                 {"actualizaciones", {"cambios", "nueva"}},
+                                                 {"temporalita7", {"tmp"}}}) {
+      p.baseDatos.PonBase(b.nombre, b.tablas);
+      for (const auto& t : b.tablas) p.baseDatos.filas[b.nombre + "." + t] = kFilasDump;
+    }
+    p.baseDatos.filas["test.u"] = 5;  // more than the dump: no alert for it
+    // The dump lists test's tables in another order than the server, and
+    // lacks actualizaciones.nueva and temporalita7 altogether.
+    p.archivos.PonArchivo(kDump, Dump({{"mysql", {"user"}},
+                                       {"ventas", {"clientes"}},
+                                       {"test", {"u", "t"}},
+                                       {"actualizaciones", {"cambios"}}}));
+    EXPECT_TRUE(Verifica());
+    EXPECT_FALSE(f.verificacion.HayAlertas);
+    EXPECT_EQ(p.archivos.Contenido(kReporte), "");
+    EXPECT_EQ(p.archivos.Contenido(kFilas),
+              "Base de datos\tTabla\tFilas en el respaldo\tFilas en el servidor\r\n"
+              "ventas\tclientes\t3\t3\r\ntest\tt\t3\t3\r\ntest\tu\t3\t5\r\nactualizaciones\tcambios\t3\t3\r\n");
+
+    // A table of theirs that cannot be counted.
+    p.baseDatos.Falla(fakes::FakeBaseDatos::Llamada::ExecDirect, fakes::FakeBaseDatos::ConexionPerdida(),
+                      "actualizaciones", "SELECT COUNT(*)");
+    EXPECT_FALSE(Verifica());
+    EXPECT_EQ(p.archivos.Contenido(kReporte),
+              kSangria + "No se pudieron contar las filas de la base de datos 'actualizaciones' en el servidor: "
+                         "[MySQL][ODBC 3.51 Driver][mysqld-4.0.16-nt]Lost connection to MySQL server during query\r\n");
+    EXPECT_EQ(p.baseDatos.ConexionesVivas(), 0);
+    EXPECT_EQ(p.archivos.ArchivosAbiertos(), 0);
+  }
+}
+
 // A verification that cannot leave its counts does not vouch for the dump.
 TEST_F(VerificacionTest, CountsThatCannotBeWrittenFailTheVerification) {
   Servidor({{"ventas", {"clientes"}}});

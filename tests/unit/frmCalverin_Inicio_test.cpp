@@ -197,6 +197,32 @@ TEST_F(InicioTest, ElServidorSeReconocePorLaEntradaDeDesinstalacion) {
             L"Este equipo se reconoció como: SERVIDOR\r\n\r\nEjecución de opciones: AUTOMÁTICA");
 }
 
+// The old server's entry goes at step 3: a server whose settings file was
+// lost afterwards is known by the verified dump in its folder (the dump and
+// its counts), which a terminal never makes. One of the two is not enough.
+TEST(Inicio, SinRolGuardadoElRespaldoVerificadoHaceServidor) {
+  struct Caso {
+    const char* nombre;
+    bool respaldo;
+    bool filas;
+    bool servidor;
+  };
+  const Caso casos[] = {{"dump and counts", true, true, true},
+                        {"dump alone", true, false, false},
+                        {"counts alone", false, true, false},
+                        {"neither", false, false, false}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    Maquina m;
+    m.w.archivos.PonCarpeta("C:\\Calverin");
+    if (c.respaldo) m.w.archivos.PonArchivo("C:\\Calverin\\RespaldoQMV.sql", "-- MySQL dump 9.10\r\n");
+    if (c.filas) m.w.archivos.PonArchivo("C:\\Calverin\\Filas del respaldo.txt", "ventas\tclientes\t3\t3\r\n");
+    m.Arranca();
+    EXPECT_EQ(m.form.EsServidor, c.servidor);
+    EXPECT_EQ(m.Ini(L"Programa", L"Es servidor"), c.servidor ? L"S" : L"N");
+  }
+}
+
 TEST(Inicio, EsServidorGuardadoNuncaSeReevalua) {
   struct Caso {
     std::wstring guardado;

@@ -135,10 +135,25 @@ class AccionesAnotadas : public AccionesMigracion {
     return restauracionCompleta;
   }
   EstadoRestauracion estadoRestauracion = EstadoRestauracion::Ninguna;
+  std::wstring motivoEstado = L"no se pudieron contar las filas de la tabla 'datos1.clientes': Table is marked as "
+                              L"crashed";
   bool descartable = true;
-  EstadoRestauracion ExaminaRestauracion(std::wstring&) override { return estadoRestauracion; }
-  bool DescartaRestauracion(std::wstring&) override {
-    d_.push_back("DescartaRestauracion");
+  Descarte descarte{{L"datos1", L"datos2"}, {}, L""};
+  ExamenRestauracion ExaminaRestauracion(std::wstring&) override {
+    ExamenRestauracion x;
+    x.estado = estadoRestauracion;
+    if (x.estado == EstadoRestauracion::Desconocido) x.motivo = motivoEstado;
+    if (x.estado == EstadoRestauracion::Parcial) x.conFilas = {L"datos1", L"datos2"};
+    return x;
+  }
+  Descarte PruebaDescarte(std::wstring&) override {
+    d_.push_back("PruebaDescarte");
+    return descarte;
+  }
+  bool DescartaRestauracion(std::wstring&, const std::vector<std::wstring>& bases) override {
+    std::string nombres;
+    for (const auto& b : bases) nombres += " " + Ascii(b);
+    d_.push_back("DescartaRestauracion" + nombres);
     return descartable;
   }
 
@@ -835,18 +850,32 @@ TEST(Proceder, ElPaso8SegunLoQueYaTieneElServidorNuevo) {
     bool descartable;
     Diario diario;
     const wchar_t* marcaDespues;
+    std::deque<bool> respuestas = {true};  // to the Yes/No boxes
+    Descarte descarte = {{L"datos1", L"datos2"}, {}, L""};
   };
   const Caso casos[] = {
       {"nothing there: the restore runs", E::Ninguna, L"", true, true,
        {"CreaRestaura", "ask password", "del autostart", kRestaura, kComprueba, kHabilita, "save 9"}, L"N"},
       {"every row there: root only", E::Completa, L"", true, true,
        {"CreaRestaura", "ask password", "del autostart", kHabilita, "save 9"}, L"N"},
-      {"a broken-off restore of ours: dropped, run again", E::Parcial, L"S", true, true,
-       {"CreaRestaura", "DescartaRestauracion", "ask password", "del autostart", kRestaura, kComprueba, kHabilita,
-        "save 9"},
+      {"a broken-off restore of ours: proven, asked, dropped, run again", E::Parcial, L"S", true, true,
+       {"CreaRestaura", "PruebaDescarte", "box Atenci?n", "DescartaRestauracion datos1 datos2", "ask password",
+        "del autostart", kRestaura, kComprueba, kHabilita, "save 9"},
        L"N"},
+      {"the user says No: nothing dropped, stop", E::Parcial, L"S", true, true,
+       {"CreaRestaura", "PruebaDescarte", "box Atenci?n"}, L"S", {false}},
+      {"a table that is not the dump's: nothing dropped, stop", E::Parcial, L"S", true, true,
+       {"CreaRestaura", "PruebaDescarte", "box Atenci?n"}, L"S", {true},
+       {{L"datos2"}, {L"La tabla 'datos1.nueva' no est\u00e1 en el respaldo."}, L""}},
+      {"cannot tell what may be dropped: stop", E::Parcial, L"S", true, true,
+       {"CreaRestaura", "PruebaDescarte", "box Atenci?n"}, L"S", {true}, {{}, {}, L"no se pudo revisar"}},
+      {"the new server cannot be told: stop, nothing restored", E::Desconocido, L"S", true, true,
+       {"CreaRestaura", "box Atenci?n"}, L"S"},
+      {"the new server cannot be told, manual: stop too", E::Desconocido, L"", false, true,
+       {"del autostart", "del autostart", "del autostart", "CreaRestaura", "box Atenci?n"}, L""},
       {"its databases cannot be dropped: stop", E::Parcial, L"S", true, false,
-       {"CreaRestaura", "DescartaRestauracion", "box Atenci?n"}, L"S"},
+       {"CreaRestaura", "PruebaDescarte", "box Atenci?n", "DescartaRestauracion datos1 datos2", "box Atenci?n"},
+       L"S"},
       {"other data there, automatic: stop", E::Parcial, L"", true, true, {"CreaRestaura", "box Atenci?n"}, L""},
       {"other data there, manual: no restore, root", E::Parcial, L"N", false, true,
        {"del autostart", "del autostart", "del autostart", "CreaRestaura", "box Atenci?n", "ask password", kHabilita,
@@ -864,6 +893,8 @@ TEST(Proceder, ElPaso8SegunLoQueYaTieneElServidorNuevo) {
     r.diario.clear();
     r.acciones.estadoRestauracion = c.estado;
     r.acciones.descartable = c.descartable;
+    r.acciones.descarte = c.descarte;
+    r.w.ventana.respuestas = c.respuestas;
     r.Pulsa();
     Diario hasta9;
     for (const auto& d : r.diario) {
@@ -873,6 +904,56 @@ TEST(Proceder, ElPaso8SegunLoQueYaTieneElServidorNuevo) {
     EXPECT_EQ(hasta9, c.diario);
     EXPECT_EQ(LeeIni(L"Programa", L"Restauraci\u00f3n en curso", ini), c.marcaDespues);
     EXPECT_TRUE(r.form.ClaveRoot.empty());
+  }
+}
+
+// The boxes of step 8 before a restore say what they stand on: the
+// databases to drop, each table that keeps its database, what could not be
+// told.
+TEST(Proceder, LasCajasDelPaso8NombranLoQueVen) {
+  using E = EstadoRestauracion;
+  struct Caso {
+    const char* nombre;
+    E estado;
+    Descarte descarte;
+    bool pregunta;
+    std::wstring texto;
+  };
+  const Caso casos[] = {
+      {"consent", E::Parcial, {{L"datos1", L"datos2"}, {}, L""}, true,
+       L"Una restauraci\u00f3n anterior del respaldo qued\u00f3 interrumpida. Para empezarla de nuevo se borrar\u00e1n "
+       L"del servidor nuevo estas bases de datos, que solo tienen tablas del respaldo y no m\u00e1s filas que "
+       L"\u00e9l:\r\n    datos1\r\n    datos2\r\n\r\n\u00bfBorrarlas y restaurar de nuevo el respaldo?"},
+      {"refused", E::Parcial,
+       {{L"datos2"},
+        {L"La tabla 'datos1.nueva' no est\u00e1 en el respaldo.",
+         L"La tabla 'datos1.clientes' tiene m\u00e1s filas en el servidor nuevo que en el respaldo: 12 en el servidor "
+         L"nuevo, 10 en el respaldo."},
+        L""},
+       false,
+       L"Una restauraci\u00f3n anterior del respaldo qued\u00f3 interrumpida, pero el servidor nuevo tiene en esas bases "
+       L"de datos datos que no vienen del respaldo, y no se borran:\r\n    La tabla 'datos1.nueva' no est\u00e1 en el "
+       L"respaldo.\r\n    La tabla 'datos1.clientes' tiene m\u00e1s filas en el servidor nuevo que en el respaldo: 12 "
+       L"en el servidor nuevo, 10 en el respaldo.\r\nNo se restaur\u00f3 nada. Revise esas bases de datos (guarde "
+       L"aparte o quite lo que no venga del respaldo) y pulse Iniciar de nuevo.\r\nProceso detenido"},
+      {"cannot tell", E::Desconocido, {}, false,
+       L"No se pudo saber qu\u00e9 tiene el servidor nuevo de las bases de datos del respaldo: no se pudieron contar "
+       L"las filas de la tabla 'datos1.clientes': Table is marked as crashed\r\nNo se restaur\u00f3 nada. Compruebe "
+       L"que el servidor nuevo est\u00e1 en marcha y responde, y pulse Iniciar de nuevo.\r\nProceso detenido"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    Corrida r(Servidor(L"8"));
+    std::wstring ini = L"C:\\Calverin\\Calverin.ini";
+    GrabaIni(L"Programa", L"Restauraci\u00f3n en curso", L"S", ini);
+    r.acciones.estadoRestauracion = c.estado;
+    r.acciones.descarte = c.descarte;
+    r.Pulsa();
+    ASSERT_EQ(r.w.ventana.mensajes.size(), 1u);
+    EXPECT_EQ(r.w.ventana.mensajes[0].texto, c.texto);
+    EXPECT_EQ(r.w.ventana.mensajes[0].pregunta, c.pregunta);
+    EXPECT_EQ(r.w.ventana.mensajes[0].titulo, L"Atenci\u00f3n");
+    EXPECT_EQ(r.w.ventana.mensajes[0].estilo, c.pregunta ? platform::kMB_ICONEXCLAMATION : platform::kMB_ICONERROR);
   }
 }
 
@@ -897,40 +978,162 @@ TEST(Proceder, UnRespaldoEnUsoDetieneLosPasos0y8) {
   }
 }
 
-// A new dump makes the counts of the one before it worthless.
-TEST(Proceder, UnRespaldoNuevoBorraLasFilasDelAnterior) {
+// A new dump never writes over the one before it, nor over its counts: both
+// take dated names (a second one in the same second another), and the status
+// label says so while the new dump is made. The counts must not vouch for
+// the new dump.
+TEST(Proceder, UnRespaldoNuevoGuardaApartElAnterior) {
+  struct Caso {
+    const char* nombre;
+    bool respaldo;  // a dump with bytes
+    bool filas;
+    std::vector<std::string> ocupados;  // dated names already taken
+    std::string sufijo;                 // of the names kept aside
+  };
+  const Caso casos[] = {
+      {"dump and counts", true, true, {}, " 20261216-090507"},
+      {"the name taken", true, true, {"C:\\Calverin\\Filas del respaldo 20261216-090507.txt"}, " 20261216-090507 (2)"},
+      {"counts alone", false, true, {}, " 20261216-090507"},
+      {"nothing before", false, false, {}, ""},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    Corrida r(Servidor());
+    if (c.respaldo) r.w.archivos.PonArchivo("C:\\Calverin\\RespaldoQMV.sql", "-- MySQL dump 9.10\r\nviejo\r\n");
+    if (c.filas) r.w.archivos.PonArchivo("C:\\Calverin\\Filas del respaldo.txt", "datos1\tclientes\t1\t1\r\n");
+    for (const auto& o : c.ocupados) r.w.archivos.PonArchivo(o, "otro");
+    std::wstring etiqueta;
+    r.procesos.AgregaPrograma("C:\\Calverin\\respalda.bat", 2000);
+    auto cede = r.w.ventana.alCeder;
+    r.w.ventana.alCeder = [&] {
+      if (r.w.ventana.Visible(Control::Label1) && etiqueta.empty()) etiqueta = r.w.ventana.Texto(Control::Label1);
+      if (cede) cede();
+    };
+    r.Pulsa();
+    EXPECT_EQ(r.diario.at(1), kRespalda);
+    EXPECT_FALSE(r.w.archivos.Existe("C:\\Calverin\\Filas del respaldo.txt")) << "not beside the new dump";
+    const std::string respaldo = "C:\\Calverin\\RespaldoQMV" + c.sufijo + ".sql";
+    const std::string filas = "C:\\Calverin\\Filas del respaldo" + c.sufijo + ".txt";
+    if (c.respaldo) {
+      EXPECT_EQ(r.w.archivos.Contenido(respaldo), "-- MySQL dump 9.10\r\nviejo\r\n");
+      EXPECT_NE(etiqueta.find(L"El respaldo anterior se guard\u00f3 aparte como 'RespaldoQMV" +
+                              std::wstring(c.sufijo.begin(), c.sufijo.end()) + L".sql'."),
+                std::wstring::npos)
+          << Ascii(etiqueta);
+    } else {
+      EXPECT_EQ(etiqueta.find(L"guard"), std::wstring::npos) << Ascii(etiqueta);
+    }
+    if (c.filas) EXPECT_EQ(r.w.archivos.Contenido(filas), "datos1\tclientes\t1\t1\r\n");
+  }
+}
+
+// A dump before this one that cannot be kept aside is not written over: the
+// new dump is not made.
+TEST(Proceder, SiNoSePuedeGuardarElAnteriorNoSeRespalda) {
   Corrida r(Servidor());
+  r.w.archivos.PonArchivo("C:\\Calverin\\RespaldoQMV.sql", "-- MySQL dump 9.10\r\n");
+  r.w.archivos.PonArchivo("C:\\Calverin\\Filas del respaldo.txt", "datos1\tclientes\t1\t1\r\n");
+  r.w.archivos.Bloquea("C:\\Calverin\\Filas del respaldo.txt");
+  r.Pulsa();
+  EXPECT_EQ(r.diario, (Diario{"CreaRespalda c:\\mysql\\bin\\", "box Atenci?n"}));
+  EXPECT_EQ(r.w.ventana.mensajes.back().texto.rfind(L"No se pudo guardar aparte el respaldo anterior "
+                                                    L"(C:\\Calverin\\RespaldoQMV.sql): ",
+                                                    0),
+            0u);
+  EXPECT_EQ(r.Ini(L"Proceso actual"), L"0");
+}
+
+// Once the old server is gone, its verified dump is the data: step 0 asks
+// before dumping again. No (the default) goes on with that dump, without
+// verifying it again; Yes keeps it aside and dumps.
+TEST(Proceder, SinElServidorViejoElPaso0Pregunta) {
+  struct Caso {
+    const char* nombre;
+    bool automatico;
+    std::deque<bool> respuestas;
+    Diario diario;
+  };
+  const Caso casos[] = {
+      {"automatic, No: on with the verified dump", true, {false},
+       {"box Atenci?n", "save 1", "save 2", "save 3", "save 4"}},
+      {"automatic, Yes: a new dump", true, {true},
+       {"box Atenci?n", "CreaRespalda c:\\mysql\\bin\\", kRespalda, "save 1", "VerificaRespaldo", "save 2"}},
+      {"manual, No", false, {false}, {"box Atenci?n", "del autostart", "del autostart", "del autostart",
+                                      "del autostart", "del autostart", "box Fin"}},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    Maquina m = SinDesinstaladores(L"0");
+    m.automatico = c.automatico;
+    Corrida r(m);
+    if (!c.automatico) r.MarcaSolo({0, 1});
+    r.w.archivos.PonArchivo("C:\\Calverin\\RespaldoQMV.sql", "-- MySQL dump 9.10\r\nverificado\r\n");
+    r.w.archivos.PonArchivo("C:\\Calverin\\Filas del respaldo.txt", "datos1\tclientes\t1\t1\r\n");
+    r.w.ventana.respuestas = c.respuestas;
+    r.Pulsa();
+    Diario principio(r.diario.begin(), r.diario.begin() + std::min(r.diario.size(), c.diario.size()));
+    EXPECT_EQ(principio, c.diario);
+    const auto& caja = r.w.ventana.mensajes.at(0);
+    EXPECT_TRUE(caja.pregunta);
+    EXPECT_NE(caja.texto.find(L"\u00bfHacer un respaldo nuevo?"), std::wstring::npos);
+    EXPECT_NE(caja.texto.find(L"C:\\Calverin\\RespaldoQMV.sql"), std::wstring::npos);
+    if (c.respuestas.front()) {
+      EXPECT_EQ(r.w.archivos.Contenido("C:\\Calverin\\RespaldoQMV 20261216-090507.sql"),
+                "-- MySQL dump 9.10\r\nverificado\r\n");
+    } else {
+      EXPECT_EQ(r.w.archivos.Contenido("C:\\Calverin\\RespaldoQMV.sql"), "-- MySQL dump 9.10\r\nverificado\r\n");
+      EXPECT_TRUE(r.w.archivos.Existe("C:\\Calverin\\Filas del respaldo.txt"));
+    }
+  }
+  // With the old server still installed nothing is asked.
+  Corrida r(Servidor());
+  r.w.archivos.PonArchivo("C:\\Calverin\\RespaldoQMV.sql", "-- MySQL dump 9.10\r\n");
   r.w.archivos.PonArchivo("C:\\Calverin\\Filas del respaldo.txt", "datos1\tclientes\t1\t1\r\n");
   r.Pulsa();
-  EXPECT_EQ(r.diario.at(1), kRespalda);
-  EXPECT_FALSE(r.w.archivos.Existe("C:\\Calverin\\Filas del respaldo.txt"));
+  EXPECT_EQ(r.diario.at(0), "CreaRespalda c:\\mysql\\bin\\");
 }
 
 // A restore that did not bring every row back stops the run at step 8: not
-// ticked, not passed, root not opened, the password forgotten all the same.
+// ticked, not passed, root not opened, the password forgotten all the same;
+// unless the user, told, chooses to go on with the known differences: then
+// the step is passed (the flag cleared, the report kept) and root opened.
 TEST(Proceder, UnaRestauracionIncompletaDetieneLaCorrida) {
   for (bool automatico : {true, false}) {
-    SCOPED_TRACE(automatico ? "automatic" : "manual");
-    Maquina m = Servidor(L"8");
-    m.automatico = automatico;
-    Corrida r(m);
-    if (!automatico) r.MarcaSolo({8, 9});
-    r.acciones.restauracionCompleta = false;
-    r.Pulsa();
-    Diario esperado = {"CreaRestaura", "ask password", "del autostart", kRestaura, kComprueba, "box Errores detectados"};
-    if (!automatico) esperado = {"del autostart", "del autostart", "del autostart", "CreaRestaura", "ask password",
-                                 kRestaura, kComprueba, "box Errores detectados"};
-    EXPECT_EQ(r.diario, esperado);
-    ASSERT_FALSE(r.w.ventana.mensajes.empty());
-    EXPECT_EQ(r.w.ventana.mensajes.back().texto,
-              L"La restauraci\u00f3n no trajo todas las filas del respaldo al servidor nuevo. Puede revisar las "
-              L"diferencias en el archivo\r\nC:\\Calverin\\Errores de la restauraci\u00f3n.txt\r\nEl respaldo y la "
-              L"carpeta de datos del servidor anterior siguen intactos.\r\nProceso detenido");
-    EXPECT_EQ(r.w.ventana.mensajes.back().estilo, platform::kMB_ICONERROR);
-    EXPECT_EQ(r.Ini(L"Proceso actual"), L"8");
-    EXPECT_EQ(r.w.ventana.Marca(chkUnistal(8)), automatico ? 0 : 1);
-    EXPECT_TRUE(r.form.ClaveRoot.empty());
-    EXPECT_FALSE(r.form.HayClaveRoot);
+    for (bool sigue : {false, true}) {
+      SCOPED_TRACE(std::string(automatico ? "automatic" : "manual") + (sigue ? ", Yes" : ", No"));
+      Maquina m = Servidor(L"8");
+      m.automatico = automatico;
+      Corrida r(m);
+      if (!automatico) r.MarcaSolo({8, 9});
+      r.acciones.restauracionCompleta = false;
+      r.w.ventana.respuestas = {sigue};
+      r.Pulsa();
+      Diario esperado = {"CreaRestaura", "ask password", "del autostart", kRestaura, kComprueba,
+                         "box Errores detectados"};
+      if (!automatico) {
+        esperado = {"del autostart", "del autostart", "del autostart", "CreaRestaura", "ask password",
+                    kRestaura, kComprueba, "box Errores detectados"};
+      }
+      if (sigue) esperado.push_back(kHabilita);
+      Diario visto(r.diario.begin(), r.diario.begin() + std::min(r.diario.size(), esperado.size()));
+      EXPECT_EQ(visto, esperado);
+      ASSERT_FALSE(r.w.ventana.mensajes.empty());
+      const auto& caja = r.w.ventana.mensajes.at(0);
+      EXPECT_EQ(caja.texto,
+                L"La restauraci\u00f3n no trajo todas las filas del respaldo al servidor nuevo. Puede revisar las "
+                L"diferencias en el archivo\r\nC:\\Calverin\\Errores de la restauraci\u00f3n.txt\r\nEl respaldo y la "
+                L"carpeta de datos del servidor anterior siguen intactos.\r\n\r\n\u00bfSeguir de todos modos con "
+                L"estas diferencias? S\u00ed: el paso se da por hecho, se abre root y se sigue. No: el proceso se "
+                L"detiene.");
+      EXPECT_TRUE(caja.pregunta);
+      EXPECT_EQ(caja.estilo, platform::kMB_ICONERROR);
+      EXPECT_EQ(r.Ini(L"Restauraci\u00f3n en curso"), sigue ? L"N" : L"S");
+      if (automatico) EXPECT_EQ(r.Ini(L"Proceso actual"), sigue ? L"9" : L"8");
+      if (automatico) EXPECT_EQ(r.w.ventana.Marca(chkUnistal(8)), sigue ? 1 : 0);
+      EXPECT_EQ(std::count(r.diario.begin(), r.diario.end(), "RestauraCarpetas"), sigue ? 1 : 0);
+      EXPECT_TRUE(r.form.ClaveRoot.empty());
+      EXPECT_FALSE(r.form.HayClaveRoot);
+    }
   }
 }
 
@@ -958,6 +1161,10 @@ TEST(Proceder, LaClaveDeRootSePideAlEmpezarElPaso8) {
        {"ask password", "box Atenci?n", kRestaura, "box Fin"}},
       {"manual pass of step 8", false, {{true, L"Zq'9\\x\"\"", L"Zq'9\\x\"\""}},
        {"ask password", kRestaura, kH, "box Fin"}},
+      // The code page cannot carry it: it would reach the server as "?".
+      {"a character outside the code page, then accepted", true,
+       {{true, L"Zq\u03A9", L"Zq\u03A9"}, {true, L"Zq'9\\x\"\"", L"Zq'9\\x\"\""}},
+       {"ask password", "box Atenci?n", "ask password", kRestaura, kH, "box Fin"}},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nombre);
@@ -984,6 +1191,12 @@ TEST(Proceder, LaClaveDeRootSePideAlEmpezarElPaso8) {
     }
     EXPECT_TRUE(r.form.ClaveRoot.empty()) << "wiped once used";
     EXPECT_FALSE(r.form.HayClaveRoot);
+    for (const auto& b : r.w.ventana.mensajes) {
+      if (b.texto.find(L"p\u00e1gina de c\u00f3digos") != std::wstring::npos) {
+        EXPECT_EQ(b.texto, L"La contrase\u00f1a tiene caracteres que este equipo no puede enviar al servidor tal "
+                           L"como se escriben (fuera de su p\u00e1gina de c\u00f3digos). Escriba otra contrase\u00f1a.");
+      }
+    }
   }
 }
 

@@ -46,6 +46,11 @@ class VentanaAnotadora : public platform::Ventana {
   void MuestraMensaje(const std::wstring& texto, int estilo, const std::wstring& titulo) override {
     mensajes.push_back({texto, estilo, titulo});
   }
+  // A Yes/No box is recorded and answered No, its default.
+  bool Pregunta(const std::wstring& texto, int estilo, const std::wstring& titulo) override {
+    mensajes.push_back({texto, estilo, titulo});
+    return false;
+  }
   bool PideClave(std::wstring& clave, std::wstring& confirmacion) override {
     clave.clear();
     confirmacion.clear();
