@@ -210,6 +210,11 @@ TEST_F(CasosBaseDatos, Sentencias) {
       {"Show tables", {platform::kSQL_SUCCESS, ""}, 1, {"clientes", "ventas"}},
       // ER_PARSE_ERROR, SQLSTATE 42000.
       {"Esto no es una sentencia", {platform::kSQL_ERROR, "42000", 1064}, 0, {}},
+      // What the restore's state and root's grants are told by: the server's
+      // numbers, whatever the language of its messages. ER_NO_SUCH_TABLE,
+      // SQLSTATE 42S02; ER_NONEXISTING_GRANT, SQLSTATE 42000.
+      {"SELECT COUNT(*) FROM `calverin_no_existe`", {platform::kSQL_ERROR, "42S02", 1146}, 0, {}},
+      {"SHOW GRANTS FOR 'calverin_nadie'@'%'", {platform::kSQL_ERROR, "42000", 1141}, 0, {}},
   };
   for (const Caso& c : casos) {
     const platform::ManejadorSql s = NuevaSentencia(kBase);

@@ -50,11 +50,11 @@ fl_espera 60 "the run past the verification (the old driver's uninstaller)" eval
   cv_die "the run did not go past the verification" "$(iconv -f CP1252 -t UTF-8 "$CV_DIR/Errores del respaldo.txt" 2>/dev/null | head -n 8)"
 cv_read_controls paso-2
 cv_expect_steps "steps 0 and 1 done, step 2 current" ticked=XX........ bold=..X.......
-# The counts of the verification: every table of the old server, its rows.
-# (The verification counts the application's databases: not "test",
-# "actualizaciones" nor the "temporalita" ones.)
+# The counts of the verification: every table of the old server, its rows
+# (the excluded databases "test", "actualizaciones" and the "temporalita"
+# ones too: the dump carries them and the restore brings them back).
 cv_expect_eq "the verified dump holds every table's rows of the old server" \
-  "$(awk '$1 !~ /^(test|actualizaciones|temporalita[^.]*)[.]/ {print $1, $2}' "$CV_OUT/cifras-viejo.txt" | sort)" \
+  "$(awk '$1 !~ /^(mysql|information_schema|performance_schema)[.]/ {print $1, $2}' "$CV_OUT/cifras-viejo.txt" | sort)" \
   "$(iconv -f CP1252 -t UTF-8 "$CV_DIR/Filas del respaldo.txt" | tr -d '\r' |
      awk -F '\t' 'NR == FNR { split($0, a, " "); k[a[1]]; next } ($1 "." $2) in k { print $1 "." $2, $3 }' \
        "$CV_OUT/cifras-viejo.txt" - | sort)"
