@@ -48,6 +48,12 @@ class Procesos {
   // the file with its default action. Above 32 on success.
   virtual std::intptr_t ShellExecuteA(VentanaSO propietaria, const std::string& archivo,
                                       const std::string& carpeta, int mostrar) = 0;
+  // ShellExecuteExA with SEE_MASK_NOCLOSEPROCESS, for the same opening: the
+  // handle of the process that Windows started for it (0 when it started
+  // none, or the opening failed), and what ShellExecuteA would have returned
+  // in instancia (hInstApp: above 32 on success).
+  virtual Manejador ShellExecuteExA(VentanaSO propietaria, const std::string& archivo, const std::string& carpeta,
+                                    int mostrar, std::intptr_t& instancia) = 0;
 };
 
 }  // namespace calverin::platform

@@ -60,6 +60,21 @@ std::int32_t AbreDocumento(const std::wstring& archivo, platform::VentanaSO prop
   return static_cast<std::int32_t>(resultado);
 }
 
+platform::Manejador AbreYConserva(const std::wstring& archivo, platform::VentanaSO propietaria) {
+  auto& sistema = Sistema();
+  std::intptr_t instancia = 0;
+  return sistema.procesos->ShellExecuteExA(propietaria, AAnsi(archivo), AAnsi(sistema.programa->Carpeta()),
+                                           platform::kSW_SHOWMAXIMIZED, instancia);
+}
+
+bool SigueEnMarcha(platform::Manejador proceso) {
+  return proceso != 0 && Sistema().procesos->WaitForSingleObject(proceso, 0) == platform::kWAIT_TIMEOUT;
+}
+
+void CierraProceso(platform::Manejador proceso) {
+  if (proceso != 0) Sistema().procesos->CloseHandle(proceso);
+}
+
 platform::VentanaSO BuscaVentana(const std::wstring& titulo) {
   return Sistema().procesos->FindWindowA(AAnsi(titulo));
 }

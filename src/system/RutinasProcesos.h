@@ -31,6 +31,14 @@ bool EjecutaAtendiendo(const std::wstring& lineaComandos, std::uint32_t cada,
 // returned (above 32 on success).
 std::int32_t AbreDocumento(const std::wstring& archivo, platform::VentanaSO propietaria);
 
+// The same opening, keeping the process that Windows started for it (an
+// installer package's installer): its handle, 0 when none was started or
+// the opening failed. The caller closes it with CierraProceso.
+platform::Manejador AbreYConserva(const std::wstring& archivo, platform::VentanaSO propietaria);
+// True while the process runs (a wait of no time finds it running).
+bool SigueEnMarcha(platform::Manejador proceso);
+void CierraProceso(platform::Manejador proceso);
+
 // A top-level window whose caption is exactly the title (FindWindowA), or 0
 // when there is none.
 platform::VentanaSO BuscaVentana(const std::wstring& titulo);

@@ -54,4 +54,23 @@ std::intptr_t ProcesosWin32::ShellExecuteA(platform::VentanaSO propietaria, cons
   return reinterpret_cast<std::intptr_t>(r);
 }
 
+platform::Manejador ProcesosWin32::ShellExecuteExA(platform::VentanaSO propietaria, const std::string& archivo,
+                                                   const std::string& carpeta, int mostrar, std::intptr_t& instancia) {
+  SHELLEXECUTEINFOA info{};
+  info.cbSize = sizeof info;
+  info.fMask = SEE_MASK_NOCLOSEPROCESS;
+  info.hwnd = reinterpret_cast<HWND>(propietaria);
+  info.lpFile = archivo.c_str();
+  info.lpDirectory = carpeta.c_str();
+  info.nShow = mostrar;
+  const BOOL hecho = ::ShellExecuteExA(&info);
+  instancia = reinterpret_cast<std::intptr_t>(info.hInstApp);
+  if (!hecho) {
+    if (instancia > 32) instancia = SE_ERR_NOASSOC;  // failed without saying how
+    if (info.hProcess != nullptr) ::CloseHandle(info.hProcess);
+    return 0;
+  }
+  return reinterpret_cast<platform::Manejador>(info.hProcess);
+}
+
 }  // namespace calverin::win32

@@ -18,6 +18,8 @@ class ProcesosWin32 final : public platform::Procesos {
   platform::VentanaSO FindWindowA(const std::string& titulo) override;
   std::intptr_t ShellExecuteA(platform::VentanaSO propietaria, const std::string& archivo,
                               const std::string& carpeta, int mostrar) override;
+  platform::Manejador ShellExecuteExA(platform::VentanaSO propietaria, const std::string& archivo,
+                                      const std::string& carpeta, int mostrar, std::intptr_t& instancia) override;
 };
 
 }  // namespace calverin::win32

@@ -79,7 +79,10 @@ class frmCalverin : public platform::EventosVentana, public Progreso {
   std::wstring ClaveRoot;  // never written anywhere; see PideClaveRoot
   bool HayClaveRoot = false;
 
-  ~frmCalverin() override { OlvidaClaveRoot(); }
+  ~frmCalverin() override {
+    OlvidaClaveRoot();
+    SueltaInstalador();
+  }
 
  private:
   void GrabaPaso();
@@ -102,6 +105,11 @@ class frmCalverin : public platform::EventosVentana, public Progreso {
   bool TerminaRestauracion(const std::wstring& linea);
   void EsperaVentana();
   void EsperaCierre();
+  // The installer a step opened, while its windows are awaited: kept from one
+  // press to the next while it is still starting.
+  platform::Manejador instalador_ = 0;
+  std::wstring paqueteInstalador_;
+  void SueltaInstalador();
 };
 
 }  // namespace calverin

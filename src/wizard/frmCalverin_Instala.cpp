@@ -23,14 +23,30 @@ bool frmCalverin::InstalaYEspera(const std::wstring& paquete, const std::wstring
     return false;
   }
   VentanaEncontrada = false;
-  AbreDocumento(paquete, ventana.Handle());
+  // An installer started by an earlier press that is still on its way (a
+  // slow machine) is waited for, never started a second time.
+  if (!(instalador_ != 0 && paqueteInstalador_ == paquete && SigueEnMarcha(instalador_))) {
+    SueltaInstalador();
+    instalador_ = AbreYConserva(paquete, ventana.Handle());
+    paqueteInstalador_ = paquete;
+  }
   TituloVentana = titulo1;
   EsperaVentana();
   if (!VentanaEncontrada) {
-    // The installer did not start, or failed before its first window: the
-    // product is not installed, and the step must not pass for done.
     ventana.PonTimer2Activo(false);
     ventana.EnfocaVentana();
+    if (SigueEnMarcha(instalador_)) {
+      // Still starting: its process stays in hand for the next press.
+      ventana.MuestraMensaje(L"El instalador '" + paquete + L"' todav\u00eda se est\u00e1 iniciando: no mostr\u00f3 su "
+                                 L"ventana \"" + titulo1 +
+                                 L"\" en 45 segundos. Cuando se vea su ventana, pulse Iniciar para seguir con este "
+                                 L"paso (el instalador no se abrir\u00e1 otra vez).\r\nProceso detenido",
+                             platform::kMB_ICONEXCLAMATION, L"Atenci\u00f3n");
+      return false;
+    }
+    // The installer did not start, or failed before its first window: the
+    // product is not installed, and the step must not pass for done.
+    SueltaInstalador();
     ventana.MuestraMensaje(L"El instalador '" + paquete + L"' no mostr\u00f3 su ventana \"" + titulo1 +
                                L"\" en 45 segundos. Compruebe que se puede instalar en este equipo y pulse Iniciar "
                                L"para repetir este paso.\r\nProceso detenido",
@@ -46,8 +62,15 @@ bool frmCalverin::InstalaYEspera(const std::wstring& paquete, const std::wstring
     EsperaVentana();
     EsperaCierre();
   }
+  SueltaInstalador();
   ventana.EnfocaVentana();
   return true;
+}
+
+void frmCalverin::SueltaInstalador() {
+  CierraProceso(instalador_);
+  instalador_ = 0;
+  paqueteInstalador_.clear();
 }
 
 // Waits until a tick has found the window, or for 90 ticks. Each turn waits for

@@ -137,6 +137,25 @@ std::intptr_t FakeProcesos::ShellExecuteA(platform::VentanaSO propietaria, const
   return resultadoShellExecute;
 }
 
+platform::Manejador FakeProcesos::ShellExecuteExA(platform::VentanaSO propietaria, const std::string& archivo,
+                                                  const std::string& carpeta, int mostrar, std::intptr_t& instancia) {
+  instancia = ShellExecuteA(propietaria, archivo, carpeta, mostrar);
+  sucesos.back() = "ShellExecuteExA";
+  if (instancia <= 32) return 0;
+  std::int64_t duracion = 0;
+  for (const auto& d : duracionApertura) {
+    if (MayusculasAnsi(d.first) == MayusculasAnsi(archivo)) duracion = d.second;
+  }
+  Proceso p;
+  p.lineaComandos = archivo;
+  p.mostrar = mostrar;
+  p.inicio = reloj_.Ahora();
+  p.fin = duracion == kNunca ? kNunca : p.inicio + duracion;
+  p.manejador = 0x100 + 4 * procesos.size();
+  procesos.push_back(p);
+  return p.manejador;
+}
+
 int FakeProcesos::ManejadoresAbiertos() const {
   return static_cast<int>(std::count_if(procesos.begin(), procesos.end(),
                                         [](const Proceso& p) { return !p.cerrado; }));

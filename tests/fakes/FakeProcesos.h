@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <limits>
 #include <string>
 #include <vector>
@@ -54,6 +55,14 @@ class FakeProcesos : public platform::Procesos {
   platform::VentanaSO FindWindowA(const std::string& titulo) override;
   std::intptr_t ShellExecuteA(platform::VentanaSO propietaria, const std::string& archivo,
                               const std::string& carpeta, int mostrar) override;
+  // The same opening (through ShellExecuteA, so that what a test hangs there
+  // sees it), and a process started for it that runs for the time set for
+  // the file in duracionApertura (compared without regard to case; a file
+  // not named there: 0, the process has ended at once), or none when the
+  // opening failed.
+  std::map<std::string, std::int64_t> duracionApertura;
+  platform::Manejador ShellExecuteExA(platform::VentanaSO propietaria, const std::string& archivo,
+                                      const std::string& carpeta, int mostrar, std::intptr_t& instancia) override;
 
   // --- What happened ----------------------------------------------------------
   struct Proceso {

@@ -161,5 +161,42 @@ TEST_F(InstalaTest, VigilaVentanaCuentaMedioSegundoYBuscaElTituloEnAnsi) {
   EXPECT_FALSE(form.VentanaEncontrada);
 }
 
+// A slow installer: its first window comes after the 45 seconds. While its
+// process still runs, the stop says it is still starting, and the next press
+// waits for that same installer's window instead of opening the package a
+// second time; its process is let go once its windows have come and gone.
+// One that has ended without a window is opened again by the next press.
+TEST_F(InstalaTest, UnInstaladorLentoSeEsperaYNuncaSeAbreDosVeces) {
+  procesos.duracionApertura["mysql-essential-5.1.48-win32.msi"] = 90000;
+  procesos.AgregaVentana(kTitulo1A, 60000, 62000);
+  EXPECT_FALSE(form.InstalaYEspera(kPaquete, kTitulo1, L""));
+  ASSERT_EQ(w.ventana.mensajes.size(), 1u);
+  EXPECT_EQ(w.ventana.mensajes[0].texto,
+            L"El instalador 'mysql-essential-5.1.48-win32.msi' todav\u00eda se est\u00e1 iniciando: no mostr\u00f3 su "
+            L"ventana \"MySQL Server 5.1 - Setup Wizard\" en 45 segundos. Cuando se vea su ventana, pulse Iniciar "
+            L"para seguir con este paso (el instalador no se abrir\u00e1 otra vez).\r\nProceso detenido");
+  EXPECT_EQ(w.ventana.mensajes[0].estilo, platform::kMB_ICONEXCLAMATION);
+  EXPECT_EQ(procesos.ManejadoresAbiertos(), 1) << "kept for the next press";
+
+  reloj.Avanza(5000);  // the user reads the box, presses again
+  EXPECT_TRUE(form.InstalaYEspera(kPaquete, kTitulo1, L""));
+  EXPECT_EQ(procesos.aperturas.size(), 1u) << "never opened twice";
+  EXPECT_EQ(w.ventana.mensajes.size(), 1u);
+  EXPECT_EQ(procesos.ManejadoresAbiertos(), 0);
+}
+
+TEST_F(InstalaTest, UnInstaladorQueTerminoSinVentanaSeAbreDeNuevo) {
+  procesos.duracionApertura["mysql-essential-5.1.48-win32.msi"] = 3000;  // fails and ends
+  EXPECT_FALSE(form.InstalaYEspera(kPaquete, kTitulo1, L""));
+  ASSERT_EQ(w.ventana.mensajes.size(), 1u);
+  EXPECT_EQ(w.ventana.mensajes[0].texto.rfind(L"El instalador 'mysql-essential-5.1.48-win32.msi' no mostr\u00f3", 0),
+            0u);
+  EXPECT_EQ(procesos.ManejadoresAbiertos(), 0);
+  procesos.AgregaVentana(kTitulo1A, reloj.Ahora() + 1000, reloj.Ahora() + 2000);
+  EXPECT_TRUE(form.InstalaYEspera(kPaquete, kTitulo1, L""));
+  EXPECT_EQ(procesos.aperturas.size(), 2u);
+  EXPECT_EQ(procesos.ManejadoresAbiertos(), 0);
+}
+
 }  // namespace
 }  // namespace calverin

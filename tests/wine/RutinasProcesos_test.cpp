@@ -83,6 +83,10 @@ class ProcesosAnotados : public platform::Procesos {
   std::intptr_t ShellExecuteA(platform::VentanaSO v, const std::string& a, const std::string& c, int m) override {
     return real_.ShellExecuteA(v, a, c, m);
   }
+  platform::Manejador ShellExecuteExA(platform::VentanaSO v, const std::string& a, const std::string& c, int m,
+                                      std::intptr_t& i) override {
+    return real_.ShellExecuteExA(v, a, c, m, i);
+  }
   std::vector<std::pair<std::string, bool>> busquedas;
 
  private:
