@@ -130,7 +130,14 @@ TEST_F(RestauracionTest, WhereTheNewServerStands) {
          p.baseDatos.PonBase("datos1", {"clientes", "facturas"});
        },
        E::Ninguna, {}, ""},
-      {"messages in Spanish: not there is still not there",
+      {"messages in Spanish: not there is still not there, and rows are rows",
+       [&](fakes::FakePlataforma& p) {
+         p.baseDatos.Falla(L::ExecDirect, D{"42S02", 1146, "La tabla 'datos1.facturas' no existe"}, "datos1",
+                           "SELECT COUNT(*) FROM `facturas`");
+         p.baseDatos.Falla(L::DriverConnect, D{"42000", 1049, "Base de datos desconocida 'datos2'"}, "datos2");
+       },
+       E::Parcial, {L"datos1"}, ""},
+      {"messages in Spanish, nothing there yet",
        [&](fakes::FakePlataforma& p) {
          vacio(p);
          p.baseDatos.PonBase("datos1", {"clientes", "facturas"});
