@@ -322,6 +322,27 @@ TEST_F(CarpetasTest, OtroListadoDuranteLaCopiaNoCortaLaListaDeArchivos) {
              Archivo("C:\\MySQL51\\data\\datos1\\reportes\\c.rpt", "c")});
 }
 
+// A file of 2 GiB or more is copied like the others, not passed over without
+// a word: its length, offsets and counts are 64-bit all the way. (The fake
+// keeps it sparse: zeros, and a block at each end.)
+TEST_F(CarpetasTest, UnArchivoDeMasDe4GiBSeCopiaComoLosDemas) {
+  const std::int64_t tamano = (std::int64_t{1} << 32) + 30001;
+  const std::string viejo = "C:\\mysql\\data\\datos1\\imagenes\\recorrido.avi";
+  const std::string nuevo = "C:\\MySQL51\\data\\datos1\\imagenes\\recorrido.avi";
+  fs.PonArchivoDisperso(viejo, tamano, {{0, "RIFF"}, {tamano - 3, "fin"}});
+  Pon({{"C:\\mysql\\data\\datos1\\imagenes\\logo.jpg", "logo"}});
+
+  RestauraCarpetas(f.RutaBin, f);
+
+  EXPECT_TRUE(w.ventana.mensajes.empty());
+  EXPECT_EQ(fs.Tamano(nuevo), tamano);
+  EXPECT_EQ(fs.Trozo(nuevo, 0, 4), "RIFF");
+  EXPECT_EQ(fs.Trozo(nuevo, tamano - 3, 3), "fin");
+  EXPECT_TRUE(fs.MismosBytes(viejo, nuevo));
+  Comprueba({Archivo("C:\\MySQL51\\data\\datos1\\imagenes\\logo.jpg", "logo")});
+  EXPECT_EQ(fs.ArchivosAbiertos(), 0);
+}
+
 // --- One folder for old and new -------------------------------------------------
 
 struct MismaCarpeta {
