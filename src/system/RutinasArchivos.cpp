@@ -155,7 +155,9 @@ class VaciadoAlFondo {
 };
 
 // One copy from its first step to its last. Each step catches its own errors
-// and says how the copy goes on.
+// and says whether the copy goes on. The first error of a copy stops it and is
+// the one the user is told of: one message box for the file, however large,
+// never one for every chunk that does not fit on a full disk.
 class Copia {
  public:
   Copia(const std::wstring& origen, const std::wstring& destino)
@@ -186,17 +188,15 @@ class Copia {
     });
   }
 
-  // A step on the destination: 70 and 75 stop the copy after their message;
-  // any other error goes on after its message with the next step.
+  // A step on the destination: any failure (a full disk, a folder that is not
+  // there, a file in use or read-only, ...) stops the copy after its message;
+  // the new file is then deleted and the destination stays as it was.
   template <typename F>
   bool Destino(F&& paso) {
-    bool sigue = true;
-    Intenta(std::forward<F>(paso), [&](const ErrorEjecucion& e) {
+    return Intenta(std::forward<F>(paso), [&](const ErrorEjecucion& e) {
       Avisa(e);
       completo_ = false;
-      sigue = e.Numero() != 70 && e.Numero() != 75;
     });
-    return sigue;
   }
 
   // A source and a destination that are one file: the file already holds the
@@ -255,7 +255,11 @@ class Copia {
     }
   }
 
+  // Tells the user of the copy's first error; what fails after it (the
+  // closing of files it left open) is its consequence and is not told again.
   void Avisa(const ErrorEjecucion& e) {
+    if (avisado_) return;
+    avisado_ = true;
     Sistema().ventana->MuestraMensaje(L"Error al copiar " + origen_ + L"\ren " + destino_ +
                                           L"\rNo. de error " + std::to_wstring(e.Numero()) +
                                           L", " + e.Descripcion(),
@@ -271,6 +275,7 @@ class Copia {
   std::string temporal_;
   bool abierto_ = false;   // the new file was created and opened
   bool completo_ = true;   // no step has failed
+  bool avisado_ = false;   // the user has been told of an error
   VaciadoAlFondo vaciado_;
 };
 

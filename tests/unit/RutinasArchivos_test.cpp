@@ -374,23 +374,50 @@ TEST_F(CopiaTest, ArchivosDe2GiBOMasSeCopianEnteros) {
   }
 }
 
-TEST_F(CopiaTest, UnaEscrituraQueFallaAvisaEnCadaTrozoYNoTocaElDestino) {
-  // Disk full: the first two chunks do not fit, the last one does. Each
-  // failing write has its message and the copy goes on with the next chunk.
+// A full disk in the middle of a file: one message that names the file, and
+// the copy of that file stops there (no chunk more is read); the new file is
+// deleted and the destination keeps its old bytes.
+TEST_F(CopiaTest, UnDiscoLlenoDaUnSoloAvisoYDetieneLaCopia) {
+  constexpr std::int64_t k2GiB = std::int64_t{1} << 31;
   const std::string anterior = BytesDePrueba(100, 3);
-  fs.PonArchivo(kOrigen, BytesDePrueba(65000));
-  fs.PonArchivo(kDestino, anterior);
-  fs.PonEspacioLibre("D:", 20000);
+  struct Caso {
+    const char* nombre;
+    std::int64_t tamano;       // of the source: BytesDePrueba up to 1 MiB, sparse beyond
+    std::int64_t libre;        // free bytes on D: beside the old destination
+    std::size_t escritos;      // chunks that fit before the one that does not
+  };
+  const Caso casos[] = {
+      {"the first chunk does not fit", 65000, 20000, 0},
+      {"in the middle", 1000000, 500000, 16},
+      {"the last chunk does not fit", 65000, 64999, 2},
+      {"past 2 GiB, a disk of 2 GiB", k2GiB + 65000, k2GiB, 71582},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    fakes::FakePlataforma q;
+    auto& f = q.archivos;
+    f.AgregaUnidad("D:");
+    if (c.tamano <= (1 << 20)) {
+      f.PonArchivo(kOrigen, BytesDePrueba(static_cast<std::size_t>(c.tamano)));
+    } else {
+      f.PonArchivoDisperso(kOrigen, c.tamano, {{0, BytesDePrueba(100)}, {c.tamano - 100, BytesDePrueba(100, 2)}});
+    }
+    f.PonArchivo(kDestino, anterior);
+    f.PonEspacioLibre("D:", c.libre);
 
-  CopiaArchivo(kOrigenW, kDestinoW);
+    CopiaArchivo(kOrigenW, kDestinoW);
 
-  ASSERT_EQ(w.ventana.mensajes.size(), 2u);
-  for (const auto& m : w.ventana.mensajes) EXPECT_EQ(m.texto, Mensaje(61));
-  EXPECT_EQ(fs.lecturas.size(), 3u);
-  ASSERT_EQ(fs.escrituras.size(), 1u);
-  EXPECT_EQ(fs.escrituras[0].tamano, 5000u);
-  EXPECT_TRUE(fs.Contenido(kDestino) == anterior);
-  SinRestos();
+    ASSERT_EQ(q.ventana.mensajes.size(), 1u);
+    EXPECT_EQ(q.ventana.mensajes[0].texto, Mensaje(61));
+    EXPECT_EQ(q.ventana.mensajes[0].titulo, L"ERROR");
+    EXPECT_EQ(q.ventana.mensajes[0].estilo, platform::kMB_ICONERROR);
+    EXPECT_EQ(f.escrituras.size(), c.escritos);
+    EXPECT_EQ(f.lecturas.size(), c.escritos + 1) << "no chunk is read after the one that did not fit";
+    EXPECT_TRUE(f.Contenido(kDestino) == anterior);
+    EXPECT_TRUE(f.reemplazos.empty());
+    EXPECT_EQ(f.ArchivosAbiertos(), 0);
+    EXPECT_EQ(f.Nombres("D:\\destino"), std::vector<std::string>{"datos.mdb"});
+  }
 }
 
 // The new file takes the destination's place only with every byte on the
