@@ -63,10 +63,11 @@ class AvisoCarpetas {
 };
 
 // Every "\bin" replaced by "\data", in one scan from left to right. Windows
-// tells no folder name from the same in other capitals, and neither does
-// this: "\BIN" and "\Bin" are replaced too. The path is searched in capitals
-// (letter by letter, so every position stays where it was) and the rest of it
-// is kept as written.
+// tells no folder name from the same in other capitals ("Naming Files, Paths,
+// and Namespaces": names such as OSCAR, Oscar and oscar are the same), and
+// neither does this: "\BIN" and "\Bin" are replaced too. The path is searched
+// in capitals (letter by letter, so every position stays where it was) and
+// the rest of it is kept as written.
 std::wstring CarpetaDatosVieja(const std::wstring& rutaBin) {
   const std::wstring mayusculas = Mayusculas(rutaBin);
   std::wstring r;
