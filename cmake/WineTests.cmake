@@ -77,7 +77,9 @@ foreach(script ${CALVERIN_SCENARIOS})
   if(name IN_LIST CALVERIN_SCENARIOS_COMPARTIDOS)
     set_tests_properties(wine.${name} PROPERTIES RESOURCE_LOCK compartido)
   endif()
-  set_tests_properties(wine.${name} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300
+  # A scenario that cannot run on this machine (carpetas-grande without the
+  # room for its copy) says why and exits with 77: skipped, not passed.
+  set_tests_properties(wine.${name} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300 SKIP_RETURN_CODE 77
     ENVIRONMENT "CALVERIN_WINE_DIR=${CALVERIN_WINE_DIR};CALVERIN_EXE=$<TARGET_FILE:Calverin>;CALVERIN_STANDINS_DIR=${CMAKE_BINARY_DIR}/standins;CALVERIN_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endforeach()
 

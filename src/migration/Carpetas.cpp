@@ -5,6 +5,7 @@
 #include "migration/Productos.h"
 #include "platform/Error.h"
 #include "platform/Plataforma.h"
+#include "system/Cadenas.h"
 #include "system/ListadoArchivos.h"
 #include "system/RutinasArchivos.h"
 #include "system/RutinasIni.h"
@@ -61,12 +62,17 @@ class AvisoCarpetas {
   std::vector<std::wstring> avisadas_;
 };
 
-// Every "\bin" replaced by "\data", upper and lower case told apart, in one
-// scan from left to right.
+// Every "\bin" replaced by "\data", in one scan from left to right. Windows
+// tells no folder name from the same in other capitals ("Naming Files, Paths,
+// and Namespaces": names such as OSCAR, Oscar and oscar are the same), and
+// neither does this: "\BIN" and "\Bin" are replaced too. The path is searched
+// in capitals (letter by letter, so every position stays where it was) and
+// the rest of it is kept as written.
 std::wstring CarpetaDatosVieja(const std::wstring& rutaBin) {
+  const std::wstring mayusculas = Mayusculas(rutaBin);
   std::wstring r;
   std::size_t desde = 0;
-  for (auto i = rutaBin.find(L"\\bin"); i != std::wstring::npos; i = rutaBin.find(L"\\bin", desde)) {
+  for (auto i = mayusculas.find(L"\\BIN"); i != std::wstring::npos; i = mayusculas.find(L"\\BIN", desde)) {
     r.append(rutaBin, desde, i - desde);
     r += L"\\data";
     desde = i + 4;

@@ -12,7 +12,8 @@ namespace calverin {
 // Copies the folders of every "datos?" database, then the report files of
 // "zorbetareportes", showing each file in the status text while it is copied
 // (the status is in view for the whole restore). The old data folder is
-// rutaBin (the old client tools' folder) with "\bin" replaced by "\data";
+// rutaBin (the old client tools' folder) with "\bin" replaced by "\data",
+// in any capitals ("\BIN\" too, as Windows takes it for the same folder);
 // the new one is the new server's "DataLocation" (a "\" added when it has
 // none) followed by "data\". A file that fails to copy has the copy's message. A folder that
 // cannot be read (the old data folder on a drive that is not there, no

@@ -88,8 +88,10 @@ std::int64_t ArchivosNumerados::Tamano(const Abierto& a) {
   return tamano;
 }
 
+std::int64_t ArchivosNumerados::LongitudLarga(std::int16_t numero) { return Tamano(DeNumero(numero)); }
+
 std::int32_t ArchivosNumerados::Longitud(std::int16_t numero) {
-  const std::int64_t tamano = Tamano(DeNumero(numero));
+  const std::int64_t tamano = LongitudLarga(numero);
   if (tamano > std::numeric_limits<std::int32_t>::max()) LanzaError(6);
   return static_cast<std::int32_t>(tamano);
 }

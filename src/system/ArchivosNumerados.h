@@ -69,6 +69,9 @@ class ArchivosNumerados {
 
   // The file's length in bytes (LOF). Raises 6 (overflow) at 2 GiB or more.
   std::int32_t Longitud(std::int16_t numero);
+  // The file's length in bytes, whatever it is (64-bit, no overflow): for a
+  // file that may be of 2 GiB or more, such as one that is copied.
+  std::int64_t LongitudLarga(std::int16_t numero);
   // True when nothing is left to read (EOF).
   bool FinArchivo(std::int16_t numero);
 

@@ -1,5 +1,6 @@
 #include "system/RutinasArchivos.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -154,7 +155,9 @@ class VaciadoAlFondo {
 };
 
 // One copy from its first step to its last. Each step catches its own errors
-// and says how the copy goes on.
+// and says whether the copy goes on. The first error of a copy stops it and is
+// the one the user is told of: one message box for the file, however large,
+// never one for every chunk that does not fit on a full disk.
 class Copia {
  public:
   Copia(const std::wstring& origen, const std::wstring& destino)
@@ -165,7 +168,7 @@ class Copia {
           f1_ = fs_.ArchivoLibre();
           fs_.Abre(f1_, AAnsi(origen_), ModoArchivo::BinarioLectura);
         }) &&
-        Origen([&] { resto_ = fs_.Longitud(f1_); }) && !MismoArchivo() &&
+        Origen([&] { resto_ = fs_.LongitudLarga(f1_); }) && !MismoArchivo() &&
         Destino([&] { AbreTemporal(); })) {
       Copiar();
     }
@@ -174,28 +177,26 @@ class Copia {
 
  private:
   // Opening, measuring or reading the source: any failure ends the copy before
-  // anything reaches the destination (an overflow silently).
+  // anything reaches the destination, after its message. (The length is
+  // 64-bit: a file of 2 GiB or more is copied like any other, never passed
+  // over.)
   template <typename F>
   bool Origen(F&& paso) {
     return Intenta(std::forward<F>(paso), [&](const ErrorEjecucion& e) {
-      if (e.Numero() != 6) Avisa(e);
+      Avisa(e);
       completo_ = false;
     });
   }
 
-  // A step on the destination: an overflow goes on silently; 70 and 75 stop
-  // the copy after their message; any other error goes on after its message
-  // with the next step.
+  // A step on the destination: any failure (a full disk, a folder that is not
+  // there, a file in use or read-only, ...) stops the copy after its message;
+  // the new file is then deleted and the destination stays as it was.
   template <typename F>
   bool Destino(F&& paso) {
-    bool sigue = true;
-    Intenta(std::forward<F>(paso), [&](const ErrorEjecucion& e) {
-      if (e.Numero() == 6) return;
+    return Intenta(std::forward<F>(paso), [&](const ErrorEjecucion& e) {
       Avisa(e);
       completo_ = false;
-      sigue = e.Numero() != 70 && e.Numero() != 75;
     });
-    return sigue;
   }
 
   // A source and a destination that are one file: the file already holds the
@@ -217,7 +218,7 @@ class Copia {
     Cesion cesion;
     while (resto_ > 0) {
       cesion.Cede();
-      const std::int32_t tamano = resto_ > kTrozo ? kTrozo : resto_;
+      const auto tamano = static_cast<std::int32_t>(std::min<std::int64_t>(resto_, kTrozo));
       trozo.resize(static_cast<std::size_t>(tamano));
       if (!Origen([&] { fs_.LeeBytes(f1_, trozo.data(), static_cast<std::uint32_t>(tamano)); })) return;
       if (!Destino([&] {
@@ -244,7 +245,7 @@ class Copia {
         Reemplaza(temporal_, AAnsi(destino_));
         return;
       } catch (const ErrorEjecucion& e) {
-        if (e.Numero() != 6) Avisa(e);
+        Avisa(e);
       }
     }
     try {
@@ -254,7 +255,11 @@ class Copia {
     }
   }
 
+  // Tells the user of the copy's first error; what fails after it (the
+  // closing of files it left open) is its consequence and is not told again.
   void Avisa(const ErrorEjecucion& e) {
+    if (avisado_) return;
+    avisado_ = true;
     Sistema().ventana->MuestraMensaje(L"Error al copiar " + origen_ + L"\ren " + destino_ +
                                           L"\rNo. de error " + std::to_wstring(e.Numero()) +
                                           L", " + e.Descripcion(),
@@ -266,10 +271,11 @@ class Copia {
   ArchivosNumerados& fs_;
   std::int16_t f1_ = 0;
   std::int16_t f2_ = 0;
-  std::int32_t resto_ = 0;
+  std::int64_t resto_ = 0;  // bytes still to copy (files of 2 GiB and more too)
   std::string temporal_;
   bool abierto_ = false;   // the new file was created and opened
   bool completo_ = true;   // no step has failed
+  bool avisado_ = false;   // the user has been told of an error
   VaciadoAlFondo vaciado_;
 };
 

@@ -22,10 +22,14 @@ bool ExisteCarpeta(const std::wstring& ruta);
 // shows an error message and gives false.
 bool CreaRuta(std::wstring ruta);
 // Copies the source's bytes to the destination, 30000 bytes at a time,
-// yielding to the window's events before each chunk. The new bytes go to a
-// file beside the destination, which takes the destination's place only when
-// it holds all of them: a copy that fails leaves the destination as it was.
-// Errors are shown in message boxes; nothing is returned.
+// yielding to the window's events before each chunk. Files of any size are
+// copied: lengths and offsets are 64-bit, in the 32-bit build too. The new
+// bytes go to a file beside the destination, which takes the destination's
+// place only when it holds all of them: a copy that fails leaves the
+// destination as it was. The first error (a full disk, a source that cannot
+// be read, a destination that cannot be written or replaced) stops the copy
+// and is shown in one message box that names both files; nothing is
+// returned.
 void CopiaArchivo(const std::wstring& origen, const std::wstring& destino);
 // True when both paths name one and the same existing file (not a folder),
 // however they are written. False otherwise, and on any failure.

@@ -274,7 +274,16 @@ void FakeArchivos::PonArchivo(const std::string& ruta, const std::string& conten
     if (!Busca(Clave(*r, i))) Crea(*r, i, true, 0);
   }
   Entrada& e = Crea(*r, r->partes.size(), false, atributos);
-  e.datos = contenido;
+  e.datos = BytesDispersos(contenido);
+}
+
+void FakeArchivos::PonArchivoDisperso(const std::string& ruta, std::int64_t tamano,
+                                      const std::map<std::int64_t, std::string>& bloques) {
+  PonArchivo(ruta, std::string());
+  if (Entrada* e = Busca(ClaveDe(ruta))) {
+    for (const auto& [desde, bytes] : bloques) e->datos.Escribe(desde, bytes.data(), bytes.size());
+    e->datos.Redimensiona(tamano);
+  }
 }
 
 void FakeArchivos::PonAtributos(const std::string& ruta, std::uint32_t atributos) {
@@ -303,7 +312,28 @@ bool FakeArchivos::EsCarpeta(const std::string& ruta) const {
 
 std::string FakeArchivos::Contenido(const std::string& ruta) const {
   const Entrada* e = Busca(ClaveDe(ruta));
-  return e ? e->datos : std::string();
+  return e ? e->datos.Todo() : std::string();
+}
+
+std::int64_t FakeArchivos::Tamano(const std::string& ruta) const {
+  const Entrada* e = Busca(ClaveDe(ruta));
+  return e ? e->datos.Tamano() : -1;
+}
+
+std::string FakeArchivos::Trozo(const std::string& ruta, std::int64_t desde, std::int64_t n) const {
+  const Entrada* e = Busca(ClaveDe(ruta));
+  return e ? e->datos.Texto(desde, n) : std::string();
+}
+
+bool FakeArchivos::MismosBytes(const std::string& ruta1, const std::string& ruta2) const {
+  const Entrada* a = Busca(ClaveDe(ruta1));
+  const Entrada* b = Busca(ClaveDe(ruta2));
+  return a && b && !a->carpeta && !b->carpeta && a->datos == b->datos;
+}
+
+std::size_t FakeArchivos::PaginasGuardadas(const std::string& ruta) const {
+  const Entrada* e = Busca(ClaveDe(ruta));
+  return e ? e->datos.Paginas() : 0;
 }
 
 std::uint32_t FakeArchivos::Atributos(const std::string& ruta) const {
@@ -423,8 +453,8 @@ std::uint32_t FakeArchivos::CreateFileA(const std::string& ruta, std::uint32_t a
     if (!e) e = &Crea(r, r.partes.size(), false, 0);
     if (disposicion == platform::kCREATE_ALWAYS) {
       auto& unidad = unidades_[r.raiz];
-      if (unidad.libre >= 0) unidad.libre += static_cast<std::int64_t>(e->datos.size());
-      e->datos.clear();
+      if (unidad.libre >= 0) unidad.libre += e->datos.Tamano();
+      e->datos = BytesDispersos();
       e->tamano.reset();
     }
     nuevo = NuevoManejador();
@@ -441,11 +471,12 @@ std::uint32_t FakeArchivos::ReadFile(Manejador h, void* datos, std::uint32_t tam
   if (!a) return platform::kERROR_INVALID_HANDLE;
   if (!(a->acceso & platform::kGENERIC_READ)) return platform::kERROR_ACCESS_DENIED;
   return Llamada([&] {
-    Comprueba(Operacion::Leer, a->clave, static_cast<std::int64_t>(a->posicion), tamano);
+    Comprueba(Operacion::Leer, a->clave, a->posicion, tamano);
     const Entrada& e = *Busca(a->clave);
-    const std::size_t n = a->posicion >= e.datos.size() ? 0 : std::min<std::size_t>(tamano, e.datos.size() - a->posicion);
-    if (n) std::memcpy(datos, e.datos.data() + a->posicion, n);
-    a->posicion += n;
+    const std::int64_t quedan = e.datos.Tamano() - a->posicion;
+    const std::size_t n = quedan <= 0 ? 0 : static_cast<std::size_t>(std::min<std::int64_t>(tamano, quedan));
+    if (n) e.datos.Lee(a->posicion, static_cast<char*>(datos), n);
+    a->posicion += static_cast<std::int64_t>(n);
     leidos = static_cast<std::uint32_t>(n);
     if (n) lecturas.push_back({e.nombre, leidos});
   });
@@ -458,15 +489,15 @@ std::uint32_t FakeArchivos::WriteFile(Manejador h, const void* datos, std::uint3
   if (!a) return platform::kERROR_INVALID_HANDLE;
   if (!(a->acceso & platform::kGENERIC_WRITE)) return platform::kERROR_ACCESS_DENIED;
   return Llamada([&] {
-    Comprueba(Operacion::Escribir, a->clave, static_cast<std::int64_t>(a->posicion), tamano);
+    Comprueba(Operacion::Escribir, a->clave, a->posicion, tamano);
     Entrada& e = *Busca(a->clave);
-    const std::size_t fin = a->posicion + tamano;
-    const std::int64_t crece = fin > e.datos.size() ? static_cast<std::int64_t>(fin - e.datos.size()) : 0;
+    const std::int64_t fin = a->posicion + static_cast<std::int64_t>(tamano);
+    const std::int64_t crece = fin > e.datos.Tamano() ? fin - e.datos.Tamano() : 0;
     auto& unidad = unidades_[a->raiz];
     if (unidad.libre >= 0 && crece > unidad.libre) throw Fallo{platform::kERROR_DISK_FULL};
     if (unidad.libre >= 0) unidad.libre -= crece;
-    if (fin > e.datos.size()) e.datos.resize(fin);
-    if (tamano) e.datos.replace(a->posicion, tamano, static_cast<const char*>(datos), tamano);
+    if (fin > e.datos.Tamano()) e.datos.Redimensiona(fin);
+    if (tamano) e.datos.Escribe(a->posicion, static_cast<const char*>(datos), tamano);
     a->posicion = fin;
     e.sinVaciar = true;
     escritos = tamano;
@@ -481,7 +512,7 @@ std::uint32_t FakeArchivos::GetFileSizeEx(Manejador h, std::int64_t& tamano) {
   return Llamada([&] {
     Comprueba(Operacion::Longitud, a->clave);
     const Entrada& e = *Busca(a->clave);
-    tamano = e.tamano.value_or(static_cast<std::int64_t>(e.datos.size()));
+    tamano = e.tamano.value_or(e.datos.Tamano());
   });
 }
 
@@ -494,7 +525,7 @@ std::uint32_t FakeArchivos::FlushFileBuffers(Manejador h) {
     Entrada& e = *Busca(a->clave);
     Comprueba(Operacion::Vaciar, e.padre);
     e.sinVaciar = false;
-    vaciados.push_back({e.nombre, static_cast<std::uint32_t>(e.datos.size())});
+    vaciados.push_back({e.nombre, static_cast<std::uint64_t>(e.datos.Tamano())});
   });
 }
 
@@ -584,7 +615,7 @@ std::uint32_t FakeArchivos::MoveFileExA(const std::string& existente, const std:
     if (cn != cd) {
       auto& unidad = unidades_[rd.raiz];
       if (const Entrada* ed = Busca(cd); ed && unidad.libre >= 0) {
-        unidad.libre += static_cast<std::int64_t>(ed->datos.size());
+        unidad.libre += ed->datos.Tamano();
       }
       if (en->sinVaciar) movidosSinVaciar.push_back(nuevo);
       Entrada movida = *en;
@@ -609,14 +640,14 @@ std::uint32_t FakeArchivos::DeleteFileA(const std::string& ruta) {
     if (e->carpeta || (e->atributos & kSoloLectura)) throw Fallo{platform::kERROR_ACCESS_DENIED};
     if (e->bloqueada || AbiertoPorNosotros(clave)) throw Fallo{platform::kERROR_SHARING_VIOLATION};
     auto& unidad = unidades_[r.raiz];
-    if (unidad.libre >= 0) unidad.libre += static_cast<std::int64_t>(e->datos.size());
+    if (unidad.libre >= 0) unidad.libre += e->datos.Tamano();
     entradas_.erase(clave);
   });
 }
 
 bool FakeArchivos::Guarda(const std::string& bytes) const {
   for (const auto& [llave, e] : entradas_) {
-    if (e.nombre.find(bytes) != std::string::npos || e.datos.find(bytes) != std::string::npos) return true;
+    if (e.nombre.find(bytes) != std::string::npos || e.datos.Contiene(bytes)) return true;
   }
   return false;
 }

@@ -3,7 +3,9 @@
 // their sharing, files in use by other programs, the listing by pattern, and
 // switches that make operations fail. Every call answers with the code that
 // Windows gives. Names are compared without regard to case, as Windows does;
-// '/' and '\' both separate folders.
+// '/' and '\' both separate folders. A file's bytes are kept sparse
+// (BytesDispersos.h), so files of several GiB, mostly zeros, fit; sizes and
+// positions are 64-bit, as Windows' are.
 //
 // It follows Windows where Windows is documented to differ from Wine: a run
 // of '?' that meets the end of a name or a '.' matches fewer characters, down
@@ -19,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "fakes/BytesDispersos.h"
 #include "platform/Archivos.h"
 
 namespace calverin::fakes {
@@ -60,6 +63,10 @@ class FakeArchivos : public platform::Archivos {
   void PonCarpeta(const std::string& ruta, std::uint32_t atributos = 0);
   // A file with its bytes, with every missing folder above it.
   void PonArchivo(const std::string& ruta, const std::string& contenido, std::uint32_t atributos = 0);
+  // A file of tamano bytes, all zeros but for the blocks, each at its offset
+  // (as a sparse file holds them), with every missing folder above it.
+  void PonArchivoDisperso(const std::string& ruta, std::int64_t tamano,
+                          const std::map<std::int64_t, std::string>& bloques);
   void PonAtributos(const std::string& ruta, std::uint32_t atributos);
   // The size that GetFileSizeEx reports for the file, for a file too big to
   // hold in memory (its bytes stay as they are).
@@ -76,10 +83,18 @@ class FakeArchivos : public platform::Archivos {
   bool Existe(const std::string& ruta) const;
   bool EsCarpeta(const std::string& ruta) const;
   std::string Contenido(const std::string& ruta) const;
+  // The file's length (-1 when there is no such file), and n of its bytes from
+  // an offset (fewer at its end): for a file too large to look at whole.
+  std::int64_t Tamano(const std::string& ruta) const;
+  std::string Trozo(const std::string& ruta, std::int64_t desde, std::int64_t n) const;
+  // True when both files are there with the same length and bytes.
+  bool MismosBytes(const std::string& ruta1, const std::string& ruta2) const;
+  // How many pages of bytes the file keeps (BytesDispersos::Paginas).
+  std::size_t PaginasGuardadas(const std::string& ruta) const;
   std::uint32_t Atributos(const std::string& ruta) const;
   // The names in a folder, hidden and system ones too, in listing order.
   std::vector<std::string> Nombres(const std::string& carpeta) const;
-  // True when any name or file content holds these bytes.
+  // True when any name or file content holds these bytes (not all zeros).
   bool Guarda(const std::string& bytes) const;
   // Files open through CreateFileA and not closed yet.
   int ArchivosAbiertos() const { return static_cast<int>(abiertos_.size()); }
@@ -98,7 +113,11 @@ class FakeArchivos : public platform::Archivos {
   std::vector<std::string> listados;    // every FindFirstFileA
   std::vector<std::string> temporales;  // every file made by GetTempFileNameA
   std::vector<Intento> reemplazos;      // every MoveFileExA, by destination
-  std::vector<Acceso> vaciados;         // every FlushFileBuffers done: the file and its length then
+  struct Vaciado {
+    std::string ruta;  // the file's name
+    std::uint64_t tamano;  // its length then
+  };
+  std::vector<Vaciado> vaciados;        // every FlushFileBuffers done
   // The destination of every MoveFileExA that moved a file written since its
   // last FlushFileBuffers: bytes that may not be on the disk yet.
   std::vector<std::string> movidosSinVaciar;
@@ -127,7 +146,7 @@ class FakeArchivos : public platform::Archivos {
     std::string padre;    // the folder's key; empty for a root
     bool carpeta = false;
     std::uint32_t atributos = 0;
-    std::string datos;
+    BytesDispersos datos;
     std::optional<std::int64_t> tamano;  // the size reported, when PonTamano set one
     bool bloqueada = false;
     std::uint64_t indice = 0;  // the file's own number on its volume
@@ -149,7 +168,7 @@ class FakeArchivos : public platform::Archivos {
     std::string raiz;
     std::uint32_t acceso = 0;
     std::uint32_t compartir = 0;
-    std::size_t posicion = 0;
+    std::int64_t posicion = 0;
   };
   struct Regla {
     Operacion op;

@@ -167,6 +167,13 @@ TEST_F(NumeradosTest, LosErroresDeWindowsConElNumeroDelRunTime) {
          if (t.Longitud(1) != 0x7FFFFFFF) LanzaError(5);
        },
        0},
+      {"a 64-bit length past 4 GiB", [&] { fs.PonTamano("C:\\d\\bytes.bin", (std::int64_t{5} << 30) + 3); },
+       [](auto& t) {
+         t.Abre(1, "C:\\d\\bytes.bin", ModoArchivo::BinarioLectura);
+         if (t.LongitudLarga(1) != (std::int64_t{5} << 30) + 3) LanzaError(5);
+       },
+       0},
+      {"a 64-bit length of a number not in use", [] {}, [](auto& t) { t.LongitudLarga(1); }, 52},
   };
   for (const auto& c : casos) {
     fs = FakeArchivos();

@@ -3,6 +3,7 @@
 // the copies, and how failures of listings and copies leave the rest alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "fakes/FakePlataforma.h"
 #include "migration/Carpetas.h"
 #include "migration/Migracion.h"
+#include "platform/Error.h"
 #include "system/RutinasArchivos.h"
 #include "wizard/frmCalverin.h"
 
@@ -201,14 +203,34 @@ const Caso kCasos[] = {
      {{"C:\\mysql\\data\\datos1\\reportes\\viejos\\a.rpt", "a"},
       {"C:\\mysql\\data\\datos1\\imagenes\\b.jpg", "b"}},
      {Nada("C:\\MySQL51\\data\\datos1\\reportes\\viejos"), Archivo("C:\\MySQL51\\data\\datos1\\imagenes\\b.jpg", "b")}},
-    {"BinEnMayusculasNoSeCambia",
+    // Windows takes "\BIN\" for "\bin\": the old data folder is "\data\" beside
+    // it, whatever the capitals of "bin".
+    {"BinEnMayusculasTambienSeCambia",
      L"C:\\MySQL\\BIN\\",
      "C:\\MySQL51\\",
      "C:\\",
-     {{"C:\\MySQL\\BIN\\zorbetareportes\\a.mdb", "de bin"}, {"C:\\MySQL\\data\\zorbetareportes\\a.mdb", "de data"}},
-     {Archivo("C:\\MySQL51\\data\\zorbetareportes\\a.mdb", "de bin")}},
+     {{"C:\\MySQL\\BIN\\zorbetareportes\\a.mdb", "de bin"},
+      {"C:\\MySQL\\data\\zorbetareportes\\a.mdb", "de data"},
+      {"C:\\MySQL\\data\\datos1\\reportes\\r.rpt", "r"}},
+     {Archivo("C:\\MySQL51\\data\\zorbetareportes\\a.mdb", "de data"),
+      Archivo("C:\\MySQL51\\data\\datos1\\reportes\\r.rpt", "r")}},
+    {"BinConMayusculaInicial",
+     L"C:\\Archivos de programa\\MySQL\\Bin\\",
+     "C:\\MySQL51\\",
+     "C:\\",
+     {{"C:\\Archivos de programa\\MySQL\\Data\\datos1\\imagenes\\logo.jpg", "logo"},
+      {"C:\\Archivos de programa\\MySQL\\Bin\\datos1\\imagenes\\logo.jpg", "de bin"}},
+     {Archivo("C:\\MySQL51\\data\\datos1\\imagenes\\logo.jpg", "logo")}},
     {"BinDosVecesSeCambiaLasDos",
      L"C:\\bin\\mysql\\bin\\",
+     "C:\\MySQL51\\",
+     "C:\\",
+     {{"C:\\data\\mysql\\data\\datos1\\imagenes\\logo.jpg", "las dos"},
+      {"C:\\bin\\mysql\\data\\datos1\\imagenes\\logo.jpg", "la segunda"},
+      {"C:\\data\\mysql\\bin\\datos1\\imagenes\\logo.jpg", "la primera"}},
+     {Archivo("C:\\MySQL51\\data\\datos1\\imagenes\\logo.jpg", "las dos")}},
+    {"BinDosVecesEnOtrasMayusculasSeCambiaLasDos",
+     L"C:\\Bin\\mysql\\BIN\\",
      "C:\\MySQL51\\",
      "C:\\",
      {{"C:\\data\\mysql\\data\\datos1\\imagenes\\logo.jpg", "las dos"},
@@ -320,6 +342,27 @@ TEST_F(CarpetasTest, OtroListadoDuranteLaCopiaNoCortaLaListaDeArchivos) {
   Comprueba({Archivo("C:\\MySQL51\\data\\datos1\\reportes\\a.rpt", "a"),
              Archivo("C:\\MySQL51\\data\\datos1\\reportes\\b.rpt", "b"),
              Archivo("C:\\MySQL51\\data\\datos1\\reportes\\c.rpt", "c")});
+}
+
+// A file of 2 GiB or more is copied like the others, not passed over without
+// a word: its length, offsets and counts are 64-bit all the way. (The fake
+// keeps it sparse: zeros, and a block at each end.)
+TEST_F(CarpetasTest, UnArchivoDeMasDe4GiBSeCopiaComoLosDemas) {
+  const std::int64_t tamano = (std::int64_t{1} << 32) + 30001;
+  const std::string viejo = "C:\\mysql\\data\\datos1\\imagenes\\recorrido.avi";
+  const std::string nuevo = "C:\\MySQL51\\data\\datos1\\imagenes\\recorrido.avi";
+  fs.PonArchivoDisperso(viejo, tamano, {{0, "RIFF"}, {tamano - 3, "fin"}});
+  Pon({{"C:\\mysql\\data\\datos1\\imagenes\\logo.jpg", "logo"}});
+
+  RestauraCarpetas(f.RutaBin, f);
+
+  EXPECT_TRUE(w.ventana.mensajes.empty());
+  EXPECT_EQ(fs.Tamano(nuevo), tamano);
+  EXPECT_EQ(fs.Trozo(nuevo, 0, 4), "RIFF");
+  EXPECT_EQ(fs.Trozo(nuevo, tamano - 3, 3), "fin");
+  EXPECT_TRUE(fs.MismosBytes(viejo, nuevo));
+  Comprueba({Archivo("C:\\MySQL51\\data\\datos1\\imagenes\\logo.jpg", "logo")});
+  EXPECT_EQ(fs.ArchivosAbiertos(), 0);
 }
 
 // --- One folder for old and new -------------------------------------------------
@@ -454,6 +497,76 @@ TEST_F(CarpetasTest, UnArchivoQueNoSeCopiaDaSuMensajeYSigueConElSiguiente) {
              Archivo("C:\\MySQL51\\data\\datos1\\reportes\\b.rpt", "b")});
   EXPECT_FALSE(w.ventana.Visible(Control::Label1));
 }
+
+// A full disk under the new data folder: each file that does not fit has one
+// message that names it (not one for every chunk of it), its copy stops and
+// leaves what the new folder held as it was, and the step goes on with the
+// next file.
+struct DiscoLleno {
+  const char* nombre;
+  std::int64_t libre;                 // on D:, the new server's drive
+  std::vector<std::string> fallidos;  // under datos1\imagenes\, in order
+};
+
+void PrintTo(const DiscoLleno& c, std::ostream* os) { *os << c.nombre; }
+
+const DiscoLleno kDiscosLlenos[] = {
+    {"EnMedioDeCadaArchivoGrande", 1000000, {"b.avi", "c.avi"}},
+    {"EnMedioDeUnArchivoDeMasDe2GiB", (std::int64_t{1} << 31) + 1000000, {"c.avi"}},
+    {"NingunoCabe", 50, {"a.jpg", "b.avi", "c.avi", "d.jpg"}},
+};
+
+class CarpetasDiscoLlenoTest : public CarpetasTest, public ::testing::WithParamInterface<DiscoLleno> {};
+
+TEST_P(CarpetasDiscoLlenoTest, UnAvisoPorArchivoQueNoCabe) {
+  const DiscoLleno& c = GetParam();
+  fs.AgregaUnidad("D:");
+  PonDataLocation("D:\\MySQL51\\");
+  const std::string viejo = "C:\\mysql\\data\\datos1\\imagenes\\";
+  const std::string nuevo = "D:\\MySQL51\\data\\datos1\\imagenes\\";
+  const std::int64_t kGrande = (std::int64_t{1} << 31) + 70000;
+  fs.PonArchivo(viejo + "a.jpg", std::string(1000, 'a'));
+  fs.PonArchivo(viejo + "b.avi", std::string(2000000, 'b'));
+  fs.PonArchivoDisperso(viejo + "c.avi", kGrande, {{0, "RIFF"}, {kGrande - 3, "fin"}});
+  fs.PonArchivo(viejo + "d.jpg", std::string(1000, 'd'));
+  fs.PonArchivo(nuevo + "b.avi", "el de antes");
+  fs.PonEspacioLibre("D:", c.libre);
+
+  RestauraCarpetas(f.RutaBin, f);
+
+  std::vector<std::string> nombrados;
+  for (const auto& m : w.ventana.mensajes) {
+    EXPECT_EQ(m.titulo, L"ERROR");
+    EXPECT_EQ(m.estilo, platform::kMB_ICONERROR);
+    const std::string texto = w.paginaCodigos.AAnsi(m.texto);
+    const auto inicio = std::string("Error al copiar ") + viejo;
+    ASSERT_EQ(texto.rfind(inicio, 0), 0u) << texto;
+    const std::string archivo = texto.substr(inicio.size(), texto.find('\r') - inicio.size());
+    EXPECT_EQ(texto, "Error al copiar " + viejo + archivo + "\ren " + nuevo + archivo + "\rNo. de error 61, " +
+                         w.paginaCodigos.AAnsi(DescripcionError(61)));
+    nombrados.push_back(archivo);
+  }
+  EXPECT_EQ(nombrados, c.fallidos);
+  for (const char* archivo : {"a.jpg", "b.avi", "c.avi", "d.jpg"}) {
+    SCOPED_TRACE(archivo);
+    const bool fallo = std::find(c.fallidos.begin(), c.fallidos.end(), archivo) != c.fallidos.end();
+    if (!fallo) {
+      EXPECT_TRUE(fs.MismosBytes(viejo + archivo, nuevo + archivo));
+    } else if (std::string(archivo) == "b.avi") {
+      EXPECT_EQ(fs.Contenido(nuevo + archivo), "el de antes");
+    } else {
+      EXPECT_FALSE(fs.Existe(nuevo + archivo));
+    }
+  }
+  // Nothing of the copies' own is left in the new folder.
+  std::vector<std::string> quedan = fs.Nombres(nuevo);
+  for (const auto& n : quedan) EXPECT_EQ(n.find(".tmp"), std::string::npos) << n;
+  EXPECT_EQ(fs.ArchivosAbiertos(), 0);
+  EXPECT_FALSE(w.ventana.Visible(Control::Label1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, CarpetasDiscoLlenoTest, ::testing::ValuesIn(kDiscosLlenos),
+                         [](const auto& i) { return std::string(i.param.nombre); });
 
 // --- The program's step 9 -------------------------------------------------------
 

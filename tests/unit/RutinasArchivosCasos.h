@@ -479,17 +479,17 @@ TEST_F(CasosCopia, ArchivosEnUsoPorOtroPrograma) {
 }
 
 TEST_F(CasosCopia, UnaCarpetaDeDestinoQueNoExiste) {
-  // Not a reason to stop: every write that follows fails with its own message
-  // (three chunks), and nothing is made.
+  // The new file cannot be made beside the destination: one message, and the
+  // copy stops there (no message for every chunk it would have written).
+  // Nothing is made.
   e->PonArchivo(En("origen\\a.bin"), BytesDePrueba(65000));
   const std::wstring o = EnW("origen\\a.bin"), d = EnW("nada\\a.bin");
 
   CopiaArchivo(o, d);
 
   const auto mensajes = e->Mensajes();
-  ASSERT_EQ(mensajes.size(), 4u);
+  ASSERT_EQ(mensajes.size(), 1u);
   EXPECT_EQ(mensajes[0].texto, Mensaje(o, d, 76));
-  for (int i = 1; i < 4; ++i) EXPECT_EQ(mensajes[i].texto, Mensaje(o, d, 52)) << i;
   EXPECT_FALSE(e->EsCarpeta(En("nada")));
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 #include "fakes/FakeArchivos.h"
 #include "fakes/FakePlataforma.h"
@@ -294,7 +295,9 @@ TEST_F(CopiaTest, UnOrigenQueNoSePuedeLeerDejaElDestinoComoEstaba) {
   const Caso casos[] = {
       {"a folder that is not there", [&] { fs.Falla(Op::Abrir, kOrigen, platform::kERROR_PATH_NOT_FOUND); }, 76},
       {"a read that fails in the middle", [&] { fs.Falla(Op::Leer, kOrigen, platform::kERROR_CRC, 40000); }, 57},
-      {"a length beyond 2 GiB", [&] { fs.PonTamano(kOrigen, std::int64_t{3} << 30); }, 0},
+      // Its length says 3 GiB, but its bytes end before: the copy reads past
+      // the end, as of a file cut short while it is copied.
+      {"a file shorter than its length", [&] { fs.PonTamano(kOrigen, std::int64_t{3} << 30); }, 62},
   };
   for (const auto& c : casos) {
     fs = FakeArchivos();
@@ -318,23 +321,103 @@ TEST_F(CopiaTest, UnOrigenQueNoSePuedeLeerDejaElDestinoComoEstaba) {
   }
 }
 
-TEST_F(CopiaTest, UnaEscrituraQueFallaAvisaEnCadaTrozoYNoTocaElDestino) {
-  // Disk full: the first two chunks do not fit, the last one does. Each
-  // failing write has its message and the copy goes on with the next chunk.
+// Files of 2 GiB and more are copied whole, like any other: their lengths,
+// positions and counts go past what 32 bits hold. The fake keeps them sparse:
+// zeros, with blocks of their own bytes at the edges that 32 bits cross.
+TEST_F(CopiaTest, ArchivosDe2GiBOMasSeCopianEnteros) {
+  constexpr std::int64_t k2GiB = std::int64_t{1} << 31;
+  constexpr std::int64_t k4GiB = std::int64_t{1} << 32;
+  struct Caso {
+    const char* nombre;
+    std::int64_t tamano;
+    std::map<std::int64_t, std::string> bloques;  // by offset
+  };
+  const Caso casos[] = {
+      {"2 GiB and one byte", k2GiB + 1,
+       {{0, BytesDePrueba(100, 1)}, {k2GiB - 50, BytesDePrueba(51, 2)}}},
+      {"past 4 GiB", k4GiB + 12345,
+       {{0, BytesDePrueba(30001, 3)},
+        {k2GiB - 7000, BytesDePrueba(14000, 4)},   // across 2^31
+        {k4GiB - 10000, BytesDePrueba(20000, 5)},  // across 2^32
+        {k4GiB + 12345 - 10, BytesDePrueba(10, 6)}}},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    fakes::FakePlataforma q;
+    auto& f = q.archivos;
+    f.AgregaUnidad("D:");
+    f.PonCarpeta("D:\\destino");
+    f.PonArchivoDisperso(kOrigen, c.tamano, c.bloques);
+    f.PonArchivo(kDestino, BytesDePrueba(1000, 9));  // an old copy, replaced
+
+    CopiaArchivo(kOrigenW, kDestinoW);
+
+    EXPECT_TRUE(q.ventana.mensajes.empty());
+    EXPECT_EQ(f.Tamano(kDestino), c.tamano);
+    for (const auto& [desde, bytes] : c.bloques) {
+      EXPECT_TRUE(f.Trozo(kDestino, desde, static_cast<std::int64_t>(bytes.size())) == bytes) << "block at " << desde;
+    }
+    EXPECT_TRUE(f.MismosBytes(kOrigen, kDestino));
+    // In chunks of 30000 bytes, the last one the rest; every byte read once
+    // and written once.
+    const std::int64_t trozos = (c.tamano + 29999) / 30000;
+    ASSERT_EQ(static_cast<std::int64_t>(f.lecturas.size()), trozos);
+    ASSERT_EQ(static_cast<std::int64_t>(f.escrituras.size()), trozos);
+    EXPECT_EQ(f.lecturas.back().tamano, static_cast<std::uint32_t>(c.tamano - (trozos - 1) * 30000));
+    EXPECT_EQ(f.escrituras.back().tamano, f.lecturas.back().tamano);
+    // Every byte on the disk before the new file took the old one's place.
+    ASSERT_FALSE(f.vaciados.empty());
+    EXPECT_EQ(f.vaciados.back().tamano, static_cast<std::uint64_t>(c.tamano));
+    EXPECT_TRUE(f.movidosSinVaciar.empty());
+    EXPECT_EQ(f.ArchivosAbiertos(), 0);
+    EXPECT_EQ(f.Nombres("D:\\destino"), std::vector<std::string>{"datos.mdb"});
+  }
+}
+
+// A full disk in the middle of a file: one message that names the file, and
+// the copy of that file stops there (no chunk more is read); the new file is
+// deleted and the destination keeps its old bytes.
+TEST_F(CopiaTest, UnDiscoLlenoDaUnSoloAvisoYDetieneLaCopia) {
+  constexpr std::int64_t k2GiB = std::int64_t{1} << 31;
   const std::string anterior = BytesDePrueba(100, 3);
-  fs.PonArchivo(kOrigen, BytesDePrueba(65000));
-  fs.PonArchivo(kDestino, anterior);
-  fs.PonEspacioLibre("D:", 20000);
+  struct Caso {
+    const char* nombre;
+    std::int64_t tamano;       // of the source: BytesDePrueba up to 1 MiB, sparse beyond
+    std::int64_t libre;        // free bytes on D: beside the old destination
+    std::size_t escritos;      // chunks that fit before the one that does not
+  };
+  const Caso casos[] = {
+      {"the first chunk does not fit", 65000, 20000, 0},
+      {"in the middle", 1000000, 500000, 16},
+      {"the last chunk does not fit", 65000, 64999, 2},
+      {"past 2 GiB, a disk of 2 GiB", k2GiB + 65000, k2GiB, 71582},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    fakes::FakePlataforma q;
+    auto& f = q.archivos;
+    f.AgregaUnidad("D:");
+    if (c.tamano <= (1 << 20)) {
+      f.PonArchivo(kOrigen, BytesDePrueba(static_cast<std::size_t>(c.tamano)));
+    } else {
+      f.PonArchivoDisperso(kOrigen, c.tamano, {{0, BytesDePrueba(100)}, {c.tamano - 100, BytesDePrueba(100, 2)}});
+    }
+    f.PonArchivo(kDestino, anterior);
+    f.PonEspacioLibre("D:", c.libre);
 
-  CopiaArchivo(kOrigenW, kDestinoW);
+    CopiaArchivo(kOrigenW, kDestinoW);
 
-  ASSERT_EQ(w.ventana.mensajes.size(), 2u);
-  for (const auto& m : w.ventana.mensajes) EXPECT_EQ(m.texto, Mensaje(61));
-  EXPECT_EQ(fs.lecturas.size(), 3u);
-  ASSERT_EQ(fs.escrituras.size(), 1u);
-  EXPECT_EQ(fs.escrituras[0].tamano, 5000u);
-  EXPECT_TRUE(fs.Contenido(kDestino) == anterior);
-  SinRestos();
+    ASSERT_EQ(q.ventana.mensajes.size(), 1u);
+    EXPECT_EQ(q.ventana.mensajes[0].texto, Mensaje(61));
+    EXPECT_EQ(q.ventana.mensajes[0].titulo, L"ERROR");
+    EXPECT_EQ(q.ventana.mensajes[0].estilo, platform::kMB_ICONERROR);
+    EXPECT_EQ(f.escrituras.size(), c.escritos);
+    EXPECT_EQ(f.lecturas.size(), c.escritos + 1) << "no chunk is read after the one that did not fit";
+    EXPECT_TRUE(f.Contenido(kDestino) == anterior);
+    EXPECT_TRUE(f.reemplazos.empty());
+    EXPECT_EQ(f.ArchivosAbiertos(), 0);
+    EXPECT_EQ(f.Nombres("D:\\destino"), std::vector<std::string>{"datos.mdb"});
+  }
 }
 
 // The new file takes the destination's place only with every byte on the

@@ -12,7 +12,7 @@
 # is a small tmpfs that holds an older copy of two reports. Every failure is
 # told; the old data folder stays as it was; each target is either a whole
 # copy or what it was before, never a half-written file; nothing of a copy
-# is left behind.
+# is left behind; one box for each file that does not fit, naming it.
 . "$(dirname "$0")/../lib.sh"
 . "$CV_LIB_DIR/maquina.sh"
 . "$CV_LIB_DIR/fallos.sh"
@@ -121,3 +121,14 @@ cv_log "not there: ${faltan:-none}"
 cv_expect_eq "no target half written" "" "$medios"
 cv_expect_true "some file did not fit (the disk was full)" test -n "$intactos$faltan"
 cv_expect_eq "nothing of a copy left behind" "" "$(cd "$DN" && find . -iname 'cal*.tmp' -printf '%P(%s) ')"
+# One box for each file that did not fit, naming it: not one for every chunk
+# of it (ventas.rpt has three).
+cajas="" esperadas="" fallidos=0
+for f in "${MQ_COPIADOS[@]}"; do
+  case "$intactos$faltan" in *"$f; "*) ;; *) continue ;; esac
+  fallidos=$((fallidos + 1))
+  esperadas+="${f##*/}: 1; "
+  cajas+="${f##*/}: $(grep -c "^ERROR: Error al copiar .*${f##*/}" "$CV_OUT/cajas-copia.txt" || true); "
+done
+cv_expect_eq "one box for each file that did not fit, naming it" "$esperadas" "$cajas"
+cv_expect_eq "no other box of a copy" "$fallidos" "$(grep -c '^ERROR: Error al copiar' "$CV_OUT/cajas-copia.txt" || true)"
