@@ -10,8 +10,10 @@
 #
 # After the restart, the new server's package shows no window (its script
 # only writes the registry): after 45 s the "Atención" box, step 5 not ticked
-# nor passed; with the good package back in the program's folder a press of
-# "&Iniciar" goes on to the end, and the machine ends as in a whole run.
+# nor passed. Then the good package, slow to start (its first window after
+# 60 s): the box says it is still starting, and the next press waits for it
+# without opening the package again; the run goes on to the end, and the
+# machine ends as in a whole run.
 . "$(dirname "$0")/../lib.sh"
 . "$CV_LIB_DIR/maquina.sh"
 . "$CV_LIB_DIR/fallos.sh"
@@ -83,9 +85,22 @@ cv_expect_steps "step 5 neither ticked nor passed" ticked=XXXXX..... bold=.....X
 cv_expect_eq "step 5 still the one saved" 5 "$(cv_ini_get Programa 'Proceso actual')"
 cv_expect_eq "the package without a window ran once, its command done" "1 1" \
   "$(awk '/^ok /{o++; next} /^FAILED /{next} {s++} END {print s+0, o+0}' "$PAQ5.log" 2>/dev/null)"
-cp "$CV_OUT/paquete-bueno.msi" "$PAQ5"
+
+# --- a slow installer ------------------------------------------------------------
+# The good package, slow to start: its first window comes after 60 s. The
+# first press stops after 45 s saying that it is still starting; the press
+# that follows waits for that same installer, which is never opened twice.
+mv "$PAQ5.log" "$CV_OUT/paquete-mudo.log"
+{ printf 'espera|C:\\standins\\pedidos\\nunca|60000\r\n'; cat "$CV_OUT/paquete-bueno.msi"; } >"$PAQ5"
+cv_press_enter
+cv_expect_msgbox 'Atención' paquete-lento \
+  "El instalador 'mysql-essential-5.1.48-win32.msi' todavía se está iniciando: no mostró su ventana \"MySQL Server 5.1 - Setup Wizard\" en 45 segundos. Cuando se vea su ventana, pulse Iniciar para seguir con este paso (el instalador no se abrirá otra vez)."$'\r\n'"Proceso detenido" 70
+fl_lee_controles tras-paquete-lento
+cv_expect_steps "step 5 neither ticked nor passed while its installer starts" ticked=XXXXX..... bold=.....X....
 cv_press_enter
 mq_sigue clave 120 || cv_die "no password dialog at step 8"
+cv_expect_eq "the slow installer started once" 1 \
+  "$(awk '/^ok /{next} /^FAILED /{next} {s++} END {print s+0}' "$PAQ5.log" 2>/dev/null)"
 cv_wait_password_dialog paso8 5
 fl_clave
 mq_sigue ultimo 120 || cv_die "the run did not end"
