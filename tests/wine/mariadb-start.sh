@@ -10,7 +10,8 @@
 # odbcinst.ini, puerto (the port it listens on, 127.0.0.1 only) and
 # puerto-libre (a port on which nothing listens, for "the server is stopped").
 # With PORT it listens on that port (a server that takes the place of another
-# one on its address).
+# one on its address). CALVERIN_MARIADB_OPCIONES: more options for the server,
+# separated by blanks (--lc-messages=es_ES: its messages in Spanish).
 # mariadb-stop.sh DIR stops it.
 set -eu
 dir=${1:?folder}
@@ -56,7 +57,7 @@ mariadb-install-db --no-defaults --user=root --datadir="$dir/datos" --auth-root-
 mkdir -p "$dir/tmp"
 setsid mariadbd --no-defaults --user=root --datadir="$dir/datos" --tmpdir="$dir/tmp" --socket="$dir/mysqld.sock" \
   --pid-file="$dir/mysqld.pid" --port="$puerto" --bind-address=127.0.0.1 --lower-case-table-names=1 \
-  --skip-name-resolve --log-error="$dir/mysqld.log" </dev/null >/dev/null 2>&1 &
+  --skip-name-resolve --log-error="$dir/mysqld.log" ${CALVERIN_MARIADB_OPCIONES:-} </dev/null >/dev/null 2>&1 &
 
 for _ in $(seq 150); do
   if mariadb-admin --no-defaults --socket="$dir/mysqld.sock" -uroot ping >/dev/null 2>&1; then
