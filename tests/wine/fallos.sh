@@ -271,12 +271,14 @@ fl_corre_hasta_clave() {
   mq_sigue clave 120 || cv_die "no password dialog at step 8"
   cv_wait_password_dialog paso8 5
 }
-# Root's password, typed twice into the dialog, and Enter.
+# Root's password, typed twice into the dialog, and Enter; the dialog gone
+# (what shows next is no longer taken for it).
 fl_clave() {
   cv_dialog_type "$MQ_CLAVE"
   cv_dialog_key Tab
   cv_dialog_type "$MQ_CLAVE"
   cv_dialog_key Return
+  cv_wait_gone 'Contraseña de root' || cv_fail "root's password dialog stayed after Enter"
 }
 
 # The old server started again on its data (as it was stopped: its data

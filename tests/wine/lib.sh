@@ -695,7 +695,10 @@ cv_msgbox_click() {
   sleep 0.2
   xdotool click 1
   sleep 0.3
+  # The box goes (at most 5 s), so that what is looked for next is not it.
+  cv_wait_until 5 cv__box_gone || true
 }
+cv__box_gone() { ! xwininfo -id "$CV_MSGBOX" 2>/dev/null | grep -q 'IsViewable'; }
 cv_msgbox_ok() { cv_msgbox_click 1 OK; }
 
 # The buttons of the message box read last: their ids, in one line

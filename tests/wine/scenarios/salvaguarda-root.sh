@@ -42,10 +42,8 @@ cv_start_shown
 cv_click_step_box 8
 cv_press_enter
 cv_wait_password_dialog clave
-cv_dialog_type 'Clave.Root-1'
-cv_dialog_key Tab
-cv_dialog_type 'Clave.Root-1'
-cv_dialog_key Return
+MQ_CLAVE='Clave.Root-1'
+fl_clave
 if fl_espera_caja 'Atención' root-cerrada 30 'No se pudo abrir la cuenta root'; then
   cv_msgbox_ok
   cv_wait_gone 'Atención'
