@@ -11,7 +11,9 @@
 # both databases it keeps; the same with the new server's messages in Spanish
 # (what the program knows of the new server comes from its error numbers,
 # not its words). Without the user's data, the press asks whether to drop the
-# databases and restore again: No changes nothing.
+# databases and restore again: No changes nothing. With the new server
+# stopped, what it holds cannot be told: a press stops with a box and
+# restores nothing.
 . "$(dirname "$0")/../lib.sh"
 . "$CV_LIB_DIR/maquina.sh"
 . "$CV_LIB_DIR/fallos.sh"
@@ -37,5 +39,23 @@ fl_pulsa_sin_cambios ajenas-es ok 'no se borran' datos1 datos2 'Proceso detenido
 
 mq_sql "$MQ_NUEVO" -e "DELETE FROM datos1.clientes WHERE id > 90000; DROP TABLE datos2.notas"
 fl_pulsa_sin_cambios pregunta-no no '¿Borrarlas y restaurar de nuevo el respaldo?' datos1 datos2 || exit 1
+
+"$CV_LIB_DIR/mariadb-stop.sh" "$MQ_NUEVO"
+reporte="$CV_DIR/Errores de la restauración.txt"
+cv_expect_true "no report of a restore so far" test ! -e "$reporte"
+cv_press_enter
+if fl_espera_caja 'Atención' servidor-parado 60 'No se pudo saber qué tiene el servidor nuevo' 'Proceso detenido'; then
+  cv_expect_true "servidor-parado: the box begins with it" \
+    eval '[[ $(cv_msgbox_text) == "No se pudo saber qué tiene el servidor nuevo"* ]]'
+  cv_msgbox_ok
+  fl_cajas 3 "$CV_OUT/cajas-servidor-parado.txt"
+  cv_expect_eq "servidor-parado: no other box after it" "" "$(cat "$CV_OUT/cajas-servidor-parado.txt")"
+fi
+cv_expect_true "servidor-parado: no restore ran (no report of one)" test ! -e "$reporte"
+cv_alive || cv_die "servidor-parado: the program ended"
+fl_lee_controles servidor-parado
+cv_expect_steps "servidor-parado: step 8 still current, not done" ticked=XXXXXXXX.. bold=........X.
+cv_expect_eq "servidor-parado: the settings still say the restore is under way" S \
+  "$(cv_ini_get Programa 'Restauración en curso')"
 cv_close
 cv_wait_exit 15 || fl_mata "the program that did not close"
