@@ -226,6 +226,11 @@ fl_espera_caja() {
     cv_screenshot "$que" "$CV_MSGBOX" || true
     cv_msgbox_close
     cv_wait_until 5 mq_ausente "$FL_CAJA" || true
+    # A box that ends the run is the last.
+    if [ "$FL_CAJA" = Fin ] || grep -qE 'Proceso (detenido|cancelado)' <<<"$texto"; then
+      : >"$CV_OUT/cajas-$que.txt"
+      return 1
+    fi
   fi
   fl_cajas 120 "$CV_OUT/cajas-$que.txt"
   cv_log "$que: what the run did then: $(tr '\n' ' ' <"$CV_OUT/cajas-$que.txt")"
