@@ -27,7 +27,10 @@
 #              cv_window_name, cv_window_size; ids: CV_LABEL1..3, CV_PROCEDER,
 #              cv_lbl i, cv_chk i
 #   boxes      cv_wait_msgbox title what [s], cv_msgbox_text, cv_msgbox_ok,
-#              cv_expect_msgbox title what text [s] (the three, with a check of the text)
+#              cv_expect_msgbox title what text [s] (the three, with a check of the text);
+#              Yes/No boxes: cv_expect_yesno what fragment..., cv_msgbox_yes / cv_msgbox_no
+#              what fragment... (the check, then the click), cv_msgbox_close (OK, else No),
+#              cv_msgbox_click id name, cv_msgbox_buttons, cv_msgbox_default
 #   password   cv_wait_password_dialog what [s], cv_dialog_type text, cv_dialog_key key,
 #              cv_cancel_password what; CV_DLG
 #   settings   cv_write_ini <text, cv_read_ini, cv_ini_get section key,
@@ -676,21 +679,83 @@ cv_msgbox_text() {
     "$CV_MSGBOX_FILE"; echo .)"
 }
 
-# Clicks the OK button of the message box read last, where it is on the
-# screen. (Keys are not reliable here: under Wine without a window manager a
-# box shown in the middle of a run may keep the X focus on its owner, which is
-# disabled, and Enter then goes nowhere; a click on the button always lands.)
-cv_msgbox_ok() {
+# Clicks a button of the message box read last, by its control id (IDOK 1,
+# IDCANCEL 2, IDYES 6, IDNO 7), where it is on the screen. (Keys are not
+# reliable here: under Wine without a window manager a box shown in the middle
+# of a run may keep the X focus on its owner, which is disabled, and Enter then
+# goes nowhere; a click on the button always lands.)  cv_msgbox_click ID NAME
+cv_msgbox_click() {
   local rect X Y WIDTH HEIGHT SCREEN bx by bw bh
-  rect=$(awk -F '\t' '$1 == "control" && $2 == "id=1" { for (i = 3; i <= NF; i++) if ($i ~ /^rect=/) print substr($i, 6) }' \
+  rect=$(awk -F '\t' -v id="id=$1" '$1 == "control" && $2 == id { for (i = 3; i <= NF; i++) if ($i ~ /^rect=/) print substr($i, 6) }' \
     "$CV_MSGBOX_FILE")
-  [ -n "$rect" ] || cv_die "the message box has no OK button" "$(cat "$CV_MSGBOX_FILE")"
+  [ -n "$rect" ] || cv_die "the message box has no $2 button" "$(cat "$CV_MSGBOX_FILE")"
   eval "$(xdotool getwindowgeometry --shell "$CV_MSGBOX")"
   IFS=, read -r bx by bw bh <<<"$rect"
   xdotool mousemove $((X + bx + bw / 2)) $((Y + by + bh / 2))
   sleep 0.2
   xdotool click 1
   sleep 0.3
+  # The box goes (at most 5 s), so that what is looked for next is not it.
+  cv_wait_until 5 cv__box_gone || true
+}
+cv__box_gone() { ! xwininfo -id "$CV_MSGBOX" 2>/dev/null | grep -q 'IsViewable'; }
+cv_msgbox_ok() { cv_msgbox_click 1 OK; }
+
+# The buttons of the message box read last: their ids, in one line
+# ("1" for OK, "6 7" for Yes and No), and the id of its default button.
+cv_msgbox_buttons() { awk -F '\t' '$1 == "control" && $3 == "clase=BUTTON" { printf "%s%s", (n++ ? " " : ""), substr($2, 4) }' "$CV_MSGBOX_FILE"; }
+cv_msgbox_default() {
+  awk -F '\t' '$1 == "control" && $3 == "clase=BUTTON" { for (i = 4; i <= NF; i++) if ($i == "defecto=1") print substr($2, 4) }' \
+    "$CV_MSGBOX_FILE"
+}
+
+# Closes the message box read last with the answer that changes nothing: OK
+# when it has one, else No, else Cancel.
+cv_msgbox_close() {
+  case " $(cv_msgbox_buttons) " in
+    *" 1 "*) cv_msgbox_click 1 OK ;;
+    *" 7 "*) cv_msgbox_click 7 No ;;
+    *) cv_msgbox_click 2 Cancel ;;
+  esac
+}
+
+# Checks that the message box read last asks Yes or No, with No as its
+# default button, and that its text holds each FRAGMENT given:
+# cv_expect_yesno WHAT FRAGMENT...   (returns 1 when it does not)
+cv_expect_yesno() {
+  local what=$1 f text falta=""
+  shift
+  text=$(cv_msgbox_text)
+  for f in "$@"; do
+    [[ $text == *"$f"* ]] || falta+="${falta:+, }[$f]"
+  done
+  if [ "$(cv_msgbox_buttons)" = "6 7" ] && [ "$(cv_msgbox_default)" = 7 ] && [ -z "$falta" ]; then
+    cv_pass "$what: a box Yes/No (default No) that says: $*"
+    return 0
+  fi
+  cv_fail "$what: a box Yes/No (default No) that says: $*" \
+    "buttons: [$(cv_msgbox_buttons)] (6 Yes, 7 No, 1 OK), default [$(cv_msgbox_default)]" \
+    "${falta:+missing: $falta}" "text: [$(cv_visible "$text")]"
+  return 1
+}
+
+# Answers Yes to the message box read last once cv_expect_yesno holds for it
+# (WHAT FRAGMENT...); otherwise closes it as cv_msgbox_close does and returns 1.
+cv_msgbox_yes() {
+  if cv_expect_yesno "$@"; then
+    cv_msgbox_click 6 Yes
+    return 0
+  fi
+  cv_msgbox_close
+  return 1
+}
+# Answers No, after the same check; a box without No is closed as
+# cv_msgbox_close does, and 1 returned.
+cv_msgbox_no() {
+  local r=0
+  cv_expect_yesno "$@" || r=1
+  cv_msgbox_close
+  return "$r"
 }
 
 # A message box with its text checked, then closed with OK:

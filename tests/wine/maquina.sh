@@ -293,7 +293,8 @@ mq_clave_servidor_nuevo() {
 }
 
 # The requests of the stand-ins, answered from this side: the old server
-# stopped, a new and empty one started on the same port.
+# stopped, a new and empty one started on the same port (with the options of
+# MQ_NUEVO_OPCIONES, set before the vigia starts).
 mq_vigia() {
   (
     set +eE
@@ -306,8 +307,10 @@ mq_vigia() {
       fi
       if [ -f "$MQ_PEDIDOS/arranca-nuevo" ] && [ ! -f "$MQ_PEDIDOS/nuevo-listo" ] && [ ! -f "$MQ_PEDIDOS/nuevo-fallo" ]; then
         # A new server is empty: only root@localhost, and root@127.0.0.1 for the
-        # program while it runs (see root-remoto.sh).
-        if "$CV_LIB_DIR/mariadb-start.sh" "$MQ_NUEVO" "$MQ_PUERTO" >>"$CV_OUT/vigia.log" 2>&1 &&
+        # program while it runs (see root-remoto.sh). MQ_NUEVO_OPCIONES: the
+        # server's own options (its messages' language, say).
+        if CALVERIN_MARIADB_OPCIONES="${MQ_NUEVO_OPCIONES:-}" \
+          "$CV_LIB_DIR/mariadb-start.sh" "$MQ_NUEVO" "$MQ_PUERTO" >>"$CV_OUT/vigia.log" 2>&1 &&
           mariadb --no-defaults --socket="$MQ_NUEVO/mysqld.sock" -uroot -e "
             DELETE FROM mysql.global_priv WHERE NOT ((User = 'root' AND Host IN ('localhost', '127.0.0.1'))
               OR User IN ('mariadb.sys', 'PUBLIC'));
@@ -452,7 +455,7 @@ mq_sigue() {
         cv_wait_msgbox "$titulo" "inesperado-$i" 5 || continue
         cv_screenshot "caja-$i" "$CV_MSGBOX"
         cv_fail "an unexpected box \"$titulo\"" "$(cv_msgbox_text)"
-        cv_msgbox_ok
+        cv_msgbox_close
         cv_wait_until 5 mq_ausente "$titulo" || true
       fi
     done

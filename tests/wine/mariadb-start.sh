@@ -10,7 +10,8 @@
 # odbcinst.ini, puerto (the port it listens on, 127.0.0.1 only) and
 # puerto-libre (a port on which nothing listens, for "the server is stopped").
 # With PORT it listens on that port (a server that takes the place of another
-# one on its address).
+# one on its address). CALVERIN_MARIADB_OPCIONES: more options for the server,
+# separated by blanks (--lc-messages=es_ES: its messages in Spanish).
 # mariadb-stop.sh DIR stops it.
 set -eu
 dir=${1:?folder}
@@ -48,15 +49,18 @@ fi
 libre "$((puerto + 1))" "$puerto" >"$dir/puerto-libre"
 
 rm -rf "$dir/datos"
-mariadb-install-db --no-defaults --user=root --datadir="$dir/datos" --auth-root-authentication-method=normal \
-  --skip-test-db --skip-name-resolve >"$dir/install.log" 2>&1 || { cat "$dir/install.log"; exit 1; }
-
-# Its temporary files in its own folder: /tmp is shared with whatever else
-# runs on the machine.
+# Its temporary files in its own folder, from its installation on: /tmp is
+# shared with whatever else runs on the machine (an installation here once
+# failed on a temporary table of its own that was gone from /tmp before it
+# deleted it).
 mkdir -p "$dir/tmp"
+mariadb-install-db --no-defaults --user=root --datadir="$dir/datos" --tmpdir="$dir/tmp" \
+  --auth-root-authentication-method=normal --skip-test-db --skip-name-resolve >"$dir/install.log" 2>&1 ||
+  { cat "$dir/install.log"; exit 1; }
+
 setsid mariadbd --no-defaults --user=root --datadir="$dir/datos" --tmpdir="$dir/tmp" --socket="$dir/mysqld.sock" \
   --pid-file="$dir/mysqld.pid" --port="$puerto" --bind-address=127.0.0.1 --lower-case-table-names=1 \
-  --skip-name-resolve --log-error="$dir/mysqld.log" </dev/null >/dev/null 2>&1 &
+  --skip-name-resolve --log-error="$dir/mysqld.log" ${CALVERIN_MARIADB_OPCIONES:-} </dev/null >/dev/null 2>&1 &
 
 for _ in $(seq 150); do
   if mariadb-admin --no-defaults --socket="$dir/mysqld.sock" -uroot ping >/dev/null 2>&1; then

@@ -20,8 +20,9 @@
 // With --force the next statement runs; without it the client stops there.
 // Exit code: 0 when every statement ran, 1 when any failed, 2 when the server
 // cannot be reached or the input cannot be read. Other arguments are ignored.
-// Before each CREATE DATABASE it may stop at the point "restaura-<database>"
-// (see suplente::Pausa).
+// Before each CREATE DATABASE it may stop at the point "restaura-<database>",
+// and before each CREATE TABLE at "restaura-<database>.<table>" (the database
+// created last; see suplente::Pausa).
 #include "OdbcSuplente.h"
 
 #include <cctype>
@@ -128,6 +129,20 @@ std::string BaseCreada(const std::string& texto) {
   return r;
 }
 
+// The table that a "CREATE TABLE name (" statement creates, in lower case;
+// empty for any other statement.
+std::string TablaCreada(const std::string& texto) {
+  const std::string m = Mayusculas(texto);
+  if (m.rfind("CREATE TABLE", 0) != 0) return std::string();
+  size_t i = 12;
+  while (i < texto.size() && std::isspace(static_cast<unsigned char>(texto[i]))) ++i;
+  std::string r;
+  for (; i < texto.size() && texto[i] != '(' && !std::isspace(static_cast<unsigned char>(texto[i])); ++i) {
+    if (texto[i] != '`') r += static_cast<char>(std::tolower(static_cast<unsigned char>(texto[i])));
+  }
+  return r;
+}
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
@@ -148,6 +163,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   }
 
   int fallos = 0;
+  std::string baseActual;  // of the last CREATE DATABASE
   std::string sentencia;
   long lineaInicio = 0;
   char comilla = 0;  // open quote carried over from the previous line
@@ -194,7 +210,12 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     texto.pop_back();  // the ";"
     texto = Traduce(SinBlancos(texto));
     if (texto.empty()) continue;
-    if (const std::string base = BaseCreada(texto); !base.empty()) suplente::Pausa("restaura-" + base);
+    if (const std::string base = BaseCreada(texto); !base.empty()) {
+      suplente::Pausa("restaura-" + base);
+      baseActual = base;
+    } else if (const std::string tabla = TablaCreada(texto); !tabla.empty()) {
+      suplente::Pausa("restaura-" + baseActual + "." + tabla);
+    }
     if (!con.Ejecuta(texto, error)) {
       ++fallos;
       suplente::Error("ERROR at line " + std::to_string(lineaInicio) + ": " + error);
