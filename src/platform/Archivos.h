@@ -24,6 +24,10 @@ constexpr Manejador kSinManejador = 0;
 // CreateFileA's access, sharing and creation (winnt.h, winbase.h).
 constexpr std::uint32_t kGENERIC_READ = 0x80000000u;
 constexpr std::uint32_t kGENERIC_WRITE = 0x40000000u;
+// FILE_APPEND_DATA alone (without GENERIC_WRITE): every WriteFile of the
+// handle goes to the file's end, wherever its position stands, as one piece;
+// two handles appending to one file never write over each other.
+constexpr std::uint32_t kFILE_APPEND_DATA = 0x0004;
 constexpr std::uint32_t kFILE_SHARE_READ = 0x1;
 constexpr std::uint32_t kFILE_SHARE_WRITE = 0x2;
 constexpr std::uint32_t kFILE_SHARE_DELETE = 0x4;

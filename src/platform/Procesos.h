@@ -15,6 +15,8 @@ constexpr std::uint32_t kWAIT_OBJECT_0 = 0;
 constexpr std::uint32_t kWAIT_MENSAJE = kWAIT_OBJECT_0 + 1;
 constexpr std::uint32_t kWAIT_TIMEOUT = 0x102;
 constexpr std::uint32_t kWAIT_FAILED = 0xFFFFFFFFu;
+// GetExitCodeProcess of a process that has not ended yet.
+constexpr std::uint32_t kSTILL_ACTIVE = 259;
 
 constexpr int kSW_SHOWNORMAL = 1;
 constexpr int kSW_SHOWMAXIMIZED = 3;
@@ -41,6 +43,10 @@ class Procesos {
   // message itself.
   virtual std::uint32_t MsgWaitForMultipleObjects(Manejador objeto, std::uint32_t milisegundos) = 0;
   virtual bool CloseHandle(Manejador objeto) = 0;
+  // GetExitCodeProcess: the code the process ended with (what its program
+  // returned, or what ended it gave), or kSTILL_ACTIVE while it runs. False
+  // when the handle is not a process's (closed, or none).
+  virtual bool GetExitCodeProcess(Manejador proceso, std::uint32_t& codigo) = 0;
   // FindWindowA(NULL, titulo): a top-level window whose caption is exactly
   // titulo, or 0.
   virtual VentanaSO FindWindowA(const std::string& titulo) = 0;

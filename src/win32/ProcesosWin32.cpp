@@ -11,7 +11,7 @@ static_assert(sizeof(platform::Manejador) == sizeof(HANDLE), "a handle fits the 
 static_assert(sizeof(platform::VentanaSO) == sizeof(HWND), "a window handle fits the port's number");
 static_assert(platform::kWAIT_OBJECT_0 == WAIT_OBJECT_0 && platform::kWAIT_MENSAJE == WAIT_OBJECT_0 + 1 &&
                   platform::kWAIT_TIMEOUT == WAIT_TIMEOUT && platform::kWAIT_FAILED == WAIT_FAILED &&
-                  platform::kINFINITE == INFINITE,
+                  platform::kINFINITE == INFINITE && platform::kSTILL_ACTIVE == STILL_ACTIVE,
               "the port's answers are Windows' own");
 
 platform::Manejador ProcesosWin32::CreateProcessA(const std::string& lineaComandos, int mostrar) {
@@ -41,6 +41,13 @@ std::uint32_t ProcesosWin32::MsgWaitForMultipleObjects(platform::Manejador objet
 
 bool ProcesosWin32::CloseHandle(platform::Manejador objeto) {
   return ::CloseHandle(reinterpret_cast<HANDLE>(objeto)) != 0;
+}
+
+bool ProcesosWin32::GetExitCodeProcess(platform::Manejador proceso, std::uint32_t& codigo) {
+  DWORD c = 0;
+  if (!::GetExitCodeProcess(reinterpret_cast<HANDLE>(proceso), &c)) return false;
+  codigo = c;
+  return true;
 }
 
 platform::VentanaSO ProcesosWin32::FindWindowA(const std::string& titulo) {

@@ -15,6 +15,7 @@ class ProcesosWin32 final : public platform::Procesos {
   std::uint32_t WaitForSingleObject(platform::Manejador objeto, std::uint32_t milisegundos) override;
   std::uint32_t MsgWaitForMultipleObjects(platform::Manejador objeto, std::uint32_t milisegundos) override;
   bool CloseHandle(platform::Manejador objeto) override;
+  bool GetExitCodeProcess(platform::Manejador proceso, std::uint32_t& codigo) override;
   platform::VentanaSO FindWindowA(const std::string& titulo) override;
   std::intptr_t ShellExecuteA(platform::VentanaSO propietaria, const std::string& archivo,
                               const std::string& carpeta, int mostrar) override;

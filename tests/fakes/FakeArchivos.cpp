@@ -190,8 +190,14 @@ bool FakeArchivos::AbiertoPorNosotros(const std::string& clave) const {
 }
 
 namespace {
-constexpr std::uint32_t kDatos = platform::kGENERIC_READ | platform::kGENERIC_WRITE;
+// What writes: GENERIC_WRITE, or appending alone (FILE_APPEND_DATA).
+constexpr std::uint32_t kEscritura = platform::kGENERIC_WRITE | platform::kFILE_APPEND_DATA;
+constexpr std::uint32_t kDatos = platform::kGENERIC_READ | kEscritura;
+// A handle that may append but not write in place: its writes go to the end.
+bool SoloAgrega(std::uint32_t acceso) {
+  return (acceso & platform::kFILE_APPEND_DATA) && !(acceso & platform::kGENERIC_WRITE);
 }
+}  // namespace
 
 bool FakeArchivos::ChocaCon(const std::string& clave, std::uint32_t acceso, std::uint32_t compartir) const {
   // A handle that reads and writes nothing meets no sharing.
@@ -199,9 +205,9 @@ bool FakeArchivos::ChocaCon(const std::string& clave, std::uint32_t acceso, std:
   for (const auto& [h, a] : abiertos_) {
     if (a.clave != clave || !(a.acceso & kDatos)) continue;
     if ((acceso & platform::kGENERIC_READ) && !(a.compartir & platform::kFILE_SHARE_READ)) return true;
-    if ((acceso & platform::kGENERIC_WRITE) && !(a.compartir & platform::kFILE_SHARE_WRITE)) return true;
+    if ((acceso & kEscritura) && !(a.compartir & platform::kFILE_SHARE_WRITE)) return true;
     if ((a.acceso & platform::kGENERIC_READ) && !(compartir & platform::kFILE_SHARE_READ)) return true;
-    if ((a.acceso & platform::kGENERIC_WRITE) && !(compartir & platform::kFILE_SHARE_WRITE)) return true;
+    if ((a.acceso & kEscritura) && !(compartir & platform::kFILE_SHARE_WRITE)) return true;
   }
   return false;
 }
@@ -447,7 +453,7 @@ std::uint32_t FakeArchivos::CreateFileA(const std::string& ruta, std::uint32_t a
       throw Fallo{platform::kERROR_SHARING_VIOLATION};
     }
     if (!e && disposicion == platform::kOPEN_EXISTING) throw Fallo{platform::kERROR_FILE_NOT_FOUND};
-    if (e && (acceso & platform::kGENERIC_WRITE) && (e->atributos & kSoloLectura)) {
+    if (e && (acceso & kEscritura) && (e->atributos & kSoloLectura)) {
       throw Fallo{platform::kERROR_ACCESS_DENIED};
     }
     if (!e) e = &Crea(r, r.partes.size(), false, 0);
@@ -487,10 +493,11 @@ std::uint32_t FakeArchivos::WriteFile(Manejador h, const void* datos, std::uint3
   escritos = 0;
   Abierto* a = DeManejador(h);
   if (!a) return platform::kERROR_INVALID_HANDLE;
-  if (!(a->acceso & platform::kGENERIC_WRITE)) return platform::kERROR_ACCESS_DENIED;
+  if (!(a->acceso & kEscritura)) return platform::kERROR_ACCESS_DENIED;
   return Llamada([&] {
-    Comprueba(Operacion::Escribir, a->clave, a->posicion, tamano);
     Entrada& e = *Busca(a->clave);
+    if (SoloAgrega(a->acceso)) a->posicion = e.datos.Tamano();
+    Comprueba(Operacion::Escribir, a->clave, a->posicion, tamano);
     const std::int64_t fin = a->posicion + static_cast<std::int64_t>(tamano);
     const std::int64_t crece = fin > e.datos.Tamano() ? fin - e.datos.Tamano() : 0;
     auto& unidad = unidades_[a->raiz];
@@ -520,7 +527,7 @@ std::uint32_t FakeArchivos::FlushFileBuffers(Manejador h) {
   const std::lock_guard<std::recursive_mutex> guarda(cerrojo_.m);
   Abierto* a = DeManejador(h);
   if (!a) return platform::kERROR_INVALID_HANDLE;
-  if (!(a->acceso & platform::kGENERIC_WRITE)) return platform::kERROR_ACCESS_DENIED;
+  if (!(a->acceso & kEscritura)) return platform::kERROR_ACCESS_DENIED;
   return Llamada([&] {
     Entrada& e = *Busca(a->clave);
     Comprueba(Operacion::Vaciar, e.padre);

@@ -28,8 +28,8 @@ std::vector<std::string> Candidatos(const std::string& linea) {
 
 }  // namespace
 
-void FakeProcesos::AgregaPrograma(const std::string& ruta, std::int64_t duracion) {
-  programas_.push_back({ruta, duracion});
+void FakeProcesos::AgregaPrograma(const std::string& ruta, std::int64_t duracion, std::uint32_t codigoSalida) {
+  programas_.push_back({ruta, duracion, codigoSalida});
 }
 
 void FakeProcesos::AgregaVentana(const std::string& titulo, std::int64_t desde, std::int64_t hasta) {
@@ -60,6 +60,7 @@ platform::Manejador FakeProcesos::CreateProcessA(const std::string& lineaComando
   p.mostrar = mostrar;
   p.inicio = reloj_.Ahora();
   p.fin = conocido->duracion == kNunca ? kNunca : p.inicio + conocido->duracion;
+  p.codigoSalida = conocido->codigoSalida;
   p.manejador = 0x100 + 4 * procesos.size();
   procesos.push_back(p);
   return p.manejador;
@@ -113,6 +114,14 @@ bool FakeProcesos::CloseHandle(platform::Manejador objeto) {
   Proceso* p = Busca(objeto);
   if (!p) return false;
   p->cerrado = true;
+  return true;
+}
+
+bool FakeProcesos::GetExitCodeProcess(platform::Manejador proceso, std::uint32_t& codigo) {
+  sucesos.push_back("GetExitCodeProcess");
+  const Proceso* p = Busca(proceso);
+  if (!p) return false;
+  codigo = p->fin <= reloj_.Ahora() ? p->codigoSalida : platform::kSTILL_ACTIVE;
   return true;
 }
 

@@ -26,8 +26,8 @@ class FakeProcesos : public platform::Procesos {
   // --- The world ------------------------------------------------------------
   // A program that can be started: its path (compared without regard to case;
   // ".exe" may be left out of the command line), and how long its process runs
-  // (kNunca: until the test ends it with Termina).
-  void AgregaPrograma(const std::string& ruta, std::int64_t duracion = 0);
+  // (kNunca: until the test ends it with Termina), and the code it ends with.
+  void AgregaPrograma(const std::string& ruta, std::int64_t duracion = 0, std::uint32_t codigoSalida = 0);
   // A top-level window with that caption exists from desde (included) to
   // hasta (excluded), in the clock's milliseconds.
   void AgregaVentana(const std::string& titulo, std::int64_t desde, std::int64_t hasta = kNunca);
@@ -52,6 +52,10 @@ class FakeProcesos : public platform::Procesos {
   // EsperaInterminable when neither will ever come and there is no limit.
   std::uint32_t MsgWaitForMultipleObjects(platform::Manejador objeto, std::uint32_t milisegundos) override;
   bool CloseHandle(platform::Manejador objeto) override;
+  // The program's code once the process has ended on the clock (a process
+  // ended with Termina: that code too), kSTILL_ACTIVE before; false for a
+  // closed or unknown handle.
+  bool GetExitCodeProcess(platform::Manejador proceso, std::uint32_t& codigo) override;
   platform::VentanaSO FindWindowA(const std::string& titulo) override;
   std::intptr_t ShellExecuteA(platform::VentanaSO propietaria, const std::string& archivo,
                               const std::string& carpeta, int mostrar) override;
@@ -70,6 +74,7 @@ class FakeProcesos : public platform::Procesos {
     int mostrar = 0;
     std::int64_t inicio = 0;
     std::int64_t fin = kNunca;   // when it ends (or ended)
+    std::uint32_t codigoSalida = 0;
     platform::Manejador manejador = 0;
     bool cerrado = false;        // its handle was closed
   };
@@ -90,8 +95,8 @@ class FakeProcesos : public platform::Procesos {
   std::vector<Apertura> aperturas;     // every ShellExecuteA
   int busquedas = 0;                   // FindWindowA calls
   // Every call of the port, in order ("CreateProcessA", "WaitForSingleObject",
-  // "MsgWaitForMultipleObjects", "CloseHandle", "FindWindowA",
-  // "ShellExecuteA"); tests may add their own.
+  // "MsgWaitForMultipleObjects", "CloseHandle", "GetExitCodeProcess",
+  // "FindWindowA", "ShellExecuteA"); tests may add their own.
   std::vector<std::string> sucesos;
 
   int ManejadoresAbiertos() const;
@@ -101,6 +106,7 @@ class FakeProcesos : public platform::Procesos {
   struct ProgramaConocido {
     std::string ruta;
     std::int64_t duracion;
+    std::uint32_t codigoSalida;
   };
   struct VentanaConocida {
     std::string titulo;

@@ -33,9 +33,9 @@ class EntornoProcesos {
   // Puts a program at carpeta\nombre (nombre ends with ".exe") and says what
   // to write after its path on a command line, so that, once started, it
   // shows a top-level window captioned titulo for about milisegundos and
-  // then ends.
-  virtual std::string PonPrograma(const std::string& nombre, const std::string& titulo,
-                                  std::uint32_t milisegundos) = 0;
+  // then ends with the exit code codigoSalida.
+  virtual std::string PonPrograma(const std::string& nombre, const std::string& titulo, std::uint32_t milisegundos,
+                                  std::uint32_t codigoSalida = 0) = 0;
   // Lets time pass until the condition holds, at most limite ms; the
   // condition's last answer.
   virtual bool Espera(const std::function<bool()>& condicion, std::uint32_t limite) = 0;
@@ -127,6 +127,32 @@ TEST_F(CasosProcesos, LoQueDiceLaEspera) {
   Olvida(h);
   EXPECT_FALSE(P().CloseHandle(h)) << "a handle closed twice";
   EXPECT_EQ(P().WaitForSingleObject(h, 0), platform::kWAIT_FAILED) << "a wait on a closed handle";
+}
+
+// The code a process ended with, as its program gave it; STILL_ACTIVE while
+// it runs; nothing for a handle already closed.
+TEST_F(CasosProcesos, ElCodigoDeSalida) {
+  struct Caso {
+    const char* que;
+    std::uint32_t codigo;
+  };
+  const Caso casos[] = {{"a program that ends well", 0}, {"an installer that failed", 1603}, {"another code", 3}};
+  int n = 0;
+  for (const Caso& c : casos) {
+    const std::string nombre = "salida" + std::to_string(n++) + ".exe";
+    const std::string linea = "\"" + e->Carpeta() + "\\" + nombre + "\" " + e->PonPrograma(nombre, "", 1000, c.codigo);
+    const platform::Manejador h = Arranca(linea);
+    ASSERT_NE(h, 0u) << c.que;
+    std::uint32_t codigo = 0;
+    EXPECT_TRUE(P().GetExitCodeProcess(h, codigo)) << c.que;
+    EXPECT_EQ(codigo, platform::kSTILL_ACTIVE) << c.que << ": while it runs";
+    ASSERT_EQ(P().WaitForSingleObject(h, 20000), platform::kWAIT_OBJECT_0) << c.que;
+    EXPECT_TRUE(P().GetExitCodeProcess(h, codigo)) << c.que;
+    EXPECT_EQ(codigo, c.codigo) << c.que;
+    EXPECT_TRUE(P().CloseHandle(h));
+    Olvida(h);
+    EXPECT_FALSE(P().GetExitCodeProcess(h, codigo)) << c.que << ": a closed handle";
+  }
 }
 
 // The wait on a process or a message: a message waiting in the queue ends it

@@ -12,8 +12,9 @@ class EntornoFalso : public EntornoProcesos {
  public:
   platform::Procesos& Procesos() override { return procesos_; }
   std::string Carpeta() const override { return "C:\\Archivos de programa\\Calverin Casos"; }
-  std::string PonPrograma(const std::string& nombre, const std::string& titulo, std::uint32_t ms) override {
-    procesos_.AgregaPrograma(Carpeta() + "\\" + nombre, ms);
+  std::string PonPrograma(const std::string& nombre, const std::string& titulo, std::uint32_t ms,
+                          std::uint32_t codigoSalida) override {
+    procesos_.AgregaPrograma(Carpeta() + "\\" + nombre, ms, codigoSalida);
     if (!titulo.empty()) procesos_.AgregaVentana(titulo, reloj_.Ahora(), reloj_.Ahora() + ms);
     return "/x";
   }

@@ -25,13 +25,15 @@ class EntornoWine : public EntornoProcesos {
   std::string Carpeta() const override { return carpeta_.Ruta(); }
   // A copy of "ventanas" under that name, and its script beside it: one
   // window for the time given (a window there must be; without a caption it
-  // is named after the program).
-  std::string PonPrograma(const std::string& nombre, const std::string& titulo, std::uint32_t ms) override {
+  // is named after the program), then the exit code.
+  std::string PonPrograma(const std::string& nombre, const std::string& titulo, std::uint32_t ms,
+                          std::uint32_t codigoSalida) override {
     const std::string programa = carpeta_.Ruta(nombre);
     EXPECT_TRUE(CopyFileA((CarpetaStandins() + "ventanas.exe").c_str(), programa.c_str(), FALSE)) << programa;
     const std::string guion = programa + ".txt";
     std::ofstream f(guion, std::ios::binary);
     f << "0|" << (titulo.empty() ? "Calverin " + nombre : titulo) << "|" << ms << "\r\n";
+    if (codigoSalida != 0) f << "salida|" << codigoSalida << "\r\n";
     return "\"" + guion + "\"";
   }
   bool Espera(const std::function<bool()>& condicion, std::uint32_t limite) override {

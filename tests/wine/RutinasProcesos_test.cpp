@@ -75,6 +75,9 @@ class ProcesosAnotados : public platform::Procesos {
     return real_.MsgWaitForMultipleObjects(o, ms);
   }
   bool CloseHandle(platform::Manejador o) override { return real_.CloseHandle(o); }
+  bool GetExitCodeProcess(platform::Manejador o, std::uint32_t& codigo) override {
+    return real_.GetExitCodeProcess(o, codigo);
+  }
   platform::VentanaSO FindWindowA(const std::string& titulo) override {
     const auto r = real_.FindWindowA(titulo);
     busquedas.emplace_back(titulo, r != 0);

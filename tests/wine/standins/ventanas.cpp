@@ -5,7 +5,8 @@
 //   ventanas.exe <script>
 //
 // Each line of the script (ANSI) is "pause ms|caption|ms shown": wait, show
-// the window, close it. Before anything else it appends one line to the file
+// the window, close it; or "salida|code": the exit code it ends with (0
+// without one). Before anything else it appends one line to the file
 // <script>.log: "<command line>|<working folder>|<show command>", so a test
 // can see how it was started (ShellExecuteA hands it the script as %1).
 #include <windows.h>
@@ -66,8 +67,13 @@ int WINAPI WinMain(HINSTANCE instancia, HINSTANCE, LPSTR linea, int mostrar) {
   RegisterClassA(&clase);
 
   std::string renglon;
+  int salida = 0;
   while (std::getline(entrada, renglon)) {
     if (!renglon.empty() && renglon.back() == '\r') renglon.pop_back();
+    if (renglon.rfind("salida|", 0) == 0) {
+      salida = std::stoi(renglon.substr(7));
+      continue;
+    }
     const auto a = renglon.find('|');
     const auto b = a == std::string::npos ? a : renglon.find('|', a + 1);
     if (b == std::string::npos) continue;
@@ -85,5 +91,5 @@ int WINAPI WinMain(HINSTANCE instancia, HINSTANCE, LPSTR linea, int mostrar) {
       DispatchMessageA(&m);
     }
   }
-  return 0;
+  return salida;
 }
