@@ -412,6 +412,24 @@ std::vector<std::wstring> LeeLineas(const std::wstring& ruta) {
   return r;
 }
 
+void AgregaLinea(const std::wstring& ruta, const std::wstring& linea) {
+  auto& fs = *Sistema().archivos;
+  platform::Manejador h = platform::kSinManejador;
+  if (const auto codigo = fs.CreateFileA(AAnsi(ruta), platform::kFILE_APPEND_DATA,
+                                         platform::kFILE_SHARE_READ | platform::kFILE_SHARE_WRITE,
+                                         platform::kOPEN_ALWAYS, h)) {
+    LanzaErrorDeArchivo(codigo, true);
+  }
+  const std::string bytes = AAnsi(linea) + "\r\n";
+  std::uint32_t escritos = 0;
+  std::uint32_t codigo = fs.WriteFile(h, bytes.data(), static_cast<std::uint32_t>(bytes.size()), escritos);
+  // A write that took fewer bytes than it was given found no room for them.
+  if (!codigo && escritos != bytes.size()) codigo = static_cast<std::uint32_t>(platform::kERROR_DISK_FULL);
+  const std::uint32_t alCerrar = fs.CloseHandle(h);
+  if (codigo) LanzaErrorDeArchivo(codigo, false);
+  if (alCerrar) LanzaErrorDeArchivo(alCerrar, false);
+}
+
 void BorraArchivo(const std::wstring& ruta) { Borra(AAnsi(ruta)); }
 
 void RenombraArchivo(const std::wstring& ruta, const std::wstring& nueva) {

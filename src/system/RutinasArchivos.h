@@ -46,6 +46,14 @@ bool ArchivoEnUso(const std::wstring& ruta);
 // is closed either way.
 void EscribeLineas(const std::wstring& ruta, const std::vector<std::wstring>& lineas);
 std::vector<std::wstring> LeeLineas(const std::wstring& ruta);
+// Appends one line (the program's ANSI code page, then CR LF) at the end of a
+// text file, which is made when it is not there. The line goes in one write
+// through a handle that only appends, and the file stays shared with readers
+// and with other programs appending: two runs of the program may write to
+// one file, and nothing already in it is ever written over. The file is not
+// taken under a number (the numbered files of the run are left as they are).
+// Raises the file's error; the file is closed either way.
+void AgregaLinea(const std::wstring& ruta, const std::wstring& linea);
 // Deletes the file; raises the file's error (53 when it is not there).
 void BorraArchivo(const std::wstring& ruta);
 // Gives the file a new name (in the same folder, or another on the same

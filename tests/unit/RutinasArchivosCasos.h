@@ -346,6 +346,72 @@ TEST_F(CasosArchivos, TamanoArchivo) {
   e->Suelta(En("tam\\grande.bin"));
 }
 
+// --- AgregaLinea ------------------------------------------------------------------------
+
+// A line appended at the file's end, whatever else has the file open: a
+// reader sharing it, another program appending to it at the same time (each
+// write goes to the end as it stands then; nothing is written over). A
+// program that holds the file for itself alone keeps the line out (70).
+TEST_F(CasosArchivos, AgregaLineaAlFinal) {
+  e->PonCarpeta(En("log"));
+  struct Caso {
+    const char* que;
+    std::string antes;  // the file before; none when empty
+    std::wstring linea;
+    std::string despues;
+  };
+  const Caso casos[] = {
+      {"a new file", "", L"uno", "uno\r\n"},
+      {"after what it held", "cero\r\n", L"uno", "cero\r\nuno\r\n"},
+      {"after a last line without its end", "cero", L"uno", "cerouno\r\n"},
+      {"accented text in the code page", "", L"Restauraci\u00f3n \u00ab1\u00bb", "Restauraci\xF3n \xAB" "1\xBB\r\n"},
+      {"an empty line", "x\r\n", L"", "x\r\n\r\n"},
+  };
+  int n = 0;
+  for (const auto& c : casos) {
+    const std::string ruta = En("log\\c" + std::to_string(n++) + ".log");
+    if (!c.antes.empty()) e->PonArchivo(ruta, c.antes);
+    EXPECT_NO_THROW(AgregaLinea(W(ruta), c.linea)) << c.que;
+    EXPECT_EQ(e->Contenido(ruta), c.despues) << c.que;
+  }
+
+  auto& fs = *platform::Sistema().archivos;
+  const std::string ruta = En("log\\compartido.log");
+  e->PonArchivo(ruta, "cero\r\n");
+  platform::Manejador lector = platform::kSinManejador, otro = platform::kSinManejador;
+  ASSERT_EQ(fs.CreateFileA(ruta, platform::kGENERIC_READ, platform::kFILE_SHARE_READ | platform::kFILE_SHARE_WRITE,
+                           platform::kOPEN_EXISTING, lector),
+            0u);
+  ASSERT_EQ(fs.CreateFileA(ruta, platform::kFILE_APPEND_DATA, platform::kFILE_SHARE_READ | platform::kFILE_SHARE_WRITE,
+                           platform::kOPEN_ALWAYS, otro),
+            0u);
+  std::uint32_t escritos = 0;
+  EXPECT_EQ(fs.WriteFile(otro, "otro 1\r\n", 8, escritos), 0u);
+  EXPECT_NO_THROW(AgregaLinea(W(ruta), L"uno"));
+  EXPECT_EQ(fs.WriteFile(otro, "otro 2\r\n", 8, escritos), 0u);
+  EXPECT_NO_THROW(AgregaLinea(W(ruta), L"dos"));
+  fs.CloseHandle(otro);
+  char leidos[64] = {};
+  std::uint32_t n2 = 0;
+  EXPECT_EQ(fs.ReadFile(lector, leidos, sizeof leidos, n2), 0u);
+  fs.CloseHandle(lector);
+  EXPECT_EQ(std::string(leidos, n2), "cero\r\notro 1\r\nuno\r\notro 2\r\ndos\r\n") << "what the reader sees";
+  EXPECT_EQ(e->Contenido(ruta), "cero\r\notro 1\r\nuno\r\notro 2\r\ndos\r\n");
+
+  e->Bloquea(ruta);
+  std::int32_t numero = 0;
+  try {
+    AgregaLinea(W(ruta), L"tres");
+  } catch (const ErrorEjecucion& err) {
+    numero = err.Numero();
+  }
+  e->Suelta(ruta);
+  EXPECT_EQ(numero, 70) << "held by another program for itself alone";
+  EXPECT_EQ(e->Contenido(ruta), "cero\r\notro 1\r\nuno\r\notro 2\r\ndos\r\n");
+  EXPECT_TRUE(e->Mensajes().empty());
+  EXPECT_EQ(Numerados().Abiertos(), 0) << "no numbered file taken";
+}
+
 // --- CreaRuta ---------------------------------------------------------------------------
 
 TEST_F(CasosArchivos, CreaRuta) {
