@@ -1,6 +1,7 @@
 #include "system/RutinasProcesos.h"
 
 #include "platform/Plataforma.h"
+#include "system/Bitacora.h"
 #include "system/Intervalo.h"
 #include "system/Texto.h"
 
@@ -8,25 +9,52 @@ namespace calverin {
 
 using platform::Sistema;
 
+namespace {
+
+// The command line in the log as it starts, or that it did not.
+platform::Manejador Arranca(const std::wstring& lineaComandos) {
+  const platform::Manejador proceso =
+      Sistema().procesos->CreateProcessA(AAnsi(lineaComandos), platform::kSW_SHOWNORMAL);
+  AnotaBitacora((proceso != 0 ? L"Se ejecuta: " : L"No se pudo ejecutar: ") + lineaComandos);
+  return proceso;
+}
+
+// How the wait for the command line ended, in the log: its exit code once
+// it has ended.
+void AnotaFinal(const std::wstring& lineaComandos, platform::Manejador proceso, std::uint32_t espera) {
+  std::wstring como;
+  std::uint32_t codigo = 0;
+  if (espera == platform::kWAIT_FAILED) {
+    como = L"No se pudo esperar a que terminara";
+  } else if (!Sistema().procesos->GetExitCodeProcess(proceso, codigo)) {
+    como = L"Termin\u00f3 (sin c\u00f3digo de salida)";
+  } else if (codigo == platform::kSTILL_ACTIVE) {
+    como = L"Sigue en marcha al dejar de esperarlo";
+  } else {
+    como = L"Termin\u00f3 con el c\u00f3digo de salida " + std::to_wstring(codigo);
+  }
+  AnotaBitacora(como + L": " + lineaComandos);
+}
+
+}  // namespace
+
 bool EjecutaYEspera(const std::wstring& lineaComandos, std::uint32_t milisegundos) {
   auto& sistema = Sistema();
   // The handle comes from the start itself, so a process that ends at once is
   // still waited for (its handle stays valid until it is closed).
-  const platform::Manejador proceso = sistema.procesos->CreateProcessA(
-      AAnsi(lineaComandos), platform::kSW_SHOWNORMAL);
+  const platform::Manejador proceso = Arranca(lineaComandos);
   if (proceso == 0) return false;
   sistema.ventana->CedeEventos();
-  const bool esperado =
-      sistema.procesos->WaitForSingleObject(proceso, milisegundos) != platform::kWAIT_FAILED;
+  const std::uint32_t espera = sistema.procesos->WaitForSingleObject(proceso, milisegundos);
+  AnotaFinal(lineaComandos, proceso, espera);
   sistema.procesos->CloseHandle(proceso);
-  return esperado;
+  return espera != platform::kWAIT_FAILED;
 }
 
 bool EjecutaAtendiendo(const std::wstring& lineaComandos, std::uint32_t cada,
                        const std::function<void()>& alPasar) {
   auto& sistema = Sistema();
-  const platform::Manejador proceso = sistema.procesos->CreateProcessA(
-      AAnsi(lineaComandos), platform::kSW_SHOWNORMAL);
+  const platform::Manejador proceso = Arranca(lineaComandos);
   if (proceso == 0) return false;
   // Closed however the wait ends: the window's events may raise.
   struct Cierra {
@@ -35,36 +63,43 @@ bool EjecutaAtendiendo(const std::wstring& lineaComandos, std::uint32_t cada,
   } cierra{proceso};
   sistema.ventana->CedeEventos();
   Intervalo aviso(cada);
-  bool terminado = false;
   for (;;) {
     // Asleep until the process ends, a message comes, or it is time to tell.
     const std::uint32_t r = sistema.procesos->MsgWaitForMultipleObjects(proceso, aviso.Falta());
     if (r == platform::kWAIT_OBJECT_0) {
-      terminado = true;
-      break;
+      AnotaFinal(lineaComandos, proceso, r);
+      return true;
     }
     if (r == platform::kWAIT_MENSAJE) {
       sistema.ventana->CedeEventos();
     } else if (r != platform::kWAIT_TIMEOUT) {
-      break;
+      AnotaFinal(lineaComandos, proceso, platform::kWAIT_FAILED);
+      return false;
     }
     if (aviso.Cumplido() && alPasar) alPasar();
   }
-  return terminado;
 }
 
 std::int32_t AbreDocumento(const std::wstring& archivo, platform::VentanaSO propietaria) {
   auto& sistema = Sistema();
   const auto resultado = sistema.procesos->ShellExecuteA(
       propietaria, AAnsi(archivo), AAnsi(sistema.programa->Carpeta()), platform::kSW_SHOWMAXIMIZED);
+  AnotaBitacora((resultado > 32 ? L"Se abre: " : L"No se pudo abrir (error " + std::to_wstring(resultado) + L"): ") +
+                archivo);
   return static_cast<std::int32_t>(resultado);
 }
 
 platform::Manejador AbreYConserva(const std::wstring& archivo, platform::VentanaSO propietaria) {
   auto& sistema = Sistema();
   std::intptr_t instancia = 0;
-  return sistema.procesos->ShellExecuteExA(propietaria, AAnsi(archivo), AAnsi(sistema.programa->Carpeta()),
-                                           platform::kSW_SHOWMAXIMIZED, instancia);
+  const platform::Manejador proceso = sistema.procesos->ShellExecuteExA(
+      propietaria, AAnsi(archivo), AAnsi(sistema.programa->Carpeta()), platform::kSW_SHOWMAXIMIZED, instancia);
+  if (instancia <= 32) {
+    AnotaBitacora(L"No se pudo abrir (error " + std::to_wstring(instancia) + L"): " + archivo);
+  } else {
+    AnotaBitacora(L"Se abre: " + archivo);
+  }
+  return proceso;
 }
 
 bool SigueEnMarcha(platform::Manejador proceso) {

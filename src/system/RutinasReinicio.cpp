@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/Plataforma.h"
+#include "system/Bitacora.h"
 
 namespace calverin {
 
@@ -15,7 +16,9 @@ Reinicio& Win() { return *Sistema().reinicio; }
 void ReiniciaWindows(bool forzado) {
   const std::uint32_t opciones = forzado ? (kEWX_REBOOT | kEWX_FORCE) : kEWX_REBOOT;
   if (EsWindowsNT()) HabilitaApagado();
-  Win().ExitWindowsEx(opciones, 0);
+  AnotaBitacora(forzado ? L"Se pide a Windows que se reinicie (sin esperar a los otros programas)"
+                        : L"Se pide a Windows que se reinicie");
+  if (!Win().ExitWindowsEx(opciones, 0)) AnotaBitacora(L"Windows no acept\u00f3 el reinicio");
 }
 
 bool EsWindowsNT() {

@@ -70,7 +70,8 @@ TEST_F(ProcesosTest, ArrancaCedeUnaVezEsperaYCierra) {
   procesos.AgregaPrograma(kScript, 1000);
   EXPECT_TRUE(EjecutaYEspera(kLinea, kINFINITE));
   EXPECT_EQ(procesos.sucesos,
-            (std::vector<std::string>{"CreateProcessA", "yield", "WaitForSingleObject", "CloseHandle"}));
+            (std::vector<std::string>{"CreateProcessA", "yield", "WaitForSingleObject", "GetExitCodeProcess",
+                                      "CloseHandle"}));
 }
 
 TEST_F(ProcesosTest, UnProgramaQueNoExisteDaFalsoEnSeguida) {
@@ -122,7 +123,8 @@ TEST_F(ProcesosTest, EjecutaAtendiendoAtiendeLaVentanaHastaQueTermina) {
   const std::string kEspera = "MsgWaitForMultipleObjects";
   EXPECT_EQ(procesos.sucesos,
             (std::vector<std::string>{"CreateProcessA", "yield", kEspera, "yield", "click 300", kEspera, "tell 1100",
-                                      kEspera, "yield", "click 1200", kEspera, "tell 2100", kEspera, "CloseHandle"}));
+                                      kEspera, "yield", "click 1200", kEspera, "tell 2100", kEspera,
+                                      "GetExitCodeProcess", "CloseHandle"}));
   std::vector<std::uint32_t> limites, resultados;
   for (const auto& e : procesos.esperas) {
     limites.push_back(e.milisegundos);
@@ -173,6 +175,54 @@ TEST_F(ProcesosTest, EjecutaAtendiendoQueNoArrancaOFallaDaFalso) {
   EXPECT_FALSE(EjecutaAtendiendo(kLinea, 1000, [&] { ++avisos; }));
   EXPECT_EQ(avisos, 0);
   EXPECT_EQ(procesos.ManejadoresAbiertos(), 0);
+}
+
+// Every command line in the run's log as it starts, and how it ended: its
+// exit code, still running when a limited wait ran out, not started, or a
+// wait that failed. Both waits alike.
+TEST_F(ProcesosTest, CadaLineaDeComandosYSuCodigoEnLaBitacora) {
+  const std::string kLog = "C:\\Archivos de programa\\Calverin\\Calverin.log";
+  const std::string kInicio = "2026-12-16 09:05:07  Se ejecuta: \"C:\\Archivos de programa\\Calverin\\respalda.bat\"\r\n";
+  struct Caso {
+    const char* nombre;
+    bool atendiendo;        // EjecutaAtendiendo, else EjecutaYEspera
+    std::int64_t duracion;  // of the process
+    std::uint32_t codigo;   // it ends with
+    std::uint32_t limite;   // of EjecutaYEspera
+    bool existe, fallaEspera;
+    std::string bitacora;
+  };
+  const std::string kFin = ": \"C:\\Archivos de programa\\Calverin\\respalda.bat\"\r\n";
+  const Caso casos[] = {
+      {"ends with 0", false, 1000, 0, kINFINITE, true, false,
+       kInicio + "2026-12-16 09:05:08  Termin\xF3 con el c\xF3" "digo de salida 0" + kFin},
+      {"ends with 1603, attended", true, 61000, 1603, kINFINITE, true, false,
+       kInicio + "2026-12-16 09:06:08  Termin\xF3 con el c\xF3" "digo de salida 1603" + kFin},
+      {"outlives its limit", false, 10000, 0, 2000, true, false,
+       kInicio + "2026-12-16 09:05:09  Sigue en marcha al dejar de esperarlo" + kFin},
+      {"not there", false, 0, 0, kINFINITE, false, false,
+       "2026-12-16 09:05:07  No se pudo ejecutar: \"C:\\Archivos de programa\\Calverin\\respalda.bat\"\r\n"},
+      {"the wait fails", false, 1000, 0, kINFINITE, true, true,
+       kInicio + "2026-12-16 09:05:07  No se pudo esperar a que terminara" + kFin},
+      {"the wait fails, attended", true, 1000, 0, kINFINITE, true, true,
+       kInicio + "2026-12-16 09:05:07  No se pudo esperar a que terminara" + kFin},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    fakes::FakePlataforma p;
+    p.ventana.alCeder = [&] { p.reloj.Cede(); };
+    p.programa.carpeta = L"C:\\Archivos de programa\\Calverin";
+    p.archivos.PonCarpeta("C:\\Archivos de programa\\Calverin");
+    if (c.existe) p.procesos.AgregaPrograma(kScript, c.duracion, c.codigo);
+    p.procesos.fallaProximaEspera = c.fallaEspera;
+    if (c.atendiendo) {
+      EjecutaAtendiendo(kLinea, 1000, {});
+    } else {
+      EjecutaYEspera(kLinea, c.limite);
+    }
+    EXPECT_EQ(p.archivos.Contenido(kLog), c.bitacora);
+    EXPECT_EQ(p.procesos.ManejadoresAbiertos(), 0);
+  }
 }
 
 TEST_F(ProcesosTest, AbreDocumento) {
