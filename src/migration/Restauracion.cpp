@@ -10,6 +10,7 @@
 #include "migration/Verificacion.h"
 #include "platform/Error.h"
 #include "platform/Plataforma.h"
+#include "system/Bitacora.h"
 #include "system/Cadenas.h"
 #include "system/RutinasArchivos.h"
 
@@ -289,6 +290,12 @@ bool CompruebaRestauracion(std::wstring& archivoIni, Progreso& progreso) {
     });
   }
 
+  AnotaBitacora(L"Comprobaci\u00f3n de la restauraci\u00f3n: " + FormatoMiles(static_cast<std::int64_t>(filas.size())) +
+                (filas.size() == 1 ? L" tabla comprobada" : L" tablas comprobadas") + L" en el servidor nuevo; " +
+                FormatoMiles(static_cast<std::int64_t>(diferencias.size())) +
+                (diferencias.size() == 1 ? L" diferencia" : L" diferencias") +
+                (diferencias.empty() ? std::wstring() : std::wstring(L" (en el archivo ") + kErroresRestauracion + L")") +
+                L".");
   const std::wstring reporte = EnCarpetaPrograma(kErroresRestauracion);
   try {
     if (diferencias.empty()) {

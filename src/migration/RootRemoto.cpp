@@ -5,6 +5,7 @@
 #include "migration/BasesDD.h"
 #include "platform/Error.h"
 #include "platform/Plataforma.h"
+#include "system/Bitacora.h"
 #include "system/Cadenas.h"
 #include "system/RutinasOdbc.h"
 
@@ -38,6 +39,8 @@ class RootRemoto {
     const bool abierta = RootAbierta();
     Intenta([&] { Componente().CierraBdD(cn_); });
     bdd_.reset();
+    AnotaBitacora(abierta ? L"Root puede conectarse desde los otros equipos (root@'%', todos los privilegios)"
+                          : L"Root no qued\u00f3 abierto a los otros equipos");
     if (!abierta) {
       platform::Sistema().ventana->MuestraMensaje(kMensajeRootCerrada, platform::kMB_ICONEXCLAMATION,
                                                   L"Atenci\u00f3n");

@@ -13,6 +13,7 @@
 #include "platform/Error.h"
 #include "platform/Plataforma.h"
 #include "system/ArchivosNumerados.h"
+#include "system/Bitacora.h"
 #include "system/Cadenas.h"
 #include "system/Intervalo.h"
 #include "system/RutinasIni.h"
@@ -93,12 +94,13 @@ class Verificacion {
     // cannot leave them cannot vouch for the restore either.
     if (!Intenta([&] { EscribeFilas(EnCarpetaPrograma(kArchivoFilas), filas_); })) {
       Escribe(std::wstring(L"No se pudo escribir el archivo '") + kArchivoFilas + L"'.");
-      hayErrores_ = true;
+      Falla();
     }
     Intenta([&] { progreso_.PonEspera(false); });
     bdd_.reset();
     Intenta([&] { progreso_.MuestraEstado(false); });
 
+    AnotaResumen();
     // A dump that cannot be vouched for sends the next start back to the
     // dump, by hand.
     const bool resultado = !hayErrores_;
@@ -126,6 +128,32 @@ class Verificacion {
   BasesDD& Componente() {
     if (!bdd_) LanzaError(91);  // the component could not be created
     return *bdd_;
+  }
+
+  // Each error and alert of the report, as it is found.
+  void Falla() {
+    hayErrores_ = true;
+    ++errores_;
+  }
+  void Alerta() {
+    e_.HayAlertas = true;
+    ++alertas_;
+  }
+
+  // What the verification found, in one line of the run's log.
+  void AnotaResumen() {
+    std::int64_t filas = 0;
+    for (const FilasTabla& t : filas_) filas += t.respaldo;
+    const auto cuenta = [](std::size_t n, const wchar_t* uno, const wchar_t* varios) {
+      return FormatoMiles(static_cast<std::int64_t>(n)) + L" " + (n == 1 ? uno : varios);
+    };
+    AnotaBitacora(L"Verificaci\u00f3n del respaldo: " + cuenta(bases_.size(), L"base de datos", L"bases de datos") +
+                  L" y " + cuenta(tablas_, L"tabla verificada", L"tablas verificadas") + L"; " +
+                  cuenta(filas_.size(), L"tabla contada", L"tablas contadas") + L" con " +
+                  FormatoMiles(filas) + L" filas en el respaldo; " + cuenta(errores_, L"error", L"errores") +
+                  L" y " + cuenta(alertas_, L"alerta", L"alertas") +
+                  (errores_ + alertas_ > 0 ? std::wstring(L" (en el archivo ") + kReporte + L")" : std::wstring()) +
+                  L". " + (hayErrores_ ? L"El respaldo no es v\u00e1lido." : L"El respaldo es v\u00e1lido."));
   }
 
   void Escribe(const std::wstring& linea) {
@@ -168,7 +196,7 @@ class Verificacion {
     if (fallo) {
       bases_.clear();
       excluidas_.clear();
-      hayErrores_ = true;
+      Falla();
       Escribe((conectado_ ? L"No se pudo obtener la lista de bases de datos del servidor: "
                           : L"No se pudo conectar con el servidor de bases de datos: ") +
               fallo->Descripcion());
@@ -203,11 +231,11 @@ class Verificacion {
       } else {
         // Its rows cannot be vouched for.
         Escribe(L"No pudo abrir la base de datos '" + base + L"'");
-        hayErrores_ = true;
+        Falla();
       }
     } else {
       Escribe(L"La base de datos '" + base + L"' no se encuentra en el respaldo.");
-      hayErrores_ = true;
+      Falla();
     }
     Intenta([&] { Fs().Cierra(e_.ArchivoRespaldo); });
     e_.LineasPorBase.push_back(e_.Lineas);
@@ -293,6 +321,7 @@ class Verificacion {
         rs_,
         [&] {
           Vent().CedeEventos();
+          ++tablas_;
           if (buscando) {
             bool hallada = false;
             Intenta([&] {
@@ -300,7 +329,7 @@ class Verificacion {
               hallada = indiceEnUso_ ? BuscaEnIndice(tabla, false) : BuscaTablaEnRespaldo(e_, progreso_, tabla);
             });
             if (!hallada) {
-              e_.HayAlertas = true;
+              Alerta();
               Intenta([&] {
                 Fs().EscribeLinea(reporte_, std::wstring(kSangria) + L"La tabla '" + base + L"." +
                                                 rs_.Fields(0).Value() + L"' no se encuentra en el respaldo.");
@@ -318,7 +347,7 @@ class Verificacion {
     if (fallo) {
       Escribe(std::wstring(kSangria) + L"No se pudo obtener la lista de tablas de la base de datos '" + base +
               L"': " + fallo->Descripcion());
-      hayErrores_ = true;
+      Falla();
     }
   }
 
@@ -338,7 +367,7 @@ class Verificacion {
     if (fallo) {
       Escribe(std::wstring(kSangria) + L"No se pudieron contar las filas de la tabla " + nombre +
               L" en el servidor: " + fallo->Descripcion());
-      hayErrores_ = true;
+      Falla();
       return;
     }
     const std::int64_t respaldo = FilasEnRespaldo(base, Minusculas(tabla));
@@ -347,11 +376,11 @@ class Verificacion {
         FormatoMiles(respaldo) + L" en el respaldo, " + FormatoMiles(servidor) + L" en el servidor.";
     if (respaldo < servidor) {
       Escribe(std::wstring(kSangria) + L"Faltan filas de la tabla " + nombre + L" en el respaldo: " + cuentas);
-      hayErrores_ = true;
+      Falla();
     } else if (respaldo > servidor) {
       Escribe(std::wstring(kSangria) + L"La tabla " + nombre +
               L" tiene más filas en el respaldo que en el servidor (cambió durante el respaldo): " + cuentas);
-      e_.HayAlertas = true;
+      Alerta();
     }
   }
 
@@ -391,7 +420,7 @@ class Verificacion {
     if (!fallo.empty()) {
       Escribe(std::wstring(kSangria) + L"No se pudieron contar las filas de la base de datos '" + base +
               L"' en el servidor: " + fallo);
-      hayErrores_ = true;
+      Falla();
     }
   }
 
@@ -445,6 +474,9 @@ class Verificacion {
   RecordSet rs_;
   bool conectado_ = false;
   bool hayErrores_ = false;
+  std::size_t errores_ = 0;
+  std::size_t alertas_ = 0;
+  std::size_t tablas_ = 0;  // tables of the databases verified, as the server listed them
   std::vector<std::wstring> bases_;
   std::vector<std::wstring> excluidas_;  // excluded, but restored from the dump
 };

@@ -9,6 +9,7 @@
 
 #include "platform/Error.h"
 #include "platform/Formulario.h"
+#include "system/Bitacora.h"
 #include "system/Texto.h"
 #include "win32/DialogoClave.h"
 #include "win32/resource.h"
@@ -362,6 +363,7 @@ void VentanaWin32::Descarga() {
 void VentanaWin32::ErrorNoControlado(std::int32_t numero, const std::wstring& descripcion) {
   const std::wstring texto = L"Se ha producido el error '" + std::to_wstring(numero) +
                              L"' en tiempo de ejecución:\r\n\r\n" + descripcion;
+  AnotaBitacora(L"Error no controlado " + std::to_wstring(numero) + L": " + descripcion + L". El programa termina.");
   MessageBoxA(hwnd_ != nullptr && IsWindowVisible(hwnd_) ? hwnd_ : nullptr, AAnsi(texto).c_str(), "Calverin",
               MB_OK | MB_ICONERROR);
   ExitProcess(1);

@@ -4,7 +4,9 @@
 
 #include "platform/Error.h"
 #include "platform/Plataforma.h"
+#include "system/Bitacora.h"
 #include "system/RutinasElevacion.h"
+#include "system/VentanaConBitacora.h"
 #include "win32/ArchivosWin32.h"
 #include "win32/BaseDatosWin32.h"
 #include "win32/ElevacionWin32.h"
@@ -66,13 +68,16 @@ int WINAPI WinMain(HINSTANCE instancia, HINSTANCE, LPSTR, int) {
   try {
     win32::VentanaWin32 ventana(instancia, formulario);
     ventanaCreada = &ventana;
-    p.ventana = &ventana;
+    // Every box of every layer goes into the run's log on its way.
+    VentanaConBitacora conBitacora(ventana);
+    p.ventana = &conBitacora;
     platform::GuardaPlataforma conVentana(p);
 
     // The program ends inside: the unload ends the process.
     return ventana.Ejecuta();
   } catch (const ErrorEjecucion& e) {
     // The window could not be created: there is nothing to run in.
+    AnotaBitacora(L"No se pudo crear la ventana del programa: " + e.Descripcion());
     MessageBoxA(nullptr, "No se pudo crear la ventana del programa.", "Calverin", MB_OK | MB_ICONERROR);
     return e.Numero();
   }

@@ -4,7 +4,9 @@
 #include <cwctype>
 
 #include "migration/FilasRespaldo.h"
+#include "system/Bitacora.h"
 #include "system/Rutinas.h"
+#include "system/Version.h"
 #include <functional>
 
 namespace calverin {
@@ -101,6 +103,7 @@ void frmCalverin::AlActivar() {
   info += L"\r\n\r\nEjecución de opciones: ";
   info += Automatico ? L"AUTOMÁTICA" : L"MANUAL";
   Vent().PonTexto(Control::Label3, info);
+  AnotaInicio();
 
   MarcaPasosHechos();
   if (Paso >= 9) Vent().PonMarca(chkUnistal(9), 1);
@@ -117,6 +120,17 @@ void frmCalverin::AlActivar() {
 
 void frmCalverin::AlDescargar() {
   if (Paso > 3) BorraRegistro(kClaveArranque, kValorArranque, kHKEY_LOCAL_MACHINE);
+  AnotaBitacora(L"Fin del programa");
+}
+
+// The run's first line in the log: the program, its version, where it runs,
+// and as what.
+void frmCalverin::AnotaInicio() {
+  const std::wstring argumentos = RecortaEspacios(App().LineaComandos());
+  AnotaBitacora(std::wstring(L"=== Calverin ") + kVersionPrograma + L": inicio en " + App().Carpeta() +
+                L". Equipo: " + (EsServidor ? L"SERVIDOR" : L"TERMINAL") + L". Ejecuci\u00f3n: " +
+                (Automatico ? L"AUTOM\u00c1TICA" : L"MANUAL") + L". Paso actual: " + std::to_wstring(Paso) + L"." +
+                (argumentos.empty() ? L"" : L" Argumentos: " + argumentos));
 }
 
 void frmCalverin::MarcaPasoActual() { ResaltaPaso(Paso); }

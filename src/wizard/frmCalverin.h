@@ -86,6 +86,7 @@ class frmCalverin : public platform::EventosVentana, public Progreso {
 
  private:
   void GrabaPaso();
+  void AnotaInicio();
   bool AccionDelPaso(std::uint8_t paso, std::wstring& linea);
   bool EjecutaLinea(std::uint8_t paso, const std::wstring& linea);
   // Before a run: the files in the program's folder that its steps will need
@@ -105,6 +106,7 @@ class frmCalverin : public platform::EventosVentana, public Progreso {
   bool TerminaRestauracion(const std::wstring& linea);
   void EsperaVentana();
   void EsperaCierre();
+  void AnotaVentana(const std::wstring& titulo);
   // The installer a step opened, while its windows are awaited: kept from one
   // press to the next while it is still starting.
   platform::Manejador instalador_ = 0;

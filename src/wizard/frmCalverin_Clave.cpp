@@ -1,5 +1,6 @@
 // Root's password for the other machines: asked for at step 8, kept only in
 // memory until the root account has been opened.
+#include "system/Bitacora.h"
 #include "system/Cadenas.h"
 #include "system/RutinasOdbc.h"
 #include "wizard/frmCalverin.h"
@@ -45,6 +46,8 @@ bool frmCalverin::PideClaveRoot() {
       ClaveRoot = clave;
       BorraSecreto(clave);
       HayClaveRoot = true;
+      // No line of the log may hold it, whoever quotes it.
+      OcultaEnBitacora(ClaveRoot);
       return true;
     }
   }
@@ -53,6 +56,7 @@ bool frmCalverin::PideClaveRoot() {
 void frmCalverin::OlvidaClaveRoot() {
   BorraSecreto(ClaveRoot);
   HayClaveRoot = false;
+  OlvidaSecretosBitacora();
 }
 
 }  // namespace calverin

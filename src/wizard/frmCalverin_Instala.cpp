@@ -1,6 +1,7 @@
 // The installer watch: open a package and wait for its wizard windows, by
 // their captions, to come up and close again; Timer2 counts the wait.
 #include "platform/Plataforma.h"
+#include "system/Bitacora.h"
 #include "system/Rutinas.h"
 #include "wizard/frmCalverin.h"
 
@@ -29,9 +30,13 @@ bool frmCalverin::InstalaYEspera(const std::wstring& paquete, const std::wstring
     SueltaInstalador();
     instalador_ = AbreYConserva(paquete, ventana.Handle());
     paqueteInstalador_ = paquete;
+  } else {
+    AnotaBitacora(L"El instalador '" + paquete + L"' abierto antes todav\u00eda se est\u00e1 iniciando: se espera su "
+                  L"ventana");
   }
   TituloVentana = titulo1;
   EsperaVentana();
+  AnotaVentana(titulo1);
   if (!VentanaEncontrada) {
     ventana.PonTimer2Activo(false);
     ventana.EnfocaVentana();
@@ -54,17 +59,32 @@ bool frmCalverin::InstalaYEspera(const std::wstring& paquete, const std::wstring
     return false;
   }
   EsperaCierre();
+  AnotaBitacora(L"Ventana del instalador cerrada: \"" + titulo1 + L"\"");
   if (!titulo2.empty()) {
     // The second window may never come (a configuration the user skipped):
     // its wait ends by time, and the step goes on.
     VentanaEncontrada = false;
     TituloVentana = titulo2;
     EsperaVentana();
+    AnotaVentana(titulo2);
+    const bool vista = VentanaEncontrada;
     EsperaCierre();
+    if (vista) AnotaBitacora(L"Ventana del instalador cerrada: \"" + titulo2 + L"\"");
   }
   SueltaInstalador();
   ventana.EnfocaVentana();
   return true;
+}
+
+// The wait for an installer's window, in the log: seen, or not within the
+// wait.
+void frmCalverin::AnotaVentana(const std::wstring& titulo) {
+  if (VentanaEncontrada) {
+    AnotaBitacora(L"Ventana del instalador vista: \"" + titulo + L"\"");
+  } else {
+    AnotaBitacora(L"La ventana del instalador \"" + titulo + L"\" no apareci\u00f3 en " +
+                  std::to_wstring(static_cast<int>(kLimiteSegundos)) + L" segundos");
+  }
 }
 
 void frmCalverin::SueltaInstalador() {

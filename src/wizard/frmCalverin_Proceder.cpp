@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <cwchar>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "migration/Scripts.h"
 #include "migration/Verificacion.h"
 #include "platform/Error.h"
+#include "system/Bitacora.h"
 #include "system/Rutinas.h"
 #include "wizard/frmCalverin.h"
 
@@ -18,10 +20,41 @@ namespace calverin {
 using platform::chkUnistal;
 using platform::Control;
 using platform::kHKEY_LOCAL_MACHINE;
+using platform::lblUnistal;
 
 namespace {
 
 platform::Ventana& Vent() { return *platform::Sistema().ventana; }
+
+// A step in the log: its number and caption, and what happens to it. (Also
+// while an error leaves the step: nothing is raised from here.)
+void AnotaPaso(std::uint8_t paso, const std::wstring& que) noexcept {
+  try {
+    AnotaBitacora(L"Paso " + std::to_wstring(paso) + L" (" + Vent().Texto(lblUnistal(paso)) + L"): " + que);
+  } catch (...) {
+  }
+}
+
+// A step's start in the log, and its end once Termina says so; a step left
+// otherwise (a box stopped the run, an error came out of it) is noted as
+// stopped.
+class PasoAnotado {
+ public:
+  PasoAnotado(std::uint8_t paso, const wchar_t* como) : paso_(paso) { AnotaPaso(paso_, como); }
+  ~PasoAnotado() {
+    if (!cerrado_) AnotaPaso(paso_, L"detenido");
+  }
+  PasoAnotado(const PasoAnotado&) = delete;
+  PasoAnotado& operator=(const PasoAnotado&) = delete;
+  void Termina(const std::wstring& como = L"fin") {
+    cerrado_ = true;
+    AnotaPaso(paso_, como);
+  }
+
+ private:
+  std::uint8_t paso_;
+  bool cerrado_ = false;
+};
 
 std::wstring EntreComillas(const std::wstring& t) { return L"\"" + t + L"\""; }
 
@@ -206,6 +239,23 @@ std::vector<std::wstring> ArchivosDelPaso(std::uint8_t paso) {
   }
 }
 
+std::wstring DescribeEstado(const ExamenRestauracion& examen) {
+  switch (examen.estado) {
+    case EstadoRestauracion::Ninguna:
+      return L"no tiene filas de las tablas del respaldo";
+    case EstadoRestauracion::Completa:
+      return L"ya tiene todas las filas del respaldo";
+    case EstadoRestauracion::Parcial: {
+      std::wstring bases;
+      for (const std::wstring& b : examen.conFilas) bases += (bases.empty() ? L"" : L", ") + b;
+      return L"tiene parte de las filas del respaldo (bases de datos: " + bases + L")";
+    }
+    case EstadoRestauracion::Desconocido:
+      break;
+  }
+  return L"no se pudo saber (" + examen.motivo + L")";
+}
+
 void TerminaPaso() {
   Vent().EnfocaVentana();
   Vent().PonVisible(Control::Label1, false);
@@ -217,7 +267,22 @@ void TerminaPaso() {
 // yields to the window while it waits for scripts and installers and checks
 // the dump) is ignored: two runs would share one step and one installer watch.
 void frmCalverin::AlPulsarIniciar() {
-  if (enMarcha_) return;
+  if (enMarcha_) {
+    AnotaBitacora(L"Se puls\u00f3 Iniciar con una corrida en marcha: no se hace nada");
+    return;
+  }
+  if (Automatico) {
+    AnotaBitacora(L"Se puls\u00f3 Iniciar: corrida autom\u00e1tica desde el paso " + std::to_wstring(Paso));
+  } else {
+    std::wstring marcados;
+    for (int i = 0; i < platform::kPasos; ++i) {
+      if (Vent().Marca(chkUnistal(i)) == 1 && Vent().Habilitado(chkUnistal(i))) {
+        marcados += (marcados.empty() ? L"" : L", ") + std::to_wstring(i);
+      }
+    }
+    AnotaBitacora(L"Se puls\u00f3 Iniciar: pasada manual de los pasos marcados: " +
+                  (marcados.empty() ? std::wstring(L"ninguno") : marcados));
+  }
   struct EnMarcha {
     bool& b;
     explicit EnMarcha(bool& x) : b(x) { b = true; }
@@ -339,6 +404,7 @@ bool frmCalverin::PreparaRestauracion(std::wstring& linea) {
   if (!acciones->CreaRestaura()) return false;
   restaurar_ = true;
   const ExamenRestauracion examen = acciones->ExaminaRestauracion(ArchivoIni);
+  AnotaBitacora(L"El servidor nuevo antes de restaurar: " + DescribeEstado(examen));
   switch (examen.estado) {
     case EstadoRestauracion::Desconocido:
       MensajeEstadoDesconocido(examen.motivo);
@@ -426,6 +492,8 @@ void frmCalverin::Proceder() {
 
   MarcaPasoActual();
   std::wstring linea;
+  std::optional<PasoAnotado> anotado;
+  if (Paso <= 9) anotado.emplace(Paso, L"inicio");
 
   switch (Paso) {
     case 1: {
@@ -448,6 +516,7 @@ void frmCalverin::Proceder() {
         Vent().PonMarca(chkUnistal(4), 1);
         Paso = 5;
         GrabaPaso();
+        anotado->Termina(L"fin; el programa sigue en el paso 5 cuando Windows vuelva a iniciarse");
         ReiniciaWindows(true);
         return;
       }
@@ -462,6 +531,7 @@ void frmCalverin::Proceder() {
   if (!EjecutaLinea(Paso, linea)) return;
 
   if (Paso <= 9) Vent().PonMarca(chkUnistal(Paso), 1);
+  if (anotado) anotado->Termina();
   Paso = static_cast<std::uint8_t>(Paso + 1);
 
   if (Paso <= 9) {
@@ -479,7 +549,9 @@ void frmCalverin::EjecutaManual() {
   for (std::uint8_t i = 0; i <= 9; ++i) {
     std::wstring linea;
     const bool marcado = Vent().Marca(chkUnistal(i)) == 1 && Vent().Habilitado(chkUnistal(i));
+    std::optional<PasoAnotado> anotado;
     if (marcado) {
+      anotado.emplace(i, L"inicio (pasada manual)");
       switch (i) {
         case 1:
           if (respaldoConservado_) break;
@@ -497,6 +569,7 @@ void frmCalverin::EjecutaManual() {
       }
     }
     if (!EjecutaLinea(i, linea)) return;
+    if (anotado) anotado->Termina();
     if (i > 4) BorraArranque();
   }
   Vent().MuestraMensaje(L"Proceso terminado", platform::kMB_ICONEXCLAMATION, L"Fin");

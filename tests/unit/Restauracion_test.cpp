@@ -13,6 +13,9 @@ const std::string kFilas = "C:\\Calverin\\Filas del respaldo.txt";
 const std::string kErrores = "C:\\Calverin\\Errores de la restauraci\xf3n.txt";
 const std::string kTitulos = "Base de datos\tTabla\tFilas en el respaldo\tFilas en el servidor\r\n";
 const std::string kSangria = "         ";
+const std::string kBitacora = "C:\\Calverin\\Calverin.log";
+// The fake clock's date and time, at the start of the log's lines.
+const std::string kAhora = "2026-12-16 09:05:07  ";
 
 class RestauracionTest : public ::testing::Test {
  protected:
@@ -37,6 +40,8 @@ TEST_F(RestauracionTest, EveryRowBackNothingToReport) {
   w.archivos.PonArchivo(kErrores, "an earlier run's\r\n");
   EXPECT_TRUE(Comprueba());
   EXPECT_FALSE(w.archivos.Existe(kErrores)) << "an earlier report does not stay";
+  EXPECT_EQ(w.archivos.Contenido(kBitacora),
+            kAhora + "Comprobaci\xF3n de la restauraci\xF3n: 3 tablas comprobadas en el servidor nuevo; 0 diferencias.\r\n");
   EXPECT_TRUE(w.ventana.mensajes.empty());
   EXPECT_EQ(w.baseDatos.ConexionesVivas(), 0);
   EXPECT_EQ(w.baseDatos.ManejadoresVivos(), 0);
@@ -66,6 +71,9 @@ TEST_F(RestauracionTest, EachDifferenceIsALine) {
                 "database 'datos3'\r\n" +
                 kSangria + "La tabla 'datos3.t' no se pudo comprobar.\r\n" + kSangria +
                 "La tabla 'datos3.u' no se pudo comprobar.\r\n");
+  EXPECT_EQ(w.archivos.Contenido(kBitacora),
+            kAhora + "Comprobaci\xF3n de la restauraci\xF3n: 6 tablas comprobadas en el servidor nuevo; 6 diferencias "
+                     "(en el archivo Errores de la restauraci\xF3n.txt).\r\n");
   EXPECT_TRUE(w.ventana.mensajes.empty());
   EXPECT_EQ(w.baseDatos.ConexionesVivas(), 0);
   EXPECT_EQ(w.archivos.ArchivosAbiertos(), 0);

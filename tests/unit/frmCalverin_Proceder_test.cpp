@@ -3,14 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include <functional>
 
 #include "fakes/FakePlataforma.h"
 #include "migration/Scripts.h"
 #include "migration/Verificacion.h"
+#include "system/ArchivosNumerados.h"
+#include "system/Bitacora.h"
 #include "system/Rutinas.h"
+#include "system/VentanaConBitacora.h"
 #include "migration/Productos.h"
+#include "migration/RootRemoto.h"
 #include "wizard/frmCalverin.h"
 
 namespace calverin {
@@ -177,6 +182,7 @@ struct Maquina {
   bool scriptsAdmitidos = true;  // false: both script writers refuse their values
   std::int64_t duracionScripts = 2000;     // ms the two scripts run
   std::int64_t duracionDesinstalar = 1000;  // ms the two uninstallers run
+  std::uint32_t codigoDesinstalarServidor = 0;  // the old server's uninstaller's exit code
 };
 Maquina Servidor(const wchar_t* paso = L"0", const wchar_t* comandos = L"") { return {true, paso, comandos}; }
 Maquina Terminal(const wchar_t* paso = L"0") { return {false, paso}; }
@@ -207,6 +213,8 @@ class Corrida {
     p.registro = &registro;
     p.procesos = &procesos;
     p.reinicio = &reinicio;
+    // The window as the program installs it: its boxes noted in the log.
+    p.ventana = &conBitacora;
     platform::InstalaPlataforma(p);
     w.ventana.eventos = &form;
     w.reloj.Conecta(w.ventana, form);
@@ -223,7 +231,7 @@ class Corrida {
     procesos.AgregaPrograma("C:\\Calverin\\respalda.bat", m.duracionScripts);
     procesos.AgregaPrograma("C:\\Calverin\\restaura.bat", m.duracionScripts);
     procesos.AgregaPrograma("C:\\WINDOWS\\unins-odbc.exe", m.duracionDesinstalar);
-    procesos.AgregaPrograma("C:\\mysql\\unins-mysql.exe", m.duracionDesinstalar);
+    procesos.AgregaPrograma("C:\\mysql\\unins-mysql.exe", m.duracionDesinstalar, m.codigoDesinstalarServidor);
     if (m.conDesinstaladores) {
       GrabaRegistro(kDesinstalar + L"mysql connector/odbc 3.51", L"UninstallString", L"C:\\WINDOWS\\unins-odbc.exe",
                     kHKEY_LOCAL_MACHINE);
@@ -268,6 +276,7 @@ class Corrida {
 
   Diario diario;
   fakes::FakePlataforma w;
+  VentanaConBitacora conBitacora{w.ventana};
   PerfilAnotado perfil;
   RegistroAnotado registro;
   ProcesosAnotados procesos;
@@ -285,6 +294,59 @@ const char* const kPaqueteServidor = "open mysql-essential-5.1.48-win32.msi";
 const char* const kPaqueteAdministrador = "open mysql-administrator-1.1.9-win.msi";
 const char* const kPaqueteDriver = "open mysql-connector-odbc-3.51.27-win32.msi";
 const char* const kComprueba = "CompruebaRestauracion";
+
+// The run's log, as the tests read it.
+
+const std::string kBitacora = "C:\\Calverin\\Calverin.log";
+
+// The log's lines as text, without their date and time: every line must
+// start with them ("AAAA-MM-DD HH:MM:SS" and two blanks) and end in CR LF.
+std::vector<std::wstring> LineasBitacora(const fakes::FakeArchivos& fs, std::vector<std::string>* horas = nullptr) {
+  const std::string t = fs.Contenido(kBitacora);
+  std::vector<std::wstring> r;
+  for (std::size_t i = 0; i < t.size();) {
+    std::size_t fin = t.find("\r\n", i);
+    if (fin == std::string::npos) {
+      ADD_FAILURE() << "a last line without CR LF: " << t.substr(i);
+      fin = t.size();
+    }
+    const std::string l = t.substr(i, fin - i);
+    EXPECT_EQ(l.find_first_of("\r\n"), std::string::npos) << "a CR or LF inside a line: " << l;
+    bool fecha = l.size() >= 21 && l.compare(19, 2, "  ") == 0;
+    for (std::size_t k = 0; fecha && k < 19; ++k) {
+      fecha = std::string("0000-00-00 00:00:00")[k] == '0' ? (l[k] >= '0' && l[k] <= '9') : l[k] == "0000-00-00 00:00:00"[k];
+    }
+    EXPECT_TRUE(fecha) << "no date and time: " << l;
+    if (horas) horas->push_back(l.substr(11, 8));
+    std::wstring w;
+    for (std::size_t k = fecha ? 21 : 0; k < l.size(); ++k) w += static_cast<wchar_t>(static_cast<unsigned char>(l[k]));
+    r.push_back(w);
+    i = fin + 2;
+  }
+  return r;
+}
+
+// The lines as the table below writes them, for a failure's message.
+std::string Lineas(const std::vector<std::wstring>& v) {
+  std::string r;
+  for (const auto& l : v) {
+    r += "      L\"";
+    for (wchar_t c : l) {
+      if (c == L'"' || c == L'\\') {
+        r += '\\';
+        r += static_cast<char>(c);
+      } else if (c < 128) {
+        r += static_cast<char>(c);
+      } else {
+        char u[8];
+        std::snprintf(u, sizeof u, "\\u%04x", static_cast<unsigned>(c));
+        r += u;
+      }
+    }
+    r += "\",\n";
+  }
+  return r;
+}
 
 TEST(Proceder, CorridasAutomaticas) {
   struct Caso {
@@ -495,14 +557,27 @@ TEST(Proceder, LaVerificacionDelProgramaBajoLaCorrida) {
     Diario diario;
     std::wstring pasoGuardado, automatico;
     std::string marcas;
+    std::wstring resumen;  // the verification's line in the run's log
+    std::int64_t filas = 0;  // of ventas.clientes on the server
   };
   const Caso casos[] = {
       {"a database missing: errors, back to the dump by hand", kCabecera,
-       {"VerificaRespaldo", "mode N", "save 0", "box Errores detectados"}, L"0", L"N", "1000000000"},
+       {"VerificaRespaldo", "mode N", "save 0", "box Errores detectados"}, L"0", L"N", "1000000000",
+       L"Verificaci\u00f3n del respaldo: 1 base de datos y 0 tablas verificadas; 0 tablas contadas con 0 filas en el "
+       L"respaldo; 1 error y 0 alertas (en el archivo Errores del respaldo.txt). El respaldo no es v\u00e1lido."},
       {"a table missing: alerts, the run goes on", kCabecera + kVentas,
        {"VerificaRespaldo", "box Alertas detectadas", "save 2", kUninsOdbc, "save 3", kUninsMysql, "save 4", "save 5",
         "restart 6"},
-       L"5", L"S", "1111100000"},
+       L"5", L"S", "1111100000",
+       L"Verificaci\u00f3n del respaldo: 1 base de datos y 1 tabla verificada; 1 tabla contada con 0 filas en el "
+       L"respaldo; 0 errores y 1 alerta (en el archivo Errores del respaldo.txt). El respaldo es v\u00e1lido."},
+      {"every row in the dump", kCabecera + kVentas + "CREATE TABLE clientes (\r\n  id int\r\n);\r\n"
+                                "INSERT INTO clientes VALUES (1),(2),(3);\r\n",
+       {"VerificaRespaldo", "save 2", kUninsOdbc, "save 3", kUninsMysql, "save 4", "save 5", "restart 6"},
+       L"5", L"S", "1111100000",
+       L"Verificaci\u00f3n del respaldo: 1 base de datos y 1 tabla verificada; 1 tabla contada con 3 filas en el "
+       L"respaldo; 0 errores y 0 alertas. El respaldo es v\u00e1lido.",
+       3},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nombre);
@@ -510,9 +585,12 @@ TEST(Proceder, LaVerificacionDelProgramaBajoLaCorrida) {
     VerificacionReal real(r.diario);
     r.form.acciones = &real;
     r.w.baseDatos.PonBase("ventas", {"clientes"});
+    r.w.baseDatos.filas = {{"ventas.clientes", c.filas}};
     r.w.archivos.PonArchivo("C:\\Calverin\\RespaldoQMV.sql", c.dump);
     r.Pulsa();
     EXPECT_EQ(r.diario, c.diario);
+    const auto lineas = LineasBitacora(r.w.archivos);
+    EXPECT_EQ(std::count(lineas.begin(), lineas.end(), c.resumen), 1) << Lineas(lineas);
     EXPECT_EQ(r.Ini(L"Proceso actual"), c.pasoGuardado);
     EXPECT_EQ(r.Ini(L"Proceso autom\u00e1tico"), c.automatico);
     EXPECT_EQ(r.Marcas(), c.marcas);
@@ -1219,6 +1297,355 @@ TEST(Proceder, SinPaso8NoSePideLaClave) {
   r.MarcaSolo({9});
   r.Pulsa();
   EXPECT_EQ(r.w.ventana.dialogosClave, 0);
+}
+
+TEST(BitacoraDeLaCorrida, LasLineasDeUnaCorrida) {
+  struct Caso {
+    const char* nombre;
+    Maquina maquina;
+    std::function<void(Corrida&)> prepara;
+    std::vector<std::wstring> lineas;
+  };
+  Maquina manual = Servidor(L"3");
+  manual.automatico = false;
+  Maquina fallaDesinstalar = Servidor(L"3");
+  fallaDesinstalar.codigoDesinstalarServidor = 1603;
+  const Caso casos[] = {
+      {"server, the whole run with the token", Servidor(L"0", L"XEVO"), [](Corrida&) {}, {
+           L"=== Calverin 1.0.0: inicio en C:\\Calverin. Equipo: SERVIDOR. Ejecuci\u00f3n: AUTOM\u00c1TICA. Paso actual: 0. Argumentos: XEVO",
+           L"Se puls\u00f3 Iniciar: corrida autom\u00e1tica desde el paso 0",
+           L"Paso 0 (Respaldar base de datos): inicio",
+           L"Se ejecuta: \"C:\\Calverin\\respalda.bat\"",
+           L"Termin\u00f3 con el c\u00f3digo de salida 0: \"C:\\Calverin\\respalda.bat\"",
+           L"Paso 0 (Respaldar base de datos): fin",
+           L"Paso 1 (Verificar respaldo): inicio",
+           L"Paso 1 (Verificar respaldo): fin",
+           L"Paso 2 (Desinstalar MyODBC 3.51.06): inicio",
+           L"Se ejecuta: C:\\WINDOWS\\unins-odbc.exe",
+           L"Termin\u00f3 con el c\u00f3digo de salida 0: C:\\WINDOWS\\unins-odbc.exe",
+           L"Paso 2 (Desinstalar MyODBC 3.51.06): fin",
+           L"Paso 3 (Desinstalar MySQL 4.0.16): inicio",
+           L"Se ejecuta: C:\\mysql\\unins-mysql.exe",
+           L"Termin\u00f3 con el c\u00f3digo de salida 0: C:\\mysql\\unins-mysql.exe",
+           L"Paso 3 (Desinstalar MySQL 4.0.16): fin",
+           L"Paso 4 (Reiniciar Windows): inicio",
+           L"Paso 4 (Reiniciar Windows): fin",
+           L"Paso 5 (Instalar MySQL 5.1): inicio",
+           L"Se abre: Instalacion.htm",
+           L"Se abre: mysql-essential-5.1.48-win32.msi",
+           L"Ventana del instalador vista: \"MySQL Server 5.1 - Setup Wizard\"",
+           L"Ventana del instalador cerrada: \"MySQL Server 5.1 - Setup Wizard\"",
+           L"Ventana del instalador vista: \"MySQL Server Instance Configuration Wizard\"",
+           L"Ventana del instalador cerrada: \"MySQL Server Instance Configuration Wizard\"",
+           L"Paso 5 (Instalar MySQL 5.1): fin",
+           L"Paso 6 (MySQL Administrator): inicio",
+           L"Se abre: mysql-administrator-1.1.9-win.msi",
+           L"Ventana del instalador vista: \"MySQL Administrator 1.1 - Setup Wizard\"",
+           L"Ventana del instalador cerrada: \"MySQL Administrator 1.1 - Setup Wizard\"",
+           L"Paso 6 (MySQL Administrator): fin",
+           L"Paso 7 (Instalar MyODBC 3.51.27): inicio",
+           L"Se abre: mysql-connector-odbc-3.51.27-win32.msi",
+           L"Ventana del instalador vista: \"MySQL Connector/ODBC 3.51 - Setup Wizard\"",
+           L"Ventana del instalador cerrada: \"MySQL Connector/ODBC 3.51 - Setup Wizard\"",
+           L"Paso 7 (Instalar MyODBC 3.51.27): fin",
+           L"Paso 8 (Restaurar bases de datos): inicio",
+           L"El servidor nuevo antes de restaurar: no tiene filas de las tablas del respaldo",
+           L"Di\u00e1logo \"Contrase\u00f1a de root\": se pide la contrase\u00f1a de root para los otros equipos",
+           L"Respuesta a \"Contrase\u00f1a de root\": Aceptar (la contrase\u00f1a no se anota)",
+           L"Se ejecuta: \"C:\\Calverin\\restaura.bat\"",
+           L"Termin\u00f3 con el c\u00f3digo de salida 0: \"C:\\Calverin\\restaura.bat\"",
+           L"Paso 8 (Restaurar bases de datos): fin",
+           L"Paso 9 (Restaurar carpetas de reportes/im\u00e1genes): inicio",
+           L"Paso 9 (Restaurar carpetas de reportes/im\u00e1genes): fin",
+           L"Mensaje \"Fin\" (advertencia): Proceso terminado",
+           L"Respuesta a \"Fin\": Aceptar",
+           L"Fin del programa",
+       }},
+      {"verification errors stop the run", Servidor(L"1"), [](Corrida& r) { r.acciones.verificacionOk = false; }, {
+           L"=== Calverin 1.0.0: inicio en C:\\Calverin. Equipo: SERVIDOR. Ejecuci\u00f3n: AUTOM\u00c1TICA. Paso actual: 1.",
+           L"Se puls\u00f3 Iniciar: corrida autom\u00e1tica desde el paso 1",
+           L"Paso 1 (Verificar respaldo): inicio",
+           L"Mensaje \"Errores detectados\" (error): Hay inconsistencias en el respaldo. Puede revisarlas en el archivo",
+           L"Respuesta a \"Errores detectados\": Aceptar",
+           L"Paso 1 (Verificar respaldo): detenido",
+       }},
+      {"an uninstaller's exit code, then the restart", fallaDesinstalar, [](Corrida&) {}, {
+           L"=== Calverin 1.0.0: inicio en C:\\Calverin. Equipo: SERVIDOR. Ejecuci\u00f3n: AUTOM\u00c1TICA. Paso actual: 3.",
+           L"Se puls\u00f3 Iniciar: corrida autom\u00e1tica desde el paso 3",
+           L"Paso 3 (Desinstalar MySQL 4.0.16): inicio",
+           L"Se ejecuta: C:\\mysql\\unins-mysql.exe",
+           L"Termin\u00f3 con el c\u00f3digo de salida 1603: C:\\mysql\\unins-mysql.exe",
+           L"Paso 3 (Desinstalar MySQL 4.0.16): fin",
+           L"Paso 4 (Reiniciar Windows): inicio",
+           L"Paso 4 (Reiniciar Windows): fin; el programa sigue en el paso 5 cuando Windows vuelva a iniciarse",
+           L"Se pide a Windows que se reinicie (sin esperar a los otros programas)",
+       }},
+      {"a restore with differences, passed", Servidor(L"8"),
+       [](Corrida& r) {
+         r.acciones.restauracionCompleta = false;
+         r.w.ventana.respuestas = {true};
+       },
+       {
+           L"=== Calverin 1.0.0: inicio en C:\\Calverin. Equipo: SERVIDOR. Ejecuci\u00f3n: AUTOM\u00c1TICA. Paso actual: 8.",
+           L"Se puls\u00f3 Iniciar: corrida autom\u00e1tica desde el paso 8",
+           L"Paso 8 (Restaurar bases de datos): inicio",
+           L"El servidor nuevo antes de restaurar: no tiene filas de las tablas del respaldo",
+           L"Di\u00e1logo \"Contrase\u00f1a de root\": se pide la contrase\u00f1a de root para los otros equipos",
+           L"Respuesta a \"Contrase\u00f1a de root\": Aceptar (la contrase\u00f1a no se anota)",
+           L"Se ejecuta: \"C:\\Calverin\\restaura.bat\"",
+           L"Termin\u00f3 con el c\u00f3digo de salida 0: \"C:\\Calverin\\restaura.bat\"",
+           L"Pregunta \"Errores detectados\" (error): La restauraci\u00f3n no trajo todas las filas del respaldo al servidor nuevo. Puede revisar las diferencias en el archivo",
+           L"Respuesta a \"Errores detectados\": S\u00ed",
+           L"Paso 8 (Restaurar bases de datos): fin",
+           L"Paso 9 (Restaurar carpetas de reportes/im\u00e1genes): inicio",
+           L"Paso 9 (Restaurar carpetas de reportes/im\u00e1genes): fin",
+           L"Mensaje \"Fin\" (advertencia): Proceso terminado",
+           L"Respuesta a \"Fin\": Aceptar",
+           L"Fin del programa",
+       }},
+      {"an installer that never shows its window", Servidor(L"6", L"XEVO"),
+       [](Corrida& r) { r.procesos.instaladoresMudos = true; }, {
+           L"=== Calverin 1.0.0: inicio en C:\\Calverin. Equipo: SERVIDOR. Ejecuci\u00f3n: AUTOM\u00c1TICA. Paso actual: 6. Argumentos: XEVO",
+           L"Se puls\u00f3 Iniciar: corrida autom\u00e1tica desde el paso 6",
+           L"Paso 6 (MySQL Administrator): inicio",
+           L"Se abre: mysql-administrator-1.1.9-win.msi",
+           L"La ventana del instalador \"MySQL Administrator 1.1 - Setup Wizard\" no apareci\u00f3 en 45 segundos",
+           L"Mensaje \"Atenci\u00f3n\" (error): El instalador 'mysql-administrator-1.1.9-win.msi' no mostr\u00f3 su ventana \"MySQL Administrator 1.1 - Setup Wizard\" en 45 segundos. Compruebe que se puede instalar en este equipo y pulse Iniciar para repetir este paso.",
+           L"Respuesta a \"Atenci\u00f3n\": Aceptar",
+           L"Paso 6 (MySQL Administrator): detenido",
+       }},
+      {"a manual pass", manual, [](Corrida& r) { r.MarcaSolo({2, 9}); }, {
+           L"=== Calverin 1.0.0: inicio en C:\\Calverin. Equipo: SERVIDOR. Ejecuci\u00f3n: MANUAL. Paso actual: 3.",
+           L"Se puls\u00f3 Iniciar: pasada manual de los pasos marcados: 2, 9",
+           L"Paso 2 (Desinstalar MyODBC 3.51.06): inicio (pasada manual)",
+           L"Se ejecuta: C:\\WINDOWS\\unins-odbc.exe",
+           L"Termin\u00f3 con el c\u00f3digo de salida 0: C:\\WINDOWS\\unins-odbc.exe",
+           L"Paso 2 (Desinstalar MyODBC 3.51.06): fin",
+           L"Paso 9 (Restaurar carpetas de reportes/im\u00e1genes): inicio (pasada manual)",
+           L"Paso 9 (Restaurar carpetas de reportes/im\u00e1genes): fin",
+           L"Mensaje \"Fin\" (advertencia): Proceso terminado",
+           L"Respuesta a \"Fin\": Aceptar",
+       }},
+      {"a terminal", Terminal(), [](Corrida&) {}, {
+           L"=== Calverin 1.0.0: inicio en C:\\Calverin. Equipo: TERMINAL. Ejecuci\u00f3n: AUTOM\u00c1TICA. Paso actual: 0.",
+           L"Se puls\u00f3 Iniciar: corrida autom\u00e1tica desde el paso 0",
+           L"Paso 2 (Desinstalar MyODBC 3.51.06): inicio",
+           L"Se ejecuta: C:\\WINDOWS\\unins-odbc.exe",
+           L"Termin\u00f3 con el c\u00f3digo de salida 0: C:\\WINDOWS\\unins-odbc.exe",
+           L"Paso 2 (Desinstalar MyODBC 3.51.06): fin",
+           L"Paso 7 (Instalar MyODBC 3.51.27): inicio",
+           L"Se abre: mysql-connector-odbc-3.51.27-win32.msi",
+           L"Ventana del instalador vista: \"MySQL Connector/ODBC 3.51 - Setup Wizard\"",
+           L"Ventana del instalador cerrada: \"MySQL Connector/ODBC 3.51 - Setup Wizard\"",
+           L"Paso 7 (Instalar MyODBC 3.51.27): fin",
+           L"Mensaje \"Fin\" (advertencia): Proceso terminado",
+           L"Respuesta a \"Fin\": Aceptar",
+           L"Fin del programa",
+       }},
+      {"files missing: nothing runs", Servidor(L"7"),
+       [](Corrida& r) { r.w.archivos.DeleteFileA("C:\\Calverin\\mysql-connector-odbc-3.51.27-win32.msi"); }, {
+           L"=== Calverin 1.0.0: inicio en C:\\Calverin. Equipo: SERVIDOR. Ejecuci\u00f3n: AUTOM\u00c1TICA. Paso actual: 7.",
+           L"Se puls\u00f3 Iniciar: corrida autom\u00e1tica desde el paso 7",
+           L"Mensaje \"Atenci\u00f3n\" (error): Faltan en la carpeta del programa (C:\\Calverin\\) estos archivos, que la actualizaci\u00f3n necesita:",
+           L"Respuesta a \"Atenci\u00f3n\": Aceptar",
+       }},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    Corrida r(c.maquina);
+    c.prepara(r);
+    r.Pulsa();
+    const auto lineas = LineasBitacora(r.w.archivos);
+    EXPECT_EQ(lineas, c.lineas) << Lineas(lineas);
+  }
+}
+
+// Two runs of the program on one machine, before and after the restart: the
+// second's lines follow the first's in the same file, and each step's start
+// and end carry the local time they happened at (the dump and the restore
+// take five minutes, each uninstaller two, Windows three to restart).
+TEST(BitacoraDeLaCorrida, DosCorridasAntesYDespuesDelReinicio) {
+  Maquina m = Servidor();
+  m.duracionScripts = 5 * 60000;
+  m.duracionDesinstalar = 2 * 60000;
+  Corrida r(m);
+  r.Pulsa();
+  ASSERT_EQ(r.reinicio.reinicios, 1);
+  const std::string primera = r.w.archivos.Contenido(kBitacora);
+
+  r.w.reloj.Avanza(3 * 60000);
+  frmCalverin despues;
+  despues.acciones = &r.acciones;
+  r.w.ventana.eventos = &despues;
+  r.w.reloj.Conecta(r.w.ventana, despues);
+  despues.AlCargar();
+  despues.AlActivar();
+  try {
+    despues.AlPulsarIniciar();
+  } catch (const ProgramaTerminado&) {
+  }
+  const std::string todo = r.w.archivos.Contenido(kBitacora);
+  EXPECT_EQ(todo.rfind(primera, 0), 0u) << "the first run's lines stay as they were";
+
+  std::vector<std::string> horas;
+  const auto lineas = LineasBitacora(r.w.archivos, &horas);
+  std::vector<std::string> pasos;
+  for (std::size_t i = 0; i < lineas.size(); ++i) {
+    if (lineas[i].rfind(L"Paso ", 0) == 0 || lineas[i].rfind(L"===", 0) == 0) {
+      pasos.push_back(horas[i] + " " + Ascii(lineas[i]));
+    }
+  }
+  // (the installers' windows come a second after the package opens, and stay
+  // two seconds; the new server's second window three seconds later)
+  EXPECT_EQ(pasos, (std::vector<std::string>{
+                       "09:05:07 === Calverin 1.0.0: inicio en C:\\Calverin. Equipo: SERVIDOR. Ejecuci?n: AUTOM?TICA. "
+                       "Paso actual: 0.",
+                       "09:05:07 Paso 0 (Respaldar base de datos): inicio",
+                       "09:10:07 Paso 0 (Respaldar base de datos): fin",
+                       "09:10:07 Paso 1 (Verificar respaldo): inicio",
+                       "09:10:07 Paso 1 (Verificar respaldo): fin",
+                       "09:10:07 Paso 2 (Desinstalar MyODBC 3.51.06): inicio",
+                       "09:12:07 Paso 2 (Desinstalar MyODBC 3.51.06): fin",
+                       "09:12:07 Paso 3 (Desinstalar MySQL 4.0.16): inicio",
+                       "09:14:07 Paso 3 (Desinstalar MySQL 4.0.16): fin",
+                       "09:14:07 Paso 4 (Reiniciar Windows): inicio",
+                       "09:14:07 Paso 4 (Reiniciar Windows): fin; el programa sigue en el paso 5 cuando Windows vuelva "
+                       "a iniciarse",
+                       "09:17:07 === Calverin 1.0.0: inicio en C:\\Calverin. Equipo: SERVIDOR. Ejecuci?n: AUTOM?TICA. "
+                       "Paso actual: 5.",
+                       "09:17:07 Paso 5 (Instalar MySQL 5.1): inicio",
+                       "09:17:13 Paso 5 (Instalar MySQL 5.1): fin",
+                       "09:17:13 Paso 6 (MySQL Administrator): inicio",
+                       "09:17:16 Paso 6 (MySQL Administrator): fin",
+                       "09:17:16 Paso 7 (Instalar MyODBC 3.51.27): inicio",
+                       "09:17:19 Paso 7 (Instalar MyODBC 3.51.27): fin",
+                       "09:17:19 Paso 8 (Restaurar bases de datos): inicio",
+                       "09:22:19 Paso 8 (Restaurar bases de datos): fin",
+                       "09:22:19 Paso 9 (Restaurar carpetas de reportes/im?genes): inicio",
+                       "09:22:19 Paso 9 (Restaurar carpetas de reportes/im?genes): fin",
+                   }));
+  int inicios = 0, fines = 0;
+  for (int paso = 0; paso <= 9; ++paso) {
+    const std::wstring p = L"Paso " + std::to_wstring(paso) + L" (";
+    for (const auto& l : lineas) {
+      if (l.rfind(p, 0) != 0) continue;
+      inicios += l.find(L"): inicio") != std::wstring::npos;
+      fines += l.find(L"): fin") != std::wstring::npos;
+    }
+  }
+  EXPECT_EQ(inicios, 10);
+  EXPECT_EQ(fines, 10);
+}
+
+// Root's password, typed at step 8, never reaches the log: not when the
+// server quotes it in an error (the program's own root access over the
+// server), not even when a box shows it as it is; and it is no longer
+// looked for once forgotten.
+TEST(BitacoraDeLaCorrida, LaClaveDeRootNuncaLlegaALaBitacora) {
+  struct RootReal : AccionesAnotadas {
+    using AccionesAnotadas::AccionesAnotadas;
+    bool descuidado = false;  // a box that shows the password as it is
+    void HabilitaRootRemoto(const std::wstring& archivoIni, const std::wstring& clave) override {
+      AccionesAnotadas::HabilitaRootRemoto(archivoIni, clave);
+      if (descuidado) {
+        platform::Sistema().ventana->MuestraMensaje(L"La clave es " + clave + L" y nada m\u00e1s",
+                                                    platform::kMB_ICONERROR, L"ERROR");
+      }
+      calverin::HabilitaRootRemoto(archivoIni, clave);
+    }
+  };
+  const std::wstring clave = L"Zq'9\\x\u00e9";
+  const std::string lit = "'Zq\\'9\\\\x\xE9'";
+  for (bool descuidado : {false, true}) {
+    SCOPED_TRACE(descuidado ? "a box that shows it" : "a server error that quotes it");
+    Corrida r(Servidor(L"8"));
+    RootReal acciones(r.diario);
+    acciones.descuidado = descuidado;
+    r.form.acciones = &acciones;
+    r.w.ventana.respuestasClave = {{true, clave, clave}};
+    r.w.baseDatos.otrasSentencias = {"Flush privileges"};
+    r.w.baseDatos.Falla(fakes::FakeBaseDatos::Llamada::ExecDirect,
+                        {"08S01", 2013, "Lost connection during 'GRANT ... IDENTIFIED BY " + lit + "' near Zq'9\\x\xE9"},
+                        "mysql", "GRANT");
+    r.Pulsa();
+    const auto lineas = LineasBitacora(r.w.archivos);
+    EXPECT_FALSE(r.w.archivos.Guarda("Zq'9")) << Lineas(lineas);
+    EXPECT_FALSE(r.w.archivos.Guarda("Zq\\'9")) << Lineas(lineas);
+    const auto error = std::find_if(lineas.begin(), lineas.end(), [](const std::wstring& l) {
+      return l.rfind(L"Mensaje \"ERROR\" (error): Error ", 0) == 0 && l.find(L"Lost connection") != std::wstring::npos;
+    });
+    ASSERT_NE(error, lineas.end()) << Lineas(lineas);
+    EXPECT_NE(error->find(L"IDENTIFIED BY '********'' near ********"), std::wstring::npos) << Ascii(*error);
+    if (descuidado) {
+      EXPECT_NE(std::find(lineas.begin(), lineas.end(), L"Mensaje \"ERROR\" (error): La clave es ******** y nada m\u00e1s"),
+                lineas.end())
+          << Lineas(lineas);
+    }
+    EXPECT_EQ(lineas.back(), L"Fin del programa");
+  }
+  // Once the run has forgotten the password, the log no longer hides it.
+  fakes::FakePlataforma w;
+  w.archivos.PonCarpeta("C:\\Calverin");
+  AnotaBitacora(L"Zq'9");
+  EXPECT_TRUE(w.archivos.Guarda("Zq'9"));
+}
+
+// A log that cannot be written changes nothing of the run: the same steps,
+// commands, boxes, settings and files as a run whose log is written, only
+// without the log.
+TEST(BitacoraDeLaCorrida, UnaBitacoraQueNoSePuedeEscribirNoCambiaNada) {
+  using Op = fakes::FakeArchivos::Operacion;
+  struct Caso {
+    const char* nombre;
+    std::function<void(Corrida&)> estropea;
+  };
+  const Caso casos[] = {
+      {"no rights", [](Corrida& r) { r.w.archivos.Falla(Op::Abrir, kBitacora, platform::kERROR_ACCESS_DENIED); }},
+      {"held by another program", [](Corrida& r) { r.w.archivos.PonArchivo(kBitacora, ""); r.w.archivos.Bloquea(kBitacora); }},
+      {"read-only", [](Corrida& r) {
+         r.w.archivos.PonArchivo(kBitacora, "");
+         r.w.archivos.PonAtributos(kBitacora, fakes::FakeArchivos::kSoloLectura);
+       }},
+      {"every write fails", [](Corrida& r) { r.w.archivos.Falla(Op::Escribir, kBitacora, platform::kERROR_CRC); }},
+  };
+  struct Vista {
+    Diario diario;
+    std::vector<std::wstring> cajas;
+    std::wstring paso;
+    std::string marcas;
+    bool arranque;
+    std::vector<std::string> nombres;
+    std::int64_t reloj;
+  };
+  auto corre = [](const std::function<void(Corrida&)>& estropea) {
+    Corrida r(Servidor(L"0", L"XEVO"));
+    r.w.archivos.PonArchivo("C:\\Calverin\\Calverin.log", "");
+    if (estropea) estropea(r);
+    r.acciones.restauracionCompleta = false;
+    r.w.ventana.respuestas = {true};
+    r.Pulsa();
+    Vista v{r.diario, {}, r.Ini(L"Proceso actual"), r.Marcas(), r.Arranque(), r.w.archivos.Nombres("C:\\Calverin"),
+            r.w.reloj.Ahora()};
+    for (const auto& b : r.w.ventana.mensajes) v.cajas.push_back(b.titulo + L": " + b.texto);
+    EXPECT_EQ(r.w.archivos.ArchivosAbiertos(), 0);
+    EXPECT_EQ(Numerados().Abiertos(), 0);
+    return std::make_pair(v, r.w.archivos.Contenido(kBitacora));
+  };
+  const auto [normal, escrita] = corre({});
+  ASSERT_NE(escrita, "") << "the run's log is written when it can be";
+  ASSERT_EQ(normal.diario.back(), "end");
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    const auto [vista, bitacora] = corre(c.estropea);
+    EXPECT_EQ(bitacora, "");
+    EXPECT_EQ(vista.diario, normal.diario);
+    EXPECT_EQ(vista.cajas, normal.cajas);
+    EXPECT_EQ(vista.paso, normal.paso);
+    EXPECT_EQ(vista.marcas, normal.marcas);
+    EXPECT_EQ(vista.arranque, normal.arranque);
+    EXPECT_EQ(vista.nombres, normal.nombres);
+    EXPECT_EQ(vista.reloj, normal.reloj);
+  }
 }
 
 }  // namespace
