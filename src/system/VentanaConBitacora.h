@@ -8,6 +8,8 @@
 // The program installs it over its real window (WinMain), so that every box
 // of every layer is noted at this one place.
 #pragma once
+#include <cstdlib>
+
 #include "platform/Ventana.h"
 
 namespace calverin {
@@ -42,7 +44,10 @@ class VentanaConBitacora final : public platform::Ventana {
   void PonCursorEspera(bool espera) override { v_.PonCursorEspera(espera); }
   void EnfocaVentana() override { v_.EnfocaVentana(); }
   std::uintptr_t Handle() const override { return v_.Handle(); }
-  [[noreturn]] void Descarga() override { v_.Descarga(); }
+  [[noreturn]] void Descarga() override {
+    v_.Descarga();
+    std::abort();  // (never reached: the window underneath ends the program)
+  }
 
  private:
   platform::Ventana& v_;
