@@ -23,7 +23,7 @@
 #   paso-0.png ... paso-9.png   the window at each step
 #   pasos.png                   the ten of them on one sheet
 #   screenshots/                every other screenshot (installer windows, boxes)
-#   logs/                       what the run wrote
+#   logs/                       what the run wrote (Calverin.log: the program's own log)
 #   prefix/                     the machine, for a look around:
 #                               WINEPREFIX=$PWD/build/demo/prefix wine regedit
 # It stops everything it started (servers, Wine, its display), also when it
@@ -156,6 +156,10 @@ echo "   $(cut -d. -f1 "$CV_OUT/cifras-viejo.txt" | sort -u | tr '\n' ' ')"
 echo "   ${#MQ_COPIADOS[@]} report and image files compared byte for byte with the old data folder"
 echo "   root from another machine (over 127.0.0.1) with the password typed at step 8: $(mq_login "$MQ_CLAVE")"
 echo "   data sources: myodbc3-test (datos1), Zorbeta Reportes (zorbetareportes)"
+if [ -s "$CV_OUT/Calverin.log" ]; then
+  echo "   the program's log: $CV_OUT/Calverin.log ($(wc -l <"$CV_OUT/Calverin.log") lines: each step's start and" \
+    "end, the command lines and their exit codes, the boxes and their answers; no password)"
+fi
 echo "   $CV_CHECKS checks, $CV_FAILS failed"
 echo "== the window at each step: $demo/paso-0.png ... paso-9.png; all on one sheet: $demo/pasos.png"
 echo "== the machine stays in $demo/prefix (WINEPREFIX=$demo/prefix wine regedit)"

@@ -32,7 +32,7 @@
 #   servers   mq_sql FOLDER [args], mq_latin1, mq_cifras FOLDER, mq_responde
 #   run       mq_sigue UNTIL SECONDS, mq_hasta_reinicio SECONDS, mq_corre_servidor, mq_fotos_pasos
 #   checks    mq_revisa_servidor, mq_revisa_final, mq_revisa_datos, mq_revisa_root, mq_revisa_dsn,
-#             mq_revisa_guion WHAT SCRIPT, mq_revisa_copias FOLDER, mq_revisa_fotos
+#             mq_revisa_guion WHAT SCRIPT, mq_revisa_copias FOLDER, mq_revisa_fotos, mq_revisa_bitacora
 #
 # Screenshots of the steps: $CV_SHOTS/<name>-paso-<i>.png for each step
 # 0-9 of a run that mq_sigue follows. Each reading of the window (about two a
@@ -641,10 +641,83 @@ mq_revisa_final() {
   mq_revisa_copias
 }
 
+# The run's log, Calverin.log in the program's folder, after the whole run of
+# a server in one go (two starts of the program, across the restart): ANSI
+# (CP1252), every line with its date and time and ending CR LF; each start
+# with the version of the program's version resource and the role; every step
+# 0-9's start and end; each command line run with its exit code (the dump,
+# the uninstallers, the restore); each installer window seen; the
+# verification's and the restore check's summaries; the password dialog and
+# the last box with their answers; and never root's password.
+mq_revisa_bitacora() {
+  local f="$CV_DIR/Calverin.log" t version i linea
+  if [ ! -s "$f" ]; then
+    cv_fail "the run's log $f is there"
+    return 0
+  fi
+  cp "$f" "$CV_OUT/Calverin.log"
+  t=$(iconv -f CP1252 -t UTF-8 <"$f" | tr -d '\r')
+  cv_expect_eq "the log: every line ends in CR LF" "$(wc -l <"$f")" "$(grep -c $'\r$' "$f")"
+  cv_expect_eq "the log: every line starts with its date and time" "" \
+    "$(grep -vE '^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}  ' <<<"$t" | head -n3 || true)"
+  cv_expect_true "the log is ANSI (CP1252): the accented letters are single bytes" \
+    env LC_ALL=C grep -q $'Ejecuci\xf3n: AUTOM\xc1TICA' "$f"
+  # The version as the executable's resource says it.
+  version=$(strings -el "$CALVERIN_EXE" | grep -A1 -x FileVersion | sed -n 2p)
+  cv_expect_eq "the log: two starts of version $version as an automatic server, before and after the restart" 2 \
+    "$(grep -cF "=== Calverin $version: inicio en C:\Calverin. Equipo: SERVIDOR. Ejecución: AUTOMÁTICA." <<<"$t")"
+  local faltan=""
+  for i in 0 1 2 3 4 5 6 7 8 9; do
+    grep -qE "^[-0-9: ]+  Paso $i \(.+\): inicio$" <<<"$t" || faltan+=" $i-inicio"
+    grep -qE "^[-0-9: ]+  Paso $i \(.+\): fin($|;)" <<<"$t" || faltan+=" $i-fin"
+  done
+  cv_expect_eq "the log: each step 0-9's start and end" "" "${faltan# }"
+  # Each command line, as it starts and with the code it ended with: 0 for the
+  # dump and the uninstallers; the restore's is its client's, which gives 1
+  # when a statement of the dump failed (--force goes on), whatever it is.
+  local cuerpo codigo restaura=""
+  cuerpo=$(cut -c20- <<<"$t")
+  faltan=""
+  for linea in '"C:\Calverin\respalda.bat"' "C:\standins\desinstala.exe \"$MQ_ODBC_VIEJO\"" \
+    'C:\standins\paquete.exe C:\standins\desinstala-servidor.txt' '"C:\Calverin\restaura.bat"'; do
+    grep -qxF "  Se ejecuta: $linea" <<<"$cuerpo" || faltan+=" [run: $linea]"
+    codigo=$(L="$linea" awk 'BEGIN { l = ENVIRON["L"]; p = "  Terminó con el código de salida " }
+      index($0, p) == 1 { r = substr($0, length(p) + 1); i = index(r, ": ");
+                          if (i > 0 && substr(r, i + 2) == l) print substr(r, 1, i - 1) }' <<<"$cuerpo")
+    case $linea in
+      *restaura.bat*) restaura=$codigo; [[ $codigo =~ ^[0-9]+$ ]] || faltan+=" [an exit code: $linea]" ;;
+      *) [ "$codigo" = 0 ] || faltan+=" [exit code 0: $linea, found: ${codigo:-none}]" ;;
+    esac
+  done
+  cv_expect_eq "the log: each command line run, and its exit code (0; the restore's client: ${restaura:-none})" \
+    "" "${faltan# }"
+  faltan=""
+  for linea in 'MySQL Server 5.1 - Setup Wizard' 'MySQL Server Instance Configuration Wizard' \
+    'MySQL Administrator 1.1 - Setup Wizard' 'MySQL Connector/ODBC 3.51 - Setup Wizard'; do
+    grep -qF "Ventana del instalador vista: \"$linea\"" <<<"$t" || faltan+=" [$linea]"
+  done
+  cv_expect_eq "the log: each installer window seen" "" "${faltan# }"
+  cv_expect_true "the log: the verification's summary" \
+    grep -qE '  Verificación del respaldo: [0-9]+ bases de datos y [0-9]+ tablas verificadas; [0-9]+ tablas contadas con [0-9.,]+ filas en el respaldo; 0 errores y 0 alertas\. El respaldo es válido\.$' <<<"$t"
+  cv_expect_true "the log: the restore check's summary" \
+    grep -qE '  Comprobación de la restauración: [0-9]+ tablas comprobadas en el servidor nuevo; 0 diferencias\.$' <<<"$t"
+  faltan=""
+  for linea in 'Diálogo "Contraseña de root": se pide la contraseña de root para los otros equipos' \
+    'Respuesta a "Contraseña de root": Aceptar (la contraseña no se anota)' \
+    'Mensaje "Fin" (advertencia): Proceso terminado' 'Respuesta a "Fin": Aceptar' \
+    "Root puede conectarse desde los otros equipos (root@'%', todos los privilegios)"; do
+    grep -qxF "  $linea" <<<"$(cut -c20- <<<"$t")" || faltan+=" [$linea]"
+  done
+  cv_expect_eq "the log: the password dialog, the last box, and their answers" "" "${faltan# }"
+  cv_expect_eq "the log never holds root's password" 0 \
+    "$(grep -cF -e "$MQ_CLAVE" -e "${MQ_CLAVE#Nueva.}" "$f" || true)"
+}
+
 # What the server machine holds at the end of its whole run in one go: that,
 # and each stand-in started once with its script done, the guide opened.
 mq_revisa_servidor() {
   mq_revisa_final
+  mq_revisa_bitacora
 
   mq_revisa_guion "the old server's uninstaller" "$MQ_HERR/desinstala-servidor.txt"
   mq_revisa_guion "the new server's package" "$CV_DIR/mysql-essential-5.1.48-win32.msi"
