@@ -1,7 +1,7 @@
 #include "system/Bitacora.h"
 
 #include <cwchar>
-#include <vector>
+#include <deque>
 
 #include "platform/Plataforma.h"
 #include "system/Cadenas.h"
@@ -15,9 +15,10 @@ namespace {
 constexpr const wchar_t* kAsteriscos = L"********";
 
 // Each secret held, in the forms a line may carry it: the longer first (the
-// escaped literal may hold the plain text).
-std::vector<std::wstring>& Secretos() {
-  static std::vector<std::wstring> secretos;
+// escaped literal may hold the plain text). A deque never moves what it
+// holds as it grows, so no copy is left behind unwiped.
+std::deque<std::wstring>& Secretos() {
+  static std::deque<std::wstring> secretos;
   return secretos;
 }
 
