@@ -338,7 +338,7 @@ std::string Lineas(const std::vector<std::wstring>& v) {
       } else if (c < 128) {
         r += static_cast<char>(c);
       } else {
-        char u[8];
+        char u[16];
         std::snprintf(u, sizeof u, "\\u%04x", static_cast<unsigned>(c));
         r += u;
       }
