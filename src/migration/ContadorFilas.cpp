@@ -443,6 +443,27 @@ const char* ContadorFilas::Valores(const char* p, const char* q) {
   return q;
 }
 
+bool ContadorFilas::ContinuaSentencia(const char* linea, std::size_t n) const {
+  switch (estado_) {
+    case Estado::Cadena:
+    case Estado::Escape:
+    case Estado::Lista:
+      return true;
+    case Estado::Entre:
+      // What Paso does with the line's first byte that is not a blank.
+      for (std::size_t i = 0; i < n; ++i) {
+        const char c = linea[i];
+        if (EsBlanco(c)) continue;
+        return c == '(' ? !despuesDeLista_ : (c == ',' || c == ';') && despuesDeLista_;
+      }
+      return true;  // blanks only: the statement goes on after them
+    case Estado::Inicio:
+    case Estado::Resto:
+      break;
+  }
+  return false;
+}
+
 void ContadorFilas::Agrega(const char* datos, std::size_t n) {
   const char* p = datos;
   const char* q = datos + n;
