@@ -141,7 +141,7 @@ const char* BuscaCreate(const char* p, const char* q) {
 
 IndiceRespaldo::IndiceRespaldo(std::vector<std::wstring> bases,
                                std::function<std::wstring(const std::string&)> minusculas, std::int64_t tope)
-    : bases_(std::move(bases)), minusculas_(std::move(minusculas)), tope_(tope) {
+    : bases_(std::move(bases)), minusculas_(std::move(minusculas)), tope_(tope), contador_(minusculas_) {
   // A code page of one byte a character (1252 and the other single-byte
   // ones) lets a part of a line be read by itself; one of two-byte characters
   // does not, and its lines are read whole.
@@ -156,7 +156,10 @@ void IndiceRespaldo::Agrega(const char* datos, std::size_t n) {
   if (p == q) return;
   if (crPendiente_) {
     crPendiente_ = false;
-    if (*p == '\n') ++p;  // the pair of the CR that ended the last block
+    if (*p == '\n') {  // the pair of the CR that ended the last block
+      contador_.Agrega(p, 1);
+      ++p;
+    }
   }
   if (enLinea_) {
     // The line the last block ended in goes on up to its line end.
@@ -164,22 +167,23 @@ void IndiceRespaldo::Agrega(const char* datos, std::size_t n) {
     resto_.append(p, fin);
     if (fin == q) return;
     ++lineas_;
-    if (BuscaCreate(resto_.data(), resto_.data() + resto_.size()) != resto_.data() + resto_.size()) {
-      Analiza(resto_.data(), resto_.size());
-    }
+    LineaEntera(resto_.data(), resto_.size());
     resto_.clear();
     if (resto_.capacity() > kRestoGuardado) std::string().swap(resto_);
     enLinea_ = false;
     p = fin + 1;
     if (*fin == '\r') {
       if (p == q) {
+        contador_.Agrega(fin, 1);
         crPendiente_ = true;
         return;
       }
       if (*p == '\n') ++p;
     }
+    contador_.Agrega(fin, static_cast<std::size_t>(p - fin));
   }
-  // Complete lines up to the block's last line end; the rest waits.
+  // Complete lines up to the block's last line end; the rest waits, and the
+  // counter waits with it at the start of that line.
   const char* u = q;
   while (u != p && !EsFin(u[-1])) --u;
   if (u != p && u == q && q[-1] == '\r') crPendiente_ = true;
@@ -190,9 +194,11 @@ void IndiceRespaldo::Agrega(const char* datos, std::size_t n) {
   }
 }
 
-// [p, q): whole lines, the last one with its line end.
+// [p, q): whole lines, the last one with its line end; the counter has every
+// byte before p.
 void IndiceRespaldo::Region(const char* p, const char* q) {
-  const char* contado = p;
+  const char* contado = p;     // lines counted up to here
+  const char* alimentado = p;  // the counter has every byte before this
   const char* s = p;
   for (;;) {
     const char* c = BuscaCreate(s, q);
@@ -201,15 +207,26 @@ void IndiceRespaldo::Region(const char* p, const char* q) {
     while (ini != p && !EsFin(ini[-1])) --ini;
     const char* fin = FinDeLinea(c, q);
     lineas_ += CuentaFinesDeLinea(contado, ini) + 1;
-    Analiza(ini, static_cast<std::size_t>(fin - ini));
+    contador_.Agrega(alimentado, static_cast<std::size_t>(ini - alimentado));
+    alimentado = ini;
+    const std::size_t largo = static_cast<std::size_t>(fin - ini);
+    if (!contador_.ContinuaSentencia(ini, largo)) Analiza(ini, largo);
     s = fin + 1;
     if (*fin == '\r' && s != q && *s == '\n') ++s;
     contado = s;
   }
   lineas_ += CuentaFinesDeLinea(contado, q);
+  contador_.Agrega(alimentado, static_cast<std::size_t>(q - alimentado));
 }
 
-// Line number lineas_, bytes [p, p + n), which holds a "create".
+// Line number lineas_, whole in [p, p + n), not yet given to the counter.
+void IndiceRespaldo::LineaEntera(const char* p, std::size_t n) {
+  if (BuscaCreate(p, p + n) != p + n && !contador_.ContinuaSentencia(p, n)) Analiza(p, n);
+  contador_.Agrega(p, n);
+}
+
+// Line number lineas_, bytes [p, p + n), a line of its own, which holds a
+// "create".
 void IndiceRespaldo::Analiza(const char* p, std::size_t n) {
   bool base = false;
   CadaVez(p, n, kCreateBase, sizeof kCreateBase - 1, [&](std::size_t) { base = true; });
@@ -252,18 +269,21 @@ void IndiceRespaldo::Termina() {
   if (terminado_ || fallo_) return;
   if (enLinea_) {
     ++lineas_;  // the last line, without a line end
-    if (BuscaCreate(resto_.data(), resto_.data() + resto_.size()) != resto_.data() + resto_.size()) {
-      Analiza(resto_.data(), resto_.size());
-    }
+    LineaEntera(resto_.data(), resto_.size());
     std::string().swap(resto_);
     enLinea_ = false;
   }
+  contador_.Termina();
   terminado_ = true;
 }
 
 void IndiceRespaldo::Falla(const ErrorEjecucion& error) {
   if (terminado_ || fallo_) return;
-  std::string().swap(resto_);  // the line cut by the failure is never read
+  // The line cut by the failure is never searched; its rows, as those of
+  // every statement, count when they ended before the failure.
+  contador_.Agrega(resto_.data(), resto_.size());
+  contador_.Termina();
+  std::string().swap(resto_);
   enLinea_ = false;
   fallo_ = error;
 }

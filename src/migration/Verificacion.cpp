@@ -204,14 +204,14 @@ class Verificacion {
   }
 
   // The one reading of the dump, through the file just opened, the first
-  // time a database needs it. While it reads, the status shows the database
-  // whose section it is in and the lines read, a few times a second, and the
-  // window gets its events every few hundredths of a second. A failure to
-  // read is kept: the searches that come to it meet it.
+  // time a database needs it: the searches' lines and the rows of every table.
+  // While it reads, the status shows the database whose section it is in and
+  // the lines read, a few times a second, and the window gets its events
+  // every few hundredths of a second. A failure to read is kept: the searches
+  // that come to it meet it, and the rows are those read before it.
   void LeeRespaldo(const std::wstring& base) {
     if (indice_) return;
     indice_.emplace(bases_, [](const std::string& bytes) { return Minusculas(TextoDeArchivo(bytes)); });
-    contador_.emplace([](const std::string& bytes) { return Minusculas(TextoDeArchivo(bytes)); });
     std::vector<char> bloque(kBloqueRespaldo);
     Cesion cesion;
     Intervalo muestra(kCadaProgreso);
@@ -220,7 +220,6 @@ class Verificacion {
         const std::size_t n = Fs().LeeBloque(e_.ArchivoRespaldo, bloque.data(), bloque.size());
         if (n == 0) break;
         indice_->Agrega(bloque.data(), n);
-        contador_->Agrega(bloque.data(), n);
         if (muestra.Cumplido()) MuestraLectura();
         cesion.Cede();
       }
@@ -228,8 +227,6 @@ class Verificacion {
     } catch (const ErrorEjecucion& e) {
       indice_->Falla(e);
     }
-    // Rows read before a failure are all the dump is known to hold.
-    contador_->Termina();
     // Back to the database being verified.
     Intenta([&] { progreso_.PonEstado(L"Base de datos: " + base); });
     Intenta([&] { progreso_.FijaEncabezado(); });
@@ -343,9 +340,10 @@ class Verificacion {
     }
   }
 
-  // The rows of the table in the dump. The literal reading counts them in a
-  // reading of its own, the first time they are needed.
+  // The rows of the table in the dump: the one reading's, or, for the literal
+  // reading, those of a reading of their own, the first time they are needed.
   std::int64_t FilasEnRespaldo(const std::wstring& base, const std::wstring& tabla) {
+    if (indice_) return indice_->Filas().Filas(base, tabla);
     if (!contador_ && lectura_ == LecturaRespaldo::Literal) {
       contador_.emplace([](const std::string& bytes) { return Minusculas(TextoDeArchivo(bytes)); });
       std::int16_t n = 0;
@@ -368,7 +366,7 @@ class Verificacion {
   Progreso& progreso_;
   LecturaRespaldo lectura_;
   std::optional<IndiceRespaldo> indice_;  // the one reading, once made
-  std::optional<ContadorFilas> contador_;  // the rows of the dump's tables, once read
+  std::optional<ContadorFilas> contador_;  // the literal reading's rows of the dump's tables, once read
   std::vector<FilasTabla> filas_;          // each table's rows, as compared
   bool indiceEnUso_ = false;              // the current database's searches use it
   std::int16_t reporte_ = 0;
