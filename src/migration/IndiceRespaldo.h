@@ -16,8 +16,12 @@
 // lines read.
 //
 // Memory holds the longest line and the kept lines' fragments, never the
-// dump: a dump of any size is read in blocks.
+// dump: a dump of any size is read in blocks. In a code page of one byte a
+// character no line is turned into text whole: only what follows each of its
+// "create"s, and, in a line that creates a database, the names before its
+// ";"s, are read as text.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -87,8 +91,13 @@ class IndiceRespaldo {
 
   void Region(const char* p, const char* q);
   void LineaEntera(const char* p, std::size_t n);
-  void Analiza(const char* p, std::size_t n);
+  void Analiza(const char* p, std::size_t n, const char* create);
   void AnalizaTexto(const std::wstring& texto);
+  // The bases whose name stands just before the ";" at k, each marked in
+  // halladas; letra(j): the line's j-th character in lower case.
+  template <typename Letra>
+  void BasesAntesDe(std::size_t k, Letra&& letra, std::vector<char>& halladas) const;
+  std::wstring Ancho(const char* p, std::size_t n) const;
   void Guarda(Linea linea);
   template <typename Decide>
   bool Recorre(std::int64_t& lineas, Decide&& decide) const;
@@ -96,10 +105,19 @@ class IndiceRespaldo {
   // the failure that ended its reading.
   bool AlFinal(std::int64_t& lineas) const;
 
+  // The bases' names read from their last character back, as a tree: node 0
+  // is the root; a node lists the bases whose whole name leads to it.
+  struct Nodo {
+    std::vector<std::pair<wchar_t, std::uint32_t>> hijos;
+    std::vector<std::size_t> bases;
+  };
+
   std::vector<std::wstring> bases_;
+  std::vector<Nodo> nombres_;
   std::function<std::wstring(const std::string&)> minusculas_;
   std::int64_t tope_;
   bool sencillo_ = false;  // one byte, one character: a line's parts read alone
+  std::array<wchar_t, 256> bajas_{};  // when sencillo_: each byte as the text compares it
   ContadorFilas contador_;  // given every byte up to the line being read
   std::vector<Linea> guardadas_;
   std::int64_t lineas_ = 0;   // complete lines so far

@@ -369,6 +369,57 @@ TEST(IndiceRespaldo, LineasDeVariosMegas) {
   EXPECT_EQ(n, 3);
 }
 
+// A code page of two-byte characters (a lead byte 0x81-0x9F and the byte
+// after it are one character, which may be any byte, a letter too): its lines
+// are read whole, never in parts.
+std::wstring BajaDobles(const std::string& bytes) {
+  std::wstring r;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    if (b >= 0x81 && b <= 0x9F && i + 1 < bytes.size()) {
+      r += static_cast<wchar_t>(0x4E00 + ((b - 0x81) << 8) + static_cast<unsigned char>(bytes[++i]));
+    } else {
+      r += Baja(std::string(1, bytes[i]));
+    }
+  }
+  return r;
+}
+
+// Lines that create a database, read for every base named before any of
+// their ";": several ";", names that end other names, capitals, a name at
+// the line's start, "create" that a two-byte character hides.
+TEST(IndiceRespaldo, LasBasesAntesDeCadaPuntoYComa) {
+  struct CasoBases {
+    std::string dump;
+    std::vector<std::wstring> bases;
+    std::vector<std::vector<std::wstring>> tablas;
+  };
+  const std::vector<CasoBases> casos = {
+      {"CREATE DATABASE x; USE datos1;USE MisDatos1; ;\nCREATE TABLE t (\ncreate database y;\n",
+       {L"datos1", L"misdatos1", L"s1", L"x", L"1", L"y", L"z"}, {{L"t"}, {L"t"}, {L"t"}, {L"t"}, {}, {}, {}}},
+      {"datos1;create database\nab;x;a;CREATE DATABASE\nINSERT INTO t VALUES ('create database b;','\xC1\xC9;')\n",
+       {L"datos1", L"a", L"ab", L"b", L"\u00e1\u00e9", L"\u00e9"}, {{}, {}, {}, {}, {}, {}}},
+      {"\x81" "create database a;\nx\x81" "create table t (\nCREATE DATABASE b; \x9F;a;\ncreate table t (\n",
+       {L"a", L"b"}, {{L"t"}, {L"t"}}},
+  };
+  for (const auto& c : casos) {
+    for (const auto baja : {&Baja, &BajaDobles}) {
+      Literal literal;
+      for (const auto& l : Lineas(c.dump)) literal.lineas.push_back(baja(l));
+      for (std::size_t bloque : {std::size_t{1}, std::size_t{7}, c.dump.size()}) {
+        IndiceRespaldo ix(c.bases, baja);
+        for (std::size_t i = 0; i < c.dump.size(); i += bloque) {
+          ix.Agrega(c.dump.data() + i, std::min(bloque, c.dump.size() - i));
+        }
+        ix.Termina();
+        EXPECT_EQ(Recorrido(ix, c.bases, c.tablas), Recorrido(literal, c.bases, c.tablas))
+            << c.dump << (baja == &Baja ? ", one byte a character" : ", two-byte characters") << ", blocks of "
+            << bloque;
+      }
+    }
+  }
+}
+
 TEST(IndiceRespaldo, UnaLineaDeVariosMegasQueSigueUnaSentencia) {
   // A string of several MB carried over a line end, then a line of several MB
   // with the next lists; their text is data. Then the same text on a line of
