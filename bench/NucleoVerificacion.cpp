@@ -83,12 +83,14 @@ int UnaLectura(const char* dump, const std::vector<Base>& bases) {
   IndiceRespaldo ix(nombres, Baja);
   const int fd = open(dump, O_RDONLY);
   if (fd < 0) return 1;
-  std::vector<char> bloque(1 << 20);
+  // Blocks of 1 MiB from a page's start, as the verification reads them.
+  std::vector<char> reserva((1 << 20) + 4096);
+  char* bloque = reserva.data() + ((0 - reinterpret_cast<std::uintptr_t>(reserva.data())) & 4095);
   for (;;) {
-    const ssize_t n = read(fd, bloque.data(), bloque.size());
+    const ssize_t n = read(fd, bloque, 1 << 20);
     if (n < 0) return 1;
     if (n == 0) break;
-    ix.Agrega(bloque.data(), static_cast<std::size_t>(n));
+    ix.Agrega(bloque, static_cast<std::size_t>(n));
   }
   close(fd);
   ix.Termina();
@@ -187,10 +189,11 @@ int Literal(const char* dump, const std::vector<Base>& bases) {
   ContadorFilas filas(Baja);
   const int fd = open(dump, O_RDONLY);
   if (fd < 0) return 1;
-  std::vector<char> bloque(1 << 20);
-  for (ssize_t n; (n = read(fd, bloque.data(), bloque.size())) != 0;) {
+  std::vector<char> reserva((1 << 20) + 4096);
+  char* bloque = reserva.data() + ((0 - reinterpret_cast<std::uintptr_t>(reserva.data())) & 4095);
+  for (ssize_t n; (n = read(fd, bloque, 1 << 20)) != 0;) {
     if (n < 0) return 1;
-    filas.Agrega(bloque.data(), static_cast<std::size_t>(n));
+    filas.Agrega(bloque, static_cast<std::size_t>(n));
   }
   close(fd);
   filas.Termina();

@@ -1,6 +1,7 @@
 #include "migration/Verificacion.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -31,6 +32,23 @@ constexpr const wchar_t* kSangria = L"         ";
 constexpr std::size_t kMaxBases = 32767;
 // The dump is read in blocks of this size.
 constexpr std::size_t kBloqueRespaldo = 1 << 20;
+
+// Room for one block of the dump that starts where a memory page does: the
+// system's copy of the file's bytes into a block 16 bytes past a page's start
+// (where the heap puts a large allocation) took four times as long as into
+// one that starts at it.
+class BloqueRespaldo {
+ public:
+  BloqueRespaldo() : reserva_(kBloqueRespaldo + kPagina) {}
+  char* data() {
+    return reserva_.data() + ((0 - reinterpret_cast<std::uintptr_t>(reserva_.data())) & (kPagina - 1));
+  }
+  static constexpr std::size_t size() { return kBloqueRespaldo; }
+
+ private:
+  static constexpr std::size_t kPagina = 4096;
+  std::vector<char> reserva_;
+};
 
 platform::Ventana& Vent() { return *Sistema().ventana; }
 ArchivosNumerados& Fs() { return Numerados(); }
@@ -212,7 +230,7 @@ class Verificacion {
   void LeeRespaldo(const std::wstring& base) {
     if (indice_) return;
     indice_.emplace(bases_, [](const std::string& bytes) { return Minusculas(TextoDeArchivo(bytes)); });
-    std::vector<char> bloque(kBloqueRespaldo);
+    BloqueRespaldo bloque;
     Cesion cesion;
     Intervalo muestra(kCadaProgreso);
     try {
@@ -350,7 +368,7 @@ class Verificacion {
       Intenta([&] {
         n = Fs().ArchivoLibre();
         Fs().Abre(n, EnCarpetaPrograma(kArchivoRespaldo), ModoArchivo::Entrada);
-        std::vector<char> bloque(kBloqueRespaldo);
+        BloqueRespaldo bloque;
         for (std::size_t leidos; (leidos = Fs().LeeBloque(n, bloque.data(), bloque.size())) != 0;) {
           contador_->Agrega(bloque.data(), leidos);
         }
