@@ -289,33 +289,41 @@ void IndiceRespaldo::Analiza(const char* p, std::size_t n, const char* create) {
     AnalizaTexto(minusculas_(std::string(p, n)));
     return;
   }
-  // Each "create" of the line: a table's name after "create table ", and
-  // whether one is "create database".
+  // Each "create" of the line: whether one is "create database", and where
+  // those of "create table " stand.
   const char* q = p + n;
   Linea l{lineas_, false, {}, {}};
   const char* primeraBase = q;
+  std::vector<const char*> tablas;
   for (const char* c = create; c != q; c = BuscaCreate(c + 1, q)) {
     const std::size_t resto = static_cast<std::size_t>(q - c);
     if (EmpiezaCon(c, resto, kCreateBase, sizeof kCreateBase - 1)) {
       if (primeraBase == q) primeraBase = c;
-    } else if (EmpiezaCon(c, resto, kCreateTabla, sizeof kCreateTabla - 1)) {
-      const std::size_t desde = sizeof kCreateTabla - 1;
-      l.tablas.push_back(Ancho(c + desde, std::min(resto - desde, kLargoNombre + 2)));
+    } else if (primeraBase == q && EmpiezaCon(c, resto, kCreateTabla, sizeof kCreateTabla - 1)) {
+      tablas.push_back(c + sizeof kCreateTabla - 1);
     }
   }
   l.baseDatos = primeraBase != q;
-  if (l.baseDatos) {
+  if (!l.baseDatos) {
+    // A table's name after each "create table " (a database's line ends a
+    // table's search before its names are looked at).
+    for (const char* t : tablas) {
+      l.tablas.push_back(Ancho(t, std::min(static_cast<std::size_t>(q - t), kLargoNombre + 2)));
+    }
+  } else {
     // The bases named just before one of the line's ";".
     std::vector<char> halladas(bases_.size());
     const auto letra = [&](std::size_t j) { return bajas_[static_cast<unsigned char>(p[j])]; };
-    for (const char* c = p; (c = static_cast<const char*>(std::memchr(c, ';', static_cast<std::size_t>(q - c)))) != nullptr;
-         ++c) {
+    for (const char* c = p; c != q; ++c) {
+      c = static_cast<const char*>(std::memchr(c, ';', static_cast<std::size_t>(q - c)));
+      if (c == nullptr) break;
       BasesAntesDe(static_cast<std::size_t>(c - p), letra, halladas);
     }
     for (std::size_t i = 0; i < halladas.size(); ++i) {
       if (halladas[i]) l.bases.push_back(i);
     }
-    baseActual_ = NombreDeBase(Ancho(primeraBase, std::min<std::size_t>(static_cast<std::size_t>(q - primeraBase), 15 + 200)));
+    const std::size_t largo = std::min<std::size_t>(static_cast<std::size_t>(q - primeraBase), 15 + 200);
+    baseActual_ = NombreDeBase(Ancho(primeraBase, largo));
   }
   Guarda(std::move(l));
 }
@@ -334,7 +342,8 @@ void IndiceRespaldo::AnalizaTexto(const std::wstring& texto) {
     baseActual_ = NombreDeBase(texto);
   }
   const std::wstring patron = L"create table ";
-  for (std::size_t i = texto.find(patron); i != std::wstring::npos; i = texto.find(patron, i + 1)) {
+  for (std::size_t i = l.baseDatos ? std::wstring::npos : texto.find(patron); i != std::wstring::npos;
+       i = texto.find(patron, i + 1)) {
     const std::size_t desde = i + patron.size();
     l.tablas.push_back(texto.substr(desde, kLargoNombre + 2));
   }
