@@ -106,7 +106,9 @@ int main(int argc, char** argv) {
     else if (a == "--megas") o.megas = sig();
     else if (a == "--semilla") o.semilla = static_cast<std::uint64_t>(sig());
     else {
-      std::fprintf(stderr, "uso: %s [--esquema|--nombres] [--bitacora] [--bases N] [--tablas N] [--megas N] [--semilla N]\n",
+      std::fprintf(stderr,
+                   "uso: %s [--esquema|--nombres] [--bitacora] [--bases N] [--tablas N] [--megas N] "
+                   "[--semilla N]\n",
                    argv[0]);
       return 2;
     }

@@ -263,7 +263,8 @@ CasoConValores AlAzarConValores(std::mt19937& g) {
         const bool coma = d[d.size() - fin.size() - 1] == ',';
         const int mas = 1 + azar(4);
         for (int k = 0; k < mas; ++k) {
-          const std::string lista = std::string(azar(2) ? "  " : "") + "(" + std::to_string(k) + ",'" + seccion() + "')";
+          const std::string lista =
+              std::string(azar(2) ? "  " : "") + "(" + std::to_string(k) + ",'" + seccion() + "')";
           linea((k == 0 && !coma ? "," : "") + lista + (k + 1 < mas ? "," : ""), true);
         }
         if (azar(2)) {
@@ -467,7 +468,7 @@ TEST(IndiceRespaldo, UnaLecturaQueFallaLlegaALaBusquedaQueLlegaHastaElla) {
 // The rows of the statements that ended before the failure count, also
 // those of the line the failure cut.
 TEST(IndiceRespaldo, LasFilasLeidasAntesDelFalloCuentan) {
-  for (const std::string& resto : {std::string("INSERT INTO t VALUES (3);"), std::string("INSERT INTO t VALUES (3),(4)")}) {
+  for (const std::string resto : {"INSERT INTO t VALUES (3);", "INSERT INTO t VALUES (3),(4)"}) {
     IndiceRespaldo ix({L"a"}, Baja);
     const std::string d = "USE a;\nINSERT INTO t VALUES (1),(2);\n" + resto;
     ix.Agrega(d.data(), d.size());

@@ -155,7 +155,9 @@ Mundo AlAzar(std::mt19937& g, bool grande, bool valores = false) {
         if (azar(2) == 0 || fin == "\r\n") {
           // An extended INSERT with its lists on lines of their own.
           agrega("INSERT INTO " + t + " VALUES (100,'a')," + fin);
-          for (int k = 0; k < mas; ++k) sigue("(" + std::to_string(101 + k) + ",'" + seccion() + "')" + (k + 1 < mas ? "," : ";"));
+          for (int k = 0; k < mas; ++k) {
+            sigue("(" + std::to_string(101 + k) + ",'" + seccion() + "')" + (k + 1 < mas ? "," : ";"));
+          }
           m.filas[b + "." + t] += 1 + mas;
         } else {
           // A string that a backslash carries over the line ends.
@@ -167,7 +169,8 @@ Mundo AlAzar(std::mt19937& g, bool grande, bool valores = false) {
       }
       if (grande && azar(3) == 0) {
         // An extended INSERT line of a few MB.
-        agrega("INSERT INTO " + t + " VALUES " + std::string(static_cast<std::size_t>(1 + azar(3)) << 20, 'v') + ";" + fin);
+        agrega("INSERT INTO " + t + " VALUES " + std::string(static_cast<std::size_t>(1 + azar(3)) << 20, 'v') + ";" +
+               fin);
       }
     }
   }
