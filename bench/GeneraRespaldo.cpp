@@ -7,10 +7,16 @@
 // same databases and tables (empty, every table, the left-out ones too) on a
 // server.
 //
+// With --bitacora the tables of movements ("movimientos...") also keep what an
+// application that logs its statements keeps: one row in 10 has for its name
+// such a statement ("CREATE DATABASE ...;", "create table ... (", "Create
+// index", "-- created by ..."), so that the word "create" stands in the
+// data, and "create database" in every extended INSERT line of those tables.
+//
 // With --nombres it writes the databases and their tables as a server lists
 // them, one database a line: the name, then its tables, separated by tabs.
 //
-//   GeneraRespaldo [--esquema|--nombres] [--bases N] [--tablas N] [--megas N] [--semilla N] > salida
+//   GeneraRespaldo [--esquema|--nombres] [--bitacora] [--bases N] [--tablas N] [--megas N] [--semilla N] > salida
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +29,7 @@ namespace {
 struct Opciones {
   bool esquema = false;
   bool nombres = false;
+  bool bitacora = false;
   int bases = 40;
   int tablas = 50;
   long megas = 1024;  // about this many MB of dump
@@ -58,12 +65,18 @@ void Linea(const std::string& s) {
   std::fputs("\n", stdout);
 }
 
-std::string Fila(long id) {
+bool conBitacora = false;
+
+std::string Fila(long id, bool bitacora) {
   static const char* const kNombres[] = {"Juan P\xE9rez", "Mar\xED" "a O\\'Neil", "Jos\xE9 (el de la esquina), S.A.",
                                          "Ib\xE1\xF1" "ez \\\\ hermanos", "NULL", "Caf\xE9 \\\"La Uni\xF3n\\\" (1),(2)",
                                          "l\xEDnea 1\\r\\nl\xEDnea 2; fin), ('x"};
+  static const char* const kBitacora[] = {"CREATE DATABASE IF NOT EXISTS copia2010;", "create table tmp_caja (id int)",
+                                          "Create index fecha on pagos (fecha)",
+                                          "update pagos set estado=1 -- created by caja"};
   // Now and then a text that looks like a table's definition.
   const char* nombre = Azar() % 20000 == 0 ? "create table x (y int)" : kNombres[Azar() % 7];
+  if (bitacora && Azar() % 10 == 0) nombre = kBitacora[Azar() % 4];
   std::string r = "(" + std::to_string(id) + ",'" + nombre + "'," + std::to_string(Azar() % 100000) +
                   "." + std::to_string(Azar() % 100) + ",'2010-0" + std::to_string(1 + Azar() % 9) + "-1" +
                   std::to_string(Azar() % 10) + "',";
@@ -87,16 +100,21 @@ int main(int argc, char** argv) {
     auto sig = [&] { return k + 1 < argc ? std::atol(argv[++k]) : 0L; };
     if (a == "--esquema") o.esquema = true;
     else if (a == "--nombres") o.nombres = true;
+    else if (a == "--bitacora") o.bitacora = true;
     else if (a == "--bases") o.bases = static_cast<int>(sig());
     else if (a == "--tablas") o.tablas = static_cast<int>(sig());
     else if (a == "--megas") o.megas = sig();
     else if (a == "--semilla") o.semilla = static_cast<std::uint64_t>(sig());
     else {
-      std::fprintf(stderr, "uso: %s [--esquema|--nombres] [--bases N] [--tablas N] [--megas N] [--semilla N]\n", argv[0]);
+      std::fprintf(stderr,
+                   "uso: %s [--esquema|--nombres] [--bitacora] [--bases N] [--tablas N] [--megas N] "
+                   "[--semilla N]\n",
+                   argv[0]);
       return 2;
     }
   }
   estado = o.semilla | 1;
+  conBitacora = o.bitacora;
   static char bufer[1 << 20];
   std::setvbuf(stdout, bufer, _IOFBF, sizeof bufer);
   const std::string columnas =
@@ -166,6 +184,7 @@ int main(int argc, char** argv) {
       long id = 1;
       long long escritos = 0;
       const long long porTabla = Extendida(i, j) ? 8 * unidad : unidad;
+      const bool bitacora = conBitacora && j % 5 == 4;
       if (Extendida(i, j)) {
         // Lines of about 3 MB, as an extended INSERT writes them.
         while (escritos < porTabla) {
@@ -175,7 +194,7 @@ int main(int argc, char** argv) {
           while (static_cast<long long>(l.size()) < meta) {
             if (!primera) l += ",";
             primera = false;
-            l += Fila(id++);
+            l += Fila(id++, bitacora);
           }
           l += ";";
           escritos += static_cast<long long>(l.size()) + 1;
@@ -183,7 +202,7 @@ int main(int argc, char** argv) {
         }
       } else {
         while (escritos < porTabla) {
-          const std::string l = "INSERT INTO " + t + " VALUES " + Fila(id++) + ";";
+          const std::string l = "INSERT INTO " + t + " VALUES " + Fila(id++, bitacora) + ";";
           escritos += static_cast<long long>(l.size()) + 1;
           Linea(l);
         }

@@ -1,6 +1,6 @@
 // The verification's core on a dump file, natively, for the benchmark: the
-// one reading of the dump (IndiceRespaldo, and ContadorFilas fed the same
-// blocks, as the verification does) and every search a verification makes,
+// one reading of the dump (IndiceRespaldo, which counts the rows in the same
+// reading, as the verification reads it) and every search a verification makes,
 // or, with --literal, the reading line by line from the first line for every
 // database, as the wizard read the dump before, and the rows counted in a
 // reading of their own, as the verification does in that mode. Prints what
@@ -81,20 +81,19 @@ int UnaLectura(const char* dump, const std::vector<Base>& bases) {
   std::vector<std::wstring> nombres;
   for (const auto& b : bases) nombres.push_back(b.nombre);
   IndiceRespaldo ix(nombres, Baja);
-  ContadorFilas filas(Baja);
   const int fd = open(dump, O_RDONLY);
   if (fd < 0) return 1;
-  std::vector<char> bloque(1 << 20);
+  // Blocks of 1 MiB from a page's start, as the verification reads them.
+  std::vector<char> reserva((1 << 20) + 4096);
+  char* bloque = reserva.data() + ((0 - reinterpret_cast<std::uintptr_t>(reserva.data())) & 4095);
   for (;;) {
-    const ssize_t n = read(fd, bloque.data(), bloque.size());
+    const ssize_t n = read(fd, bloque, 1 << 20);
     if (n < 0) return 1;
     if (n == 0) break;
-    ix.Agrega(bloque.data(), static_cast<std::size_t>(n));
-    filas.Agrega(bloque.data(), static_cast<std::size_t>(n));
+    ix.Agrega(bloque, static_cast<std::size_t>(n));
   }
   close(fd);
   ix.Termina();
-  filas.Termina();
   for (const auto& b : bases) {
     std::int64_t n = 0;
     const bool hallada = ix.BuscaBase(b.nombre, n);
@@ -109,7 +108,7 @@ int UnaLectura(const char* dump, const std::vector<Base>& bases) {
     }
   }
   std::printf("lines %lld\n", static_cast<long long>(ix.LineasLeidas()));
-  MuestraFilas(filas, bases);
+  MuestraFilas(ix.Filas(), bases);
   return 0;
 }
 
@@ -190,10 +189,11 @@ int Literal(const char* dump, const std::vector<Base>& bases) {
   ContadorFilas filas(Baja);
   const int fd = open(dump, O_RDONLY);
   if (fd < 0) return 1;
-  std::vector<char> bloque(1 << 20);
-  for (ssize_t n; (n = read(fd, bloque.data(), bloque.size())) != 0;) {
+  std::vector<char> reserva((1 << 20) + 4096);
+  char* bloque = reserva.data() + ((0 - reinterpret_cast<std::uintptr_t>(reserva.data())) & 4095);
+  for (ssize_t n; (n = read(fd, bloque, 1 << 20)) != 0;) {
     if (n < 0) return 1;
-    filas.Agrega(bloque.data(), static_cast<std::size_t>(n));
+    filas.Agrega(bloque, static_cast<std::size_t>(n));
   }
   close(fd);
   filas.Termina();

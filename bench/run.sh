@@ -4,7 +4,7 @@
 #
 #   bench/run.sh [--nativo] [MB]   (default 1024: a dump of about 1 GB)
 #
-# With --nativo only the native parts, (a), (b) and (c), are built and run,
+# With --nativo only the native parts, (a) to (c'), are built and run,
 # and Wine is not needed: a minute or two instead of several.
 #
 # Installs what it needs (as the test command does), builds the preset bench
@@ -19,6 +19,11 @@
 #   (c) the literal reading (every database from the dump's first line, line
 #       by line, and the rows in a reading of their own), natively, on a
 #       tenth of the size; it must answer as (a) does on that file;
+#   (a') and (b'): (a) and (b) over a dump of the same size whose data holds
+#       the word "create" (GeneraRespaldo --bitacora: the tables of movements
+#       keep statements an application logged, "create database" in every
+#       extended INSERT line of theirs); (c') the literal reading on a
+#       hundredth of that dump, which must answer as (a') does on that file;
 #   (d) Calverin.exe under Wine against a real MariaDB server holding the
 #       same databases and tables: step 1 alone, manual mode, from the press
 #       of "&Iniciar" to the verdict box;
@@ -36,7 +41,8 @@
 #   (e') step 9 alone in Calverin.exe under Wine, once, from the press to
 #       "Proceso terminado", copying that file: the whole step, for the record.
 # It prints each time, the peak memory of each, and the ratios a/b, c/a (per
-# GB), d/b and e/cp. Times are the best of three for (a) and (b).
+# GB), a'/b', d/b and e/cp. Times are the best of three for (a), (b), (a')
+# and (b').
 # Everything it starts is stopped at its end. Work files: build/bench/run/.
 set -eEuo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -69,9 +75,13 @@ gen=$root/build/bench/GeneraRespaldo
 nucleo=$root/build/bench/NucleoVerificacion
 dump=$run/RespaldoQMV.sql
 decimo=$run/decimo.sql
-echo "== generating a dump of $megas MB and one of a tenth"
+bitacora=$run/bitacora.sql
+centesimo=$run/bitacora-centesimo.sql
+echo "== generating a dump of $megas MB and one of a tenth; one whose data holds 'create', and one of a hundredth"
 "$gen" --megas "$megas" >"$dump"
 "$gen" --megas $((megas / 10)) >"$decimo"
+"$gen" --bitacora --megas "$megas" >"$bitacora"
+"$gen" --bitacora --megas $(((megas + 99) / 100)) >"$centesimo"
 "$gen" --nombres >"$run/nombres.txt"
 "$gen" --esquema >"$run/esquema.sql"
 bytes=$(stat -c %s "$dump")
@@ -97,6 +107,17 @@ if [ "$(grep -E '^(answers|rows)' "$run/a10.txt")" != "$(grep -E '^(answers|rows
   echo "FAILED: the one reading and the literal reading answer differently on $decimo"
   exit 1
 fi
+echo "== (a') the core and (b') grep over the dump whose data holds 'create', (c') the literal reading on a hundredth"
+cat "$bitacora" >/dev/null
+read -r tab mab < <(medir "$run/a-bitacora.txt" "$nucleo" "$bitacora" "$run/nombres.txt")
+read -r tbb mbb < <(medir "$run/b-bitacora.txt" grep -ci 'create database' "$bitacora")
+"$nucleo" --literal "$centesimo" "$run/nombres.txt" >"$run/c-bitacora.txt"
+"$nucleo" "$centesimo" "$run/nombres.txt" >"$run/a100-bitacora.txt"
+if [ "$(grep -E '^(answers|rows)' "$run/a100-bitacora.txt")" != "$(grep -E '^(answers|rows)' "$run/c-bitacora.txt")" ]; then
+  echo "FAILED: the one reading and the literal reading answer differently on $centesimo"
+  exit 1
+fi
+rm -f "$bitacora"  # (its room, for the copies under Wine)
 gb=$(awk -v b="$bytes" 'BEGIN { print b / 1073741824 }')
 gb10=$(awk -v b="$bytes10" 'BEGIN { print b / 1073741824 }')
 # The native parts' lines of the summary.
@@ -109,10 +130,13 @@ resumen_nativo() {
   printf '%-58s %9s %9s MB\n' "(a) core: one reading, rows + every search (native)" "$ta" "$((ma / 1024))"
   printf '%-58s %9s %9s MB\n' "(b) grep -ci 'create database'" "$tb" "$((mb / 1024))"
   printf '%-58s %9s %9s MB\n' "(c) literal reading, on a tenth ($(awk -v b="$bytes10" 'BEGIN { printf "%.0f", b / 1048576 }') MB)" "$tc" "$((mc / 1024))"
+  printf '%-58s %9s %9s MB\n' "(a') core, over a dump whose data holds 'create'" "$tab" "$((mab / 1024))"
+  printf '%-58s %9s %9s MB\n' "(b') grep -ci 'create database' over that dump" "$tbb" "$((mbb / 1024))"
 }
 cocientes_nativos() {
-  awk -v ta="$ta" -v tb="$tb" -v tc="$tc" -v gb="$gb" -v gb10="$gb10" 'BEGIN {
+  awk -v ta="$ta" -v tb="$tb" -v tc="$tc" -v gb="$gb" -v gb10="$gb10" -v tab="$tab" -v tbb="$tbb" -v q="'" 'BEGIN {
     printf "a/b          %6.2f   (target: at most 2, the rows of every table counted too)\n", ta / tb
+    printf "a%s/b%s        %6.2f   (the same over the dump whose data holds %screate%s; target: under 1)\n", q, q, tab / tbb, q, q
     printf "c/a per GB   %6.0f   (target: at least 100)\n", (tc / gb10) / (ta / gb)
   }'
 }

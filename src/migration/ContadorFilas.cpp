@@ -1,6 +1,7 @@
 #include "migration/ContadorFilas.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -385,35 +386,43 @@ inline bool ContadorFilas::EnValores(char c) {
 }
 
 // Inside a list of values (Lista, Cadena, Escape) from p: reads on while it
-// stays inside; returns where the next move starts. Each 16 bytes are
+// stays inside; returns where the next move starts. Each 32 bytes are
 // compared once, and their bytes that matter taken in order from the masks.
 const char* ContadorFilas::Valores(const char* p, const char* q) {
 #if defined(__SSE2__)
-  while (q - p >= 16) {
+  const __m128i vLf = _mm_set1_epi8('\n'), vCr = _mm_set1_epi8('\r');
+  const __m128i vAbre = _mm_set1_epi8('('), vCierra = _mm_set1_epi8(')');
+  const __m128i vSimple = _mm_set1_epi8('\''), vDoble = _mm_set1_epi8('"'), vBarra = _mm_set1_epi8('\\');
+  while (q - p >= 32) {
     if (estado_ == Estado::Escape) {  // (left by the block before)
       estado_ = Estado::Cadena;
       ++p;
       continue;
     }
     const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const auto mascara = [&](char c) {
-      return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, _mm_set1_epi8(c))));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+    // The bytes of the 32 that equal c (or c2), as bits.
+    const auto mascara = [&](__m128i c, __m128i c2) {
+      const __m128i x = _mm_or_si128(_mm_cmpeq_epi8(a, c), _mm_cmpeq_epi8(a, c2));
+      const __m128i y = _mm_or_si128(_mm_cmpeq_epi8(b, c), _mm_cmpeq_epi8(b, c2));
+      return static_cast<std::uint32_t>(_mm_movemask_epi8(x)) |
+             (static_cast<std::uint32_t>(_mm_movemask_epi8(y)) << 16);
     };
-    const unsigned fines = mascara('\n') | mascara('\r');
-    const unsigned simples = mascara('\''), dobles = mascara('"');
-    const unsigned barras = mascara('\\');
-    const unsigned lista = mascara('(') | mascara(')') | simples | dobles | fines;
-    const char* siguiente = p + 16;
+    const std::uint32_t fines = mascara(vLf, vCr);
+    const std::uint32_t simples = mascara(vSimple, vSimple), dobles = mascara(vDoble, vDoble);
+    const std::uint32_t barras = mascara(vBarra, vBarra);
+    const std::uint32_t lista = mascara(vAbre, vCierra) | simples | dobles | fines;
+    const char* siguiente = p + 32;
     unsigned desde = 0;  // the block's bytes before this one are read
-    while (desde < 16) {
+    while (desde < 32) {
       if (estado_ == Estado::Escape) {  // the next byte is the string's, whatever it is
         estado_ = Estado::Cadena;
         ++desde;
         continue;
       }
-      const unsigned importan =
+      const std::uint32_t importan =
           (estado_ == Estado::Lista ? lista : (comilla_ == '\'' ? simples : dobles) | barras | fines) &
-          (0xFFFFu << desde);
+          (0xFFFFFFFFu << desde);
       if (importan == 0) break;
       const unsigned i = static_cast<unsigned>(__builtin_ctz(importan));
       desde = i + 1;
@@ -441,6 +450,27 @@ const char* ContadorFilas::Valores(const char* p, const char* q) {
     if (importa && !EnValores(c)) return p + 1;
   }
   return q;
+}
+
+bool ContadorFilas::ContinuaSentencia(const char* linea, std::size_t n) const {
+  switch (estado_) {
+    case Estado::Cadena:
+    case Estado::Escape:
+    case Estado::Lista:
+      return true;
+    case Estado::Entre:
+      // What Paso does with the line's first byte that is not a blank.
+      for (std::size_t i = 0; i < n; ++i) {
+        const char c = linea[i];
+        if (EsBlanco(c)) continue;
+        return c == '(' ? !despuesDeLista_ : (c == ',' || c == ';') && despuesDeLista_;
+      }
+      return true;  // blanks only: the statement goes on after them
+    case Estado::Inicio:
+    case Estado::Resto:
+      break;
+  }
+  return false;
 }
 
 void ContadorFilas::Agrega(const char* datos, std::size_t n) {

@@ -36,6 +36,16 @@ class ContadorFilas {
   // No more bytes: a statement still open is dropped.
   void Termina();
 
+  // Asked at the start of a line (every byte before it given, none of its
+  // own): whether the line goes on with an INSERT begun on an earlier line,
+  // so that it lies inside the statement's values: the rest of a string that
+  // a backslash carried over the line end, or the next lists of values (a
+  // line whose first byte after blanks is the "(", "," or ";" the statement
+  // waits for). A line that breaks the statement off, and any line after a
+  // statement's ";", starts on its own. linea: the line's bytes, without its
+  // line end.
+  bool ContinuaSentencia(const char* linea, std::size_t n) const;
+
   // After Termina: the rows of the table (names in lower case) in the dump.
   std::int64_t Filas(const std::wstring& base, const std::wstring& tabla) const;
   // After Termina: every table with rows in the dump, (base, tabla) in lower

@@ -35,20 +35,38 @@ bool EmpiezaCon(const char* p, std::size_t n, const char* texto, std::size_t lar
   return true;
 }
 
-// Every place in [p, p + n) where the text starts, whatever the case.
-template <typename F>
-void CadaVez(const char* p, std::size_t n, const char* texto, std::size_t largo, F&& haz) {
-  const char* q = p + n;
-  for (const char* c = BuscaCreate(p, q); c != q; c = BuscaCreate(c + 1, q)) {
-    if (EmpiezaCon(c, static_cast<std::size_t>(q - c), texto, largo)) haz(static_cast<std::size_t>(c - p));
-  }
-}
-
+// The first line end of [p, q); q when there is none.
 const char* FinDeLinea(const char* p, const char* q) {
+#if defined(__SSE2__)
+  const __m128i vLf = _mm_set1_epi8('\n');
+  const __m128i vCr = _mm_set1_epi8('\r');
+  for (; q - p >= 16; p += 16) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const int m = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(a, vLf), _mm_cmpeq_epi8(a, vCr)));
+    if (m != 0) return p + __builtin_ctz(static_cast<unsigned>(m));
+  }
+#endif
   for (; p != q; ++p) {
     if (EsFin(*p)) return p;
   }
   return q;
+}
+
+// Just after the last line end of [p, q); p when there is none.
+const char* TrasUltimoFin(const char* p, const char* q) {
+#if defined(__SSE2__)
+  const __m128i vLf = _mm_set1_epi8('\n');
+  const __m128i vCr = _mm_set1_epi8('\r');
+  for (; q - p >= 16; q -= 16) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q - 16));
+    const int m = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(a, vLf), _mm_cmpeq_epi8(a, vCr)));
+    if (m != 0) return q - 16 + (32 - __builtin_clz(static_cast<unsigned>(m)));
+  }
+#endif
+  for (; q != p; --q) {
+    if (EsFin(q[-1])) return q;
+  }
+  return p;
 }
 
 bool Empieza(const std::wstring& texto, const std::wstring& inicio) {
@@ -141,13 +159,33 @@ const char* BuscaCreate(const char* p, const char* q) {
 
 IndiceRespaldo::IndiceRespaldo(std::vector<std::wstring> bases,
                                std::function<std::wstring(const std::string&)> minusculas, std::int64_t tope)
-    : bases_(std::move(bases)), minusculas_(std::move(minusculas)), tope_(tope) {
+    : bases_(std::move(bases)), minusculas_(std::move(minusculas)), tope_(tope), contador_(minusculas_) {
   // A code page of one byte a character (1252 and the other single-byte
-  // ones) lets a part of a line be read by itself; one of two-byte characters
-  // does not, and its lines are read whole.
+  // ones) lets a part of a line be read by itself, each byte as the
+  // character it stands for; one of two-byte characters does not, and its
+  // lines are read whole.
   std::string todos;
-  for (int b = 1; b < 256; ++b) todos += static_cast<char>(b);
-  sencillo_ = minusculas_(todos).size() == todos.size();
+  for (int b = 0; b < 256; ++b) todos += static_cast<char>(b);
+  const std::wstring texto = minusculas_(todos);
+  sencillo_ = texto.size() == todos.size();
+  if (sencillo_) std::copy(texto.begin(), texto.end(), bajas_.begin());
+  nombres_.emplace_back();
+  for (std::size_t i = 0; i < bases_.size(); ++i) {
+    std::uint32_t nodo = 0;
+    for (auto c = bases_[i].rbegin(); c != bases_[i].rend(); ++c) {
+      const auto& hijos = nombres_[nodo].hijos;
+      const auto h = std::find_if(hijos.begin(), hijos.end(), [&](const auto& x) { return x.first == *c; });
+      if (h != hijos.end()) {
+        nodo = h->second;
+        continue;
+      }
+      const auto nuevo = static_cast<std::uint32_t>(nombres_.size());
+      nombres_.emplace_back();
+      nombres_[nodo].hijos.emplace_back(*c, nuevo);
+      nodo = nuevo;
+    }
+    nombres_[nodo].bases.push_back(i);
+  }
 }
 
 void IndiceRespaldo::Agrega(const char* datos, std::size_t n) {
@@ -156,7 +194,10 @@ void IndiceRespaldo::Agrega(const char* datos, std::size_t n) {
   if (p == q) return;
   if (crPendiente_) {
     crPendiente_ = false;
-    if (*p == '\n') ++p;  // the pair of the CR that ended the last block
+    if (*p == '\n') {  // the pair of the CR that ended the last block
+      contador_.Agrega(p, 1);
+      ++p;
+    }
   }
   if (enLinea_) {
     // The line the last block ended in goes on up to its line end.
@@ -164,24 +205,24 @@ void IndiceRespaldo::Agrega(const char* datos, std::size_t n) {
     resto_.append(p, fin);
     if (fin == q) return;
     ++lineas_;
-    if (BuscaCreate(resto_.data(), resto_.data() + resto_.size()) != resto_.data() + resto_.size()) {
-      Analiza(resto_.data(), resto_.size());
-    }
+    LineaEntera(resto_.data(), resto_.size());
     resto_.clear();
     if (resto_.capacity() > kRestoGuardado) std::string().swap(resto_);
     enLinea_ = false;
     p = fin + 1;
     if (*fin == '\r') {
       if (p == q) {
+        contador_.Agrega(fin, 1);
         crPendiente_ = true;
         return;
       }
       if (*p == '\n') ++p;
     }
+    contador_.Agrega(fin, static_cast<std::size_t>(p - fin));
   }
-  // Complete lines up to the block's last line end; the rest waits.
-  const char* u = q;
-  while (u != p && !EsFin(u[-1])) --u;
+  // Complete lines up to the block's last line end; the rest waits, and the
+  // counter waits with it at the start of that line.
+  const char* u = TrasUltimoFin(p, q);
   if (u != p && u == q && q[-1] == '\r') crPendiente_ = true;
   Region(p, u);
   if (u != q) {
@@ -190,54 +231,119 @@ void IndiceRespaldo::Agrega(const char* datos, std::size_t n) {
   }
 }
 
-// [p, q): whole lines, the last one with its line end.
+// [p, q): whole lines, the last one with its line end; the counter has every
+// byte before p.
 void IndiceRespaldo::Region(const char* p, const char* q) {
-  const char* contado = p;
+  const char* contado = p;     // lines counted up to here
+  const char* alimentado = p;  // the counter has every byte before this
   const char* s = p;
   for (;;) {
     const char* c = BuscaCreate(s, q);
     if (c == q) break;
-    const char* ini = c;
-    while (ini != p && !EsFin(ini[-1])) --ini;
+    const char* ini = TrasUltimoFin(contado, c);
     const char* fin = FinDeLinea(c, q);
     lineas_ += CuentaFinesDeLinea(contado, ini) + 1;
-    Analiza(ini, static_cast<std::size_t>(fin - ini));
+    contador_.Agrega(alimentado, static_cast<std::size_t>(ini - alimentado));
+    alimentado = ini;
+    const std::size_t largo = static_cast<std::size_t>(fin - ini);
+    if (!contador_.ContinuaSentencia(ini, largo)) Analiza(ini, largo, c);
     s = fin + 1;
     if (*fin == '\r' && s != q && *s == '\n') ++s;
     contado = s;
   }
   lineas_ += CuentaFinesDeLinea(contado, q);
+  contador_.Agrega(alimentado, static_cast<std::size_t>(q - alimentado));
 }
 
-// Line number lineas_, bytes [p, p + n), which holds a "create".
-void IndiceRespaldo::Analiza(const char* p, std::size_t n) {
-  bool base = false;
-  CadaVez(p, n, kCreateBase, sizeof kCreateBase - 1, [&](std::size_t) { base = true; });
-  if (base || !sencillo_) {
+// Line number lineas_, whole in [p, p + n), not yet given to the counter.
+void IndiceRespaldo::LineaEntera(const char* p, std::size_t n) {
+  const char* c = BuscaCreate(p, p + n);
+  if (c != p + n && !contador_.ContinuaSentencia(p, n)) Analiza(p, n, c);
+  contador_.Agrega(p, n);
+}
+
+std::wstring IndiceRespaldo::Ancho(const char* p, std::size_t n) const {
+  std::wstring r(n, L'\0');
+  for (std::size_t i = 0; i < n; ++i) r[i] = bajas_[static_cast<unsigned char>(p[i])];
+  return r;
+}
+
+template <typename Letra>
+void IndiceRespaldo::BasesAntesDe(std::size_t k, Letra&& letra, std::vector<char>& halladas) const {
+  std::uint32_t nodo = 0;
+  for (std::size_t j = k;;) {
+    for (const std::size_t b : nombres_[nodo].bases) halladas[b] = 1;
+    if (j == 0) return;
+    const wchar_t c = letra(--j);
+    const auto& hijos = nombres_[nodo].hijos;
+    const auto h = std::find_if(hijos.begin(), hijos.end(), [&](const auto& x) { return x.first == c; });
+    if (h == hijos.end()) return;
+    nodo = h->second;
+  }
+}
+
+// Line number lineas_, bytes [p, p + n), a line of its own; create: its
+// first "create".
+void IndiceRespaldo::Analiza(const char* p, std::size_t n, const char* create) {
+  if (!sencillo_) {
     AnalizaTexto(minusculas_(std::string(p, n)));
     return;
   }
-  // Only tables: each "create table " and what follows it, read alone.
+  // Each "create" of the line: whether one is "create database", and where
+  // those of "create table " stand.
+  const char* q = p + n;
   Linea l{lineas_, false, {}, {}};
-  const std::size_t largo = sizeof kCreateTabla - 1;
-  CadaVez(p, n, kCreateTabla, largo, [&](std::size_t i) {
-    const std::size_t desde = i + largo;
-    const std::size_t cuantos = std::min(n - desde, kLargoNombre + 2);
-    l.tablas.push_back(minusculas_(std::string(p + desde, cuantos)));
-  });
+  const char* primeraBase = q;
+  std::vector<const char*> tablas;
+  for (const char* c = create; c != q; c = BuscaCreate(c + 1, q)) {
+    const std::size_t resto = static_cast<std::size_t>(q - c);
+    if (EmpiezaCon(c, resto, kCreateBase, sizeof kCreateBase - 1)) {
+      if (primeraBase == q) primeraBase = c;
+    } else if (primeraBase == q && EmpiezaCon(c, resto, kCreateTabla, sizeof kCreateTabla - 1)) {
+      tablas.push_back(c + sizeof kCreateTabla - 1);
+    }
+  }
+  l.baseDatos = primeraBase != q;
+  if (!l.baseDatos) {
+    // A table's name after each "create table " (a database's line ends a
+    // table's search before its names are looked at).
+    for (const char* t : tablas) {
+      l.tablas.push_back(Ancho(t, std::min(static_cast<std::size_t>(q - t), kLargoNombre + 2)));
+    }
+  } else {
+    // The bases named just before one of the line's ";".
+    std::vector<char> halladas(bases_.size());
+    const auto letra = [&](std::size_t j) { return bajas_[static_cast<unsigned char>(p[j])]; };
+    for (const char* c = p; c != q; ++c) {
+      c = static_cast<const char*>(std::memchr(c, ';', static_cast<std::size_t>(q - c)));
+      if (c == nullptr) break;
+      BasesAntesDe(static_cast<std::size_t>(c - p), letra, halladas);
+    }
+    for (std::size_t i = 0; i < halladas.size(); ++i) {
+      if (halladas[i]) l.bases.push_back(i);
+    }
+    const std::size_t largo = std::min<std::size_t>(static_cast<std::size_t>(q - primeraBase), 15 + 200);
+    baseActual_ = NombreDeBase(Ancho(primeraBase, largo));
+  }
   Guarda(std::move(l));
 }
 
 void IndiceRespaldo::AnalizaTexto(const std::wstring& texto) {
   Linea l{lineas_, texto.find(L"create database") != std::wstring::npos, {}, {}};
   if (l.baseDatos) {
-    for (std::size_t i = 0; i < bases_.size(); ++i) {
-      if (texto.find(bases_[i] + L";") != std::wstring::npos) l.bases.push_back(i);
+    std::vector<char> halladas(bases_.size());
+    const auto letra = [&](std::size_t j) { return texto[j]; };
+    for (std::size_t k = texto.find(L';'); k != std::wstring::npos; k = texto.find(L';', k + 1)) {
+      BasesAntesDe(k, letra, halladas);
+    }
+    for (std::size_t i = 0; i < halladas.size(); ++i) {
+      if (halladas[i]) l.bases.push_back(i);
     }
     baseActual_ = NombreDeBase(texto);
   }
   const std::wstring patron = L"create table ";
-  for (std::size_t i = texto.find(patron); i != std::wstring::npos; i = texto.find(patron, i + 1)) {
+  for (std::size_t i = l.baseDatos ? std::wstring::npos : texto.find(patron); i != std::wstring::npos;
+       i = texto.find(patron, i + 1)) {
     const std::size_t desde = i + patron.size();
     l.tablas.push_back(texto.substr(desde, kLargoNombre + 2));
   }
@@ -252,18 +358,21 @@ void IndiceRespaldo::Termina() {
   if (terminado_ || fallo_) return;
   if (enLinea_) {
     ++lineas_;  // the last line, without a line end
-    if (BuscaCreate(resto_.data(), resto_.data() + resto_.size()) != resto_.data() + resto_.size()) {
-      Analiza(resto_.data(), resto_.size());
-    }
+    LineaEntera(resto_.data(), resto_.size());
     std::string().swap(resto_);
     enLinea_ = false;
   }
+  contador_.Termina();
   terminado_ = true;
 }
 
 void IndiceRespaldo::Falla(const ErrorEjecucion& error) {
   if (terminado_ || fallo_) return;
-  std::string().swap(resto_);  // the line cut by the failure is never read
+  // The line cut by the failure is never searched; its rows, as those of
+  // every statement, count when they ended before the failure.
+  contador_.Agrega(resto_.data(), resto_.size());
+  contador_.Termina();
+  std::string().swap(resto_);
   enLinea_ = false;
   fallo_ = error;
 }

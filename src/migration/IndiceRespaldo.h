@@ -2,15 +2,26 @@
 // in the dump for the line that creates each database and, onward from it,
 // for the lines that create its tables, stopping at the next database's line.
 // Only lines that hold "create database" or "create table " can answer those
-// searches or stop them; every other line is only counted. So one pass over
-// the dump keeps those lines (what a search can compare in them) with their
-// numbers, and every later search is answered from them exactly as a reading
-// of the dump from its first line would answer it, with the same count of
+// searches or stop them, and only lines that start on their own: a line that
+// goes on with an INSERT begun on an earlier line (its next lists of values,
+// or the rest of a string that spans lines) is that statement's data,
+// whatever its text says. The rows of every table are counted in the same
+// reading (ContadorFilas), and the counter, given the bytes up to the start
+// of each line that holds "create", tells whether the line goes on with a
+// statement; nothing else parses the statements. Every other line is only
+// counted. So one pass over the dump keeps the lines that can answer (what a
+// search can compare in them) with their numbers, and every later search is
+// answered from them exactly as a reading of the dump from its first line,
+// passing over the statements' data, would answer it, with the same count of
 // lines read.
 //
 // Memory holds the longest line and the kept lines' fragments, never the
-// dump: a dump of any size is read in blocks.
+// dump: a dump of any size is read in blocks. In a code page of one byte a
+// character no line is turned into text whole: only what follows each of its
+// "create"s, and, in a line that creates a database, the names before its
+// ";"s, are read as text.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -18,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "migration/ContadorFilas.h"
 #include "platform/Error.h"
 
 namespace calverin {
@@ -40,6 +52,10 @@ class IndiceRespaldo {
   // comes to the next line meets this error.
   void Falla(const ErrorEjecucion& error);
 
+  // After Termina or Falla: the rows of every table in the bytes given (after
+  // a failure, the statements that ended before it).
+  const ContadorFilas& Filas() const { return contador_; }
+
   // For progress while reading: the lines complete so far, and the database
   // whose section the reading is in (empty before the first).
   std::int64_t LineasLeidas() const { return lineas_; }
@@ -53,6 +69,7 @@ class IndiceRespaldo {
   //  BuscaTabla: onward to the first line that holds "create database"
   //  (false, that line consumed) or "create table " + tabla + " (" (true);
   //  false at the end of the dump.
+  // Lines that go on with a statement are read (counted) but never answer.
   // Names are in lower case. A base must be one of the list given; a table
   // name longer than kLargoNombre characters (a server's names have at most
   // 64) is not found after a longer text, the safe answer.
@@ -73,24 +90,38 @@ class IndiceRespaldo {
   };
 
   void Region(const char* p, const char* q);
-  void Analiza(const char* p, std::size_t n);
+  void LineaEntera(const char* p, std::size_t n);
+  void Analiza(const char* p, std::size_t n, const char* create);
   void AnalizaTexto(const std::wstring& texto);
+  // The bases whose name stands just before the ";" at k, each marked in
+  // halladas; letra(j): the line's j-th character in lower case.
+  template <typename Letra>
+  void BasesAntesDe(std::size_t k, Letra&& letra, std::vector<char>& halladas) const;
+  std::wstring Ancho(const char* p, std::size_t n) const;
   void Guarda(Linea linea);
-  // The kept lines after the first `lineas`, in order, until decide gives
-  // an answer (the search ends at that line); then the dump's end.
   template <typename Decide>
   bool Recorre(std::int64_t& lineas, Decide&& decide) const;
   // A search that found nothing among the kept lines: the dump's end, or
   // the failure that ended its reading.
   bool AlFinal(std::int64_t& lineas) const;
 
+  // The bases' names read from their last character back, as a tree: node 0
+  // is the root; a node lists the bases whose whole name leads to it.
+  struct Nodo {
+    std::vector<std::pair<wchar_t, std::uint32_t>> hijos;
+    std::vector<std::size_t> bases;
+  };
+
   std::vector<std::wstring> bases_;
+  std::vector<Nodo> nombres_;
   std::function<std::wstring(const std::string&)> minusculas_;
   std::int64_t tope_;
   bool sencillo_ = false;  // one byte, one character: a line's parts read alone
+  std::array<wchar_t, 256> bajas_{};  // when sencillo_: each byte as the text compares it
+  ContadorFilas contador_;  // given every byte up to the line being read
   std::vector<Linea> guardadas_;
   std::int64_t lineas_ = 0;   // complete lines so far
-  std::string resto_;         // the line the last block ended in, so far
+  std::string resto_;         // the line the last block ended in, so far (not yet counted for rows)
   bool enLinea_ = false;      // the last block ended inside a line
   bool crPendiente_ = false;  // the last block ended with CR: an LF next is its pair
   bool terminado_ = false;

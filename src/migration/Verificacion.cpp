@@ -1,6 +1,7 @@
 #include "migration/Verificacion.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -32,6 +33,23 @@ constexpr const wchar_t* kSangria = L"         ";
 constexpr std::size_t kMaxBases = 32767;
 // The dump is read in blocks of this size.
 constexpr std::size_t kBloqueRespaldo = 1 << 20;
+
+// Room for one block of the dump that starts where a memory page does: the
+// system's copy of the file's bytes into a block 16 bytes past a page's start
+// (where the heap puts a large allocation) took four times as long as into
+// one that starts at it.
+class BloqueRespaldo {
+ public:
+  BloqueRespaldo() : reserva_(kBloqueRespaldo + kPagina) {}
+  char* data() {
+    return reserva_.data() + ((0 - reinterpret_cast<std::uintptr_t>(reserva_.data())) & (kPagina - 1));
+  }
+  static constexpr std::size_t size() { return kBloqueRespaldo; }
+
+ private:
+  static constexpr std::size_t kPagina = 4096;
+  std::vector<char> reserva_;
+};
 
 platform::Ventana& Vent() { return *Sistema().ventana; }
 ArchivosNumerados& Fs() { return Numerados(); }
@@ -242,17 +260,17 @@ class Verificacion {
   }
 
   // The one reading of the dump, through the file just opened, the first
-  // time a database needs it. While it reads, the status shows the database
-  // whose section it is in and the lines read, a few times a second, and the
-  // window gets its events every few hundredths of a second. A failure to
-  // read is kept: the searches that come to it meet it.
+  // time a database needs it: the searches' lines and the rows of every table.
+  // While it reads, the status shows the database whose section it is in and
+  // the lines read, a few times a second, and the window gets its events
+  // every few hundredths of a second. A failure to read is kept: the searches
+  // that come to it meet it, and the rows are those read before it.
   void LeeRespaldo(const std::wstring& base) {
     if (indice_) return;
     std::vector<std::wstring> buscadas = bases_;
     buscadas.insert(buscadas.end(), excluidas_.begin(), excluidas_.end());
     indice_.emplace(std::move(buscadas), [](const std::string& bytes) { return Minusculas(TextoDeArchivo(bytes)); });
-    contador_.emplace([](const std::string& bytes) { return Minusculas(TextoDeArchivo(bytes)); });
-    std::vector<char> bloque(kBloqueRespaldo);
+    BloqueRespaldo bloque;
     Cesion cesion;
     Intervalo muestra(kCadaProgreso);
     try {
@@ -260,7 +278,6 @@ class Verificacion {
         const std::size_t n = Fs().LeeBloque(e_.ArchivoRespaldo, bloque.data(), bloque.size());
         if (n == 0) break;
         indice_->Agrega(bloque.data(), n);
-        contador_->Agrega(bloque.data(), n);
         if (muestra.Cumplido()) MuestraLectura();
         cesion.Cede();
       }
@@ -268,8 +285,6 @@ class Verificacion {
     } catch (const ErrorEjecucion& e) {
       indice_->Falla(e);
     }
-    // Rows read before a failure are all the dump is known to hold.
-    contador_->Termina();
     // Back to the database being verified.
     Intenta([&] { progreso_.PonEstado(L"Base de datos: " + base); });
     Intenta([&] { progreso_.FijaEncabezado(); });
@@ -440,16 +455,17 @@ class Verificacion {
     return true;
   }
 
-  // The rows of the table in the dump. The literal reading counts them in a
-  // reading of its own, the first time they are needed.
+  // The rows of the table in the dump: the one reading's, or, for the literal
+  // reading, those of a reading of their own, the first time they are needed.
   std::int64_t FilasEnRespaldo(const std::wstring& base, const std::wstring& tabla) {
+    if (indice_) return indice_->Filas().Filas(base, tabla);
     if (!contador_ && lectura_ == LecturaRespaldo::Literal) {
       contador_.emplace([](const std::string& bytes) { return Minusculas(TextoDeArchivo(bytes)); });
       std::int16_t n = 0;
       Intenta([&] {
         n = Fs().ArchivoLibre();
         Fs().Abre(n, EnCarpetaPrograma(kArchivoRespaldo), ModoArchivo::Entrada);
-        std::vector<char> bloque(kBloqueRespaldo);
+        BloqueRespaldo bloque;
         for (std::size_t leidos; (leidos = Fs().LeeBloque(n, bloque.data(), bloque.size())) != 0;) {
           contador_->Agrega(bloque.data(), leidos);
         }
@@ -465,7 +481,7 @@ class Verificacion {
   Progreso& progreso_;
   LecturaRespaldo lectura_;
   std::optional<IndiceRespaldo> indice_;  // the one reading, once made
-  std::optional<ContadorFilas> contador_;  // the rows of the dump's tables, once read
+  std::optional<ContadorFilas> contador_;  // the literal reading's rows of the dump's tables, once read
   std::vector<FilasTabla> filas_;          // each table's rows, as compared
   bool indiceEnUso_ = false;              // the current database's searches use it
   std::int16_t reporte_ = 0;

@@ -1,13 +1,17 @@
 // Bad input, fuzzed: any bytes as a dump, cut into blocks anywhere. The one
 // reading never crashes, and every search answers what the literal reading,
-// line by line from the first line, answers after the same number of lines.
-// The rows counted in the same reading are the same however the bytes come
-// (one block, blocks of one size, blocks of sizes drawn from the input, byte
-// by byte), and, for dumps without comments, those that a plain reading of
-// the whole dump in memory finds.
+// line by line from the first line, answers after the same number of lines,
+// passing over the lines that go on with a statement begun on an earlier line
+// (as a plain reading of the whole dump in memory finds them; for dumps of
+// lines longer than that reading takes, the same reading in one block answers
+// alike). The rows counted in the same reading are the same however the bytes
+// come (one block, blocks of one size, blocks of sizes drawn from the input,
+// byte by byte), and, for dumps without comments, those that the plain reading
+// finds.
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,10 +28,12 @@ namespace {
 fakes::FakePaginaCodigos kPagina;
 std::wstring Baja(const std::string& b) { return Minusculas(kPagina.DeAnsi(b)); }
 
-std::vector<std::wstring> Lineas(const std::string& d) {
+// The dump's lines, and where each starts.
+std::vector<std::wstring> Lineas(const std::string& d, std::vector<std::size_t>& inicios) {
   std::vector<std::wstring> r;
   std::size_t i = 0;
   while (i < d.size()) {
+    inicios.push_back(i);
     const std::size_t f = d.find_first_of("\r\n", i);
     if (f == std::string::npos) {
       r.push_back(Baja(d.substr(i)));
@@ -40,9 +46,13 @@ std::vector<std::wstring> Lineas(const std::string& d) {
   return r;
 }
 
-bool Literal(const std::vector<std::wstring>& l, bool base, const std::wstring& nombre, std::int64_t& n) {
+// dato: the lines that go on with a statement; they never answer.
+bool Literal(const std::vector<std::wstring>& l, const std::vector<bool>& dato, bool base, const std::wstring& nombre,
+             std::int64_t& n) {
   while (n < static_cast<std::int64_t>(l.size())) {
+    const bool pasa = dato[static_cast<std::size_t>(n)];
     const std::wstring& x = l[static_cast<std::size_t>(n++)];
+    if (pasa) continue;
     if (base) {
       if (x.find(nombre + L";") != std::wstring::npos && x.find(L"create database") != std::wstring::npos) return true;
     } else {
@@ -72,7 +82,11 @@ ContadorFilas::Cuentas Cuenta(const std::string& d, F siguiente) {
 
 // The rows of each table as a plain reading of the whole dump finds them,
 // statement by statement, for dumps without comments ("/") and with lines
-// shorter than the counter's kept start. A statement starts a line:
+// shorter than the counter's kept start; and, for any dump of such lines, the
+// lines that go on with a statement begun on an earlier line: the next lists
+// of values after a line end, and the rest of a string whose line end a
+// backslash carries (a backslash before CR LF carries the CR only: the LF
+// breaks the statement off). A statement starts a line:
 //   INSERT [IGNORE] INTO | REPLACE [INTO], name [. name], [(columns)], VALUES
 // then lists "(...)" separated by "," (blanks and line breaks around them)
 // and ended by ";"; a list holds no line break outside its strings ('...' or
@@ -84,8 +98,8 @@ class Referencia {
  public:
   explicit Referencia(const std::string& d) : d_(d) {}
 
-  static bool Aplica(const std::string& d) {
-    if (d.find('/') != std::string::npos) return false;
+  // Lines short enough for the plain reading.
+  static bool LineasCortas(const std::string& d) {
     std::size_t largo = 0;
     for (const char c : d) {
       largo = (c == '\n' || c == '\r') ? 0 : largo + 1;
@@ -93,6 +107,11 @@ class Referencia {
     }
     return true;
   }
+  // Also no comments: its rows are those the counter finds.
+  static bool Aplica(const std::string& d) { return d.find('/') == std::string::npos && LineasCortas(d); }
+
+  // After Lee: where the lines that go on with a statement start.
+  const std::set<std::size_t>& Siguen() const { return siguen_; }
 
   ContadorFilas::Cuentas Lee() {
     std::map<std::pair<std::string, std::string>, std::int64_t> crudas;
@@ -108,9 +127,16 @@ class Referencia {
       std::int64_t filas = 0;
       bool lista = false, blanca = false;
       for (;;) {
-        while (j < d_.size() && (Blanco(d_[j]) || Fin(d_[j]))) blanca |= Fin(d_[j++]);
+        std::size_t linea = j;  // where the line of j starts, once a line end is passed
+        while (j < d_.size() && (Blanco(d_[j]) || Fin(d_[j]))) {
+          if (Fin(d_[j])) linea = j + 1;
+          blanca |= Fin(d_[j++]);
+        }
         if (j >= d_.size()) return Baja(crudas);  // cut short: it counts nothing
         const char c = d_[j];
+        // The statement goes on with this byte: its line, after a line end,
+        // goes on with the statement.
+        if (blanca && ((c == '(' && !lista) || ((c == ',' || c == ';') && lista))) siguen_.insert(linea);
         if (c == '(' && !lista) {
           const std::size_t k = Lista(j);
           if (k == kNo) return Baja(crudas);
@@ -190,7 +216,7 @@ class Referencia {
   }
   // A list of values at i: the position after its ")", after the line break
   // that broke it off, or kNo when the dump ends inside it.
-  std::size_t Lista(std::size_t i) const {
+  std::size_t Lista(std::size_t i) {
     int profundidad = 0;
     while (i < d_.size()) {
       const char c = d_[i++];
@@ -203,7 +229,13 @@ class Referencia {
           const char s = d_[i++];
           if (s == c) break;
           if (Fin(s)) return i;
-          if (s == '\\' && i++ >= d_.size()) return kNo;
+          if (s == '\\') {
+            if (i >= d_.size()) return kNo;
+            const char e = d_[i++];
+            // A line end carried: the string goes on on the next line (an LF
+            // after a carried CR ends the string's line as its own).
+            if (e == '\n' || (e == '\r' && !(i < d_.size() && d_[i] == '\n'))) siguen_.insert(i);
+          }
         }
       }
     }
@@ -261,7 +293,30 @@ class Referencia {
 
   const std::string& d_;
   std::string base_;
+  std::set<std::size_t> siguen_;
 };
+
+// What a verification's searches answer: for each base, found and lines, then
+// for each table tried, found and lines.
+template <class Base, class Tabla>
+std::vector<std::int64_t> Recorrido(const std::vector<std::wstring>& bases, const std::vector<std::wstring>& tablas,
+                                    Base buscaBase, Tabla buscaTabla) {
+  std::vector<std::int64_t> r;
+  for (const auto& b : bases) {
+    std::int64_t n = 0;
+    const bool hallada = buscaBase(b, n);
+    r.push_back(hallada);
+    r.push_back(n);
+    if (!hallada) continue;
+    for (const auto& t : tablas) {
+      const bool esta = buscaTabla(t, n);
+      r.push_back(esta);
+      r.push_back(n);
+      if (!esta) break;
+    }
+  }
+  return r;
+}
 
 }  // namespace
 
@@ -274,24 +329,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t n) 
   IndiceRespaldo ix(bases, Baja);
   for (std::size_t i = 0; i < dump.size(); i += paso) ix.Agrega(dump.data() + i, std::min(paso, dump.size() - i));
   ix.Termina();
-  const std::vector<std::wstring> l = Lineas(dump);
+  std::vector<std::size_t> inicios;
+  const std::vector<std::wstring> l = Lineas(dump, inicios);
   if (ix.LineasLeidas() != static_cast<std::int64_t>(l.size())) __builtin_trap();
-  for (const auto& b : bases) {
-    std::int64_t n1 = 0, n2 = 0;
-    const bool h1 = ix.BuscaBase(b, n1);
-    if (h1 != Literal(l, true, b, n2) || n1 != n2) __builtin_trap();
-    if (!h1) continue;
-    for (const auto& t : tablas) {
-      const bool e1 = ix.BuscaTabla(t, n1);
-      if (e1 != Literal(l, false, t, n2) || n1 != n2) __builtin_trap();
-      if (!e1) break;
-    }
+  const auto indice = Recorrido(
+      bases, tablas, [&](const std::wstring& b, std::int64_t& n) { return ix.BuscaBase(b, n); },
+      [&](const std::wstring& t, std::int64_t& n) { return ix.BuscaTabla(t, n); });
+  if (Referencia::LineasCortas(dump)) {
+    Referencia plana(dump);
+    plana.Lee();
+    std::vector<bool> dato(l.size());
+    for (std::size_t k = 0; k < l.size(); ++k) dato[k] = plana.Siguen().count(inicios[k]) != 0;
+    const auto literal = Recorrido(
+        bases, tablas, [&](const std::wstring& b, std::int64_t& n) { return Literal(l, dato, true, b, n); },
+        [&](const std::wstring& t, std::int64_t& n) { return Literal(l, dato, false, t, n); });
+    if (indice != literal) __builtin_trap();
+  } else {
+    IndiceRespaldo entero(bases, Baja);
+    entero.Agrega(dump.data(), dump.size());
+    entero.Termina();
+    const auto unBloque = Recorrido(
+        bases, tablas, [&](const std::wstring& b, std::int64_t& n) { return entero.BuscaBase(b, n); },
+        [&](const std::wstring& t, std::int64_t& n) { return entero.BuscaTabla(t, n); });
+    if (indice != unBloque) __builtin_trap();
   }
 
   // The rows: in one block, in the index's blocks, in blocks of sizes drawn
   // from the dump's own bytes, byte by byte.
   const ContadorFilas::Cuentas entera = Cuenta(dump, [&] { return dump.size(); });
   if (Cuenta(dump, [&] { return paso; }) != entera) __builtin_trap();
+  if (ix.Filas().Todas() != entera) __builtin_trap();  // the one reading's
   std::size_t k = 0;
   const auto irregular = Cuenta(dump, [&] {
     const auto b = static_cast<unsigned char>(dump[(k++ * 7 + datos[0]) % dump.size()]);

@@ -165,6 +165,82 @@ TEST(ContadorFilasTest, HeadsLongerThanTheKeptStartAreNotRead) {
   EXPECT_EQ((Cuentas{{"v.t", 1}}), Lee(dump, {"v.t"}, 1000));
 }
 
+// Where statements begin: each line of a dump, asked at its start (the counter
+// given every byte before it), goes on with an INSERT begun on an earlier
+// line, or starts on its own. Each case's lines, with "+" before those that go
+// on; joined by each kind of line end where the case allows it.
+struct CasoLineas {
+  const char* que;
+  std::vector<std::string> lineas;  // "+" first: the line goes on with a statement
+  bool conCrLf;                     // the case holds with CR LF line ends too
+};
+
+TEST(ContadorFilasTest, LinesThatGoOnWithAStatement) {
+  const std::vector<CasoLineas> casos = {
+      {"one line a statement",
+       {"INSERT INTO t VALUES (1,'create database x;');", "CREATE TABLE u (", "INSERT INTO u VALUES (2);"}, true},
+      {"the next lists of an extended INSERT, each on its line",
+       {"INSERT INTO t VALUES (1,'a'),", "+(2,'create database x;'),", "+  (3,'c')", "+,(4,'d')", "+;",
+        "CREATE TABLE u ("},
+       true},
+      {"the lists after a VALUES that ends its line, and blank lines between them",
+       {"INSERT INTO t VALUES", "+(1),", "+", "+   ", "+(2);", "USE v;"}, true},
+      {"a string that a backslash carries over the line end",
+       {"INSERT INTO t VALUES (1,'a\\", "+create database x;\\", "+b'),(2,'c');", "CREATE TABLE u ("}, false},
+      {"a string with a line end of its own breaks the statement off",
+       {"INSERT INTO t VALUES (1,'a", "create database x;');", "INSERT INTO t VALUES (2);"}, true},
+      {"a line end inside a list breaks the statement off",
+       {"INSERT INTO t VALUES (1,", "2);", "INSERT INTO t VALUES (3);"}, true},
+      {"a list after a list with no comma starts a line of its own",
+       {"INSERT INTO t VALUES (1)", "(2);", "INSERT INTO t VALUES (3)", "CREATE DATABASE x;", "x"}, true},
+      {"after the statement's ';' a line starts on its own",
+       {"INSERT INTO t VALUES (1);", "(2),", ",(3);", "INSERT INTO t VALUES (4),", "+(5);", "(6);"}, true},
+      {"only INSERT and REPLACE statements are followed",
+       {"CREATE TABLE t (", "  a varchar(9) default 'create database x;'", ") TYPE=MyISAM;",
+        "REPLACE t VALUES", "+(1),", "+(2);", "INSERT INTO t SELECT 1,", "(2);"},
+       true},
+  };
+  for (const CasoLineas& c : casos) {
+    for (const char* fin : {"\n", "\r\n", "\r"}) {
+      if (!c.conCrLf && std::string(fin) == "\r\n") continue;
+      std::string dump;
+      std::vector<std::pair<std::size_t, bool>> inicios;  // each line's start, and whether it goes on
+      for (const std::string& l : c.lineas) {
+        const bool sigue = !l.empty() && l[0] == '+';
+        inicios.push_back({dump.size(), sigue});
+        dump += (sigue ? l.substr(1) : l) + fin;
+      }
+      for (std::size_t bloque : {std::size_t{1}, std::size_t{3}, dump.size()}) {
+        ContadorFilas contador(Baja);
+        std::size_t dado = 0;
+        for (std::size_t k = 0; k < inicios.size(); ++k) {
+          const auto [inicio, sigue] = inicios[k];
+          for (; dado < inicio; dado += std::min(bloque, inicio - dado)) {
+            contador.Agrega(dump.data() + dado, std::min(bloque, inicio - dado));
+          }
+          const std::size_t largo = dump.find_first_of("\r\n", inicio) - inicio;
+          EXPECT_EQ(sigue, contador.ContinuaSentencia(dump.data() + inicio, largo))
+              << c.que << ", line " << k + 1 << ", line ends " << (fin[0] == '\r' ? (fin[1] ? "CR LF" : "CR") : "LF")
+              << ", blocks of " << bloque;
+        }
+      }
+    }
+  }
+}
+
+// The same string carried over a CR LF: the backslash takes the CR, and the
+// LF, a line end inside the string, breaks the statement off.
+TEST(ContadorFilasTest, ABackslashBeforeCrLfCarriesOnlyTheCr) {
+  const std::string dump = "INSERT INTO t VALUES (1,'a\\\r\ncreate database x;');\r\n";
+  ContadorFilas contador(Baja);
+  const std::size_t segunda = dump.find("create");
+  contador.Agrega(dump.data(), segunda);
+  EXPECT_FALSE(contador.ContinuaSentencia(dump.data() + segunda, dump.size() - 2 - segunda));
+  contador.Agrega(dump.data() + segunda, dump.size() - segunda);
+  contador.Termina();
+  EXPECT_EQ(contador.Filas(L"", L"t"), 0);
+}
+
 // Generated dumps: tables with rows of random values (strings with every
 // character that matters, several MB lines), one-row and extended INSERTs,
 // every line end; the counts are those written, or, for a dump cut at a

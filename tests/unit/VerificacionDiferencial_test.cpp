@@ -2,6 +2,14 @@
 // dumps made at random, both give the same report byte for byte, the same
 // result and alerts, the same settings, the same boxes and the same Lineas
 // for every database.
+//
+// In dumps whose INSERTs go on over lines holding a database's or a table's
+// line text (the rows of an application that logs its statements), those
+// lines are data. There the oracle is the literal rule applied only to the
+// lines that start on their own: the literal reading of the same dump with
+// every "create" of the lines that go on with a statement spelt otherwise
+// ("crexte"), so that they answer no search, while the lines, the statements
+// and their rows stay as they are.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -21,8 +29,25 @@ const std::string kIni = "C:\\Calverin\\Calverin.ini";
 struct Mundo {
   std::vector<std::pair<std::string, std::vector<std::string>>> servidor;
   std::string dump;
+  std::string oraculo;  // the dump with the "create" of its statements' later lines spelt otherwise
   std::map<std::string, std::int64_t> filas;  // the server's rows of "base.tabla"
 };
+
+// The text with each "create", whatever its case, spelt "crexte".
+std::string Apagado(std::string texto) {
+  for (std::size_t i = 0; i + 6 <= texto.size(); ++i) {
+    std::string seis = texto.substr(i, 6);
+    for (char& c : seis) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    if (seis == "create") texto[i + 4] = 'x';
+  }
+  return texto;
+}
+
+// The same world, its dump as the oracle reads it.
+Mundo Oraculo(Mundo m) {
+  m.dump = m.oraculo;
+  return m;
+}
 
 struct Resultado {
   bool ok;
@@ -62,7 +87,9 @@ Resultado Corre(const Mundo& m, LecturaRespaldo lectura) {
   return r;
 }
 
-Mundo AlAzar(std::mt19937& g, bool grande) {
+// valores: the tables' rows also come in INSERTs spread over lines, whose
+// later lines hold a database's or a table's line text.
+Mundo AlAzar(std::mt19937& g, bool grande, bool valores = false) {
   auto azar = [&](int n) { return static_cast<int>(g() % static_cast<unsigned>(n)); };
   const std::vector<std::string> bases = {"datos1", "misdatos1", "ventas", "PreVentas", "Contabilidad\xC1",
                                           "temporalita2", "x"};
@@ -87,30 +114,63 @@ Mundo AlAzar(std::mt19937& g, bool grande) {
     }
     return s;
   };
-  std::string& d = m.dump;
-  d = "-- MySQL dump 9.10" + fin;
+  // The dump and the oracle's, alike but for the lines that go on with a
+  // statement.
+  auto agrega = [&](const std::string& texto) {
+    m.dump += texto;
+    m.oraculo += texto;
+  };
+  auto sigue = [&](const std::string& linea) {
+    m.dump += linea + fin;
+    m.oraculo += Apagado(linea) + fin;
+  };
+  agrega("-- MySQL dump 9.10" + fin);
   // Some filler first: the 500-line marks fall in different places.
-  for (int i = azar(1200); i > 0; --i) d += "INSERT INTO relleno VALUES (" + std::to_string(i) + ");" + fin;
+  for (int i = azar(1200); i > 0; --i) agrega("INSERT INTO relleno VALUES (" + std::to_string(i) + ");" + fin);
   auto dumpBases = m.servidor;
   std::shuffle(dumpBases.begin(), dumpBases.end(), g);
   for (const auto& [b, ts] : dumpBases) {
     if (azar(8) == 0) continue;  // a database left out
-    d += mayus("CREATE DATABASE /*!32312 IF NOT EXISTS*/ ") + mayus(b) + ";" + fin + "USE " + b + ";" + fin;
+    agrega(mayus("CREATE DATABASE /*!32312 IF NOT EXISTS*/ ") + mayus(b) + ";" + fin + "USE " + b + ";" + fin);
     auto orden = ts;
     if (azar(4) == 0) std::shuffle(orden.begin(), orden.end(), g);  // tables out of order
     for (const auto& t : orden) {
       if (azar(8) == 0) continue;  // a table left out
-      d += mayus("CREATE TABLE ") + mayus(t) + " (" + fin + "  id int(11) NOT NULL" + fin + ") TYPE=MyISAM;" + fin;
+      agrega(mayus("CREATE TABLE ") + mayus(t) + " (" + fin + "  id int(11) NOT NULL" + fin + ") TYPE=MyISAM;" + fin);
       const int filas = azar(30);
       // The server's rows: those of the dump, or one more or one fewer.
       m.filas[b + "." + t] = filas + (azar(10) == 0 ? azar(3) - 1 : 0);
       for (int i = 0; i < filas; ++i) {
-        d += "INSERT INTO " + t + " VALUES (" + std::to_string(i) + ",'" +
-             (azar(20) == 0 ? mayus("create table ") + tablas[azar(6)] + " (" : std::string("x")) + "');" + fin;
+        agrega("INSERT INTO " + t + " VALUES (" + std::to_string(i) + ",'" +
+               (azar(20) == 0 ? mayus("create table ") + tablas[azar(6)] + " (" : std::string("x")) + "');" + fin);
+      }
+      if (valores && azar(2) == 0) {
+        // The text of a line that creates a database or a table, as a logged
+        // statement in a row.
+        auto seccion = [&] {
+          return azar(2) ? mayus("create database ") + mayus(bases[azar(7)]) + ";"
+                         : mayus("create table ") + mayus(tablas[azar(6)]) + " (";
+        };
+        const int mas = 1 + azar(3);
+        if (azar(2) == 0 || fin == "\r\n") {
+          // An extended INSERT with its lists on lines of their own.
+          agrega("INSERT INTO " + t + " VALUES (100,'a')," + fin);
+          for (int k = 0; k < mas; ++k) {
+            sigue("(" + std::to_string(101 + k) + ",'" + seccion() + "')" + (k + 1 < mas ? "," : ";"));
+          }
+          m.filas[b + "." + t] += 1 + mas;
+        } else {
+          // A string that a backslash carries over the line ends.
+          agrega("INSERT INTO " + t + " VALUES (200,'a\\" + fin);
+          for (int k = 1; k < mas; ++k) sigue(seccion() + "\\");
+          sigue(seccion() + "'),(201,'b');");
+          m.filas[b + "." + t] += 2;
+        }
       }
       if (grande && azar(3) == 0) {
         // An extended INSERT line of a few MB.
-        d += "INSERT INTO " + t + " VALUES " + std::string(static_cast<std::size_t>(1 + azar(3)) << 20, 'v') + ";" + fin;
+        agrega("INSERT INTO " + t + " VALUES " + std::string(static_cast<std::size_t>(1 + azar(3)) << 20, 'v') + ";" +
+               fin);
       }
     }
   }
@@ -124,6 +184,82 @@ TEST(VerificacionDiferencial, UnaLecturaYLaLecturaLiteralDanLoMismo) {
     const Resultado una = Corre(m, LecturaRespaldo::UnaVez);
     const Resultado literal = Corre(m, LecturaRespaldo::Literal);
     ASSERT_EQ(una, literal) << "vuelta " << vuelta;
+  }
+}
+
+// The rows of an application that logs its statements, in INSERTs spread
+// over lines: the one reading answers as the literal rule over the lines that
+// start on their own.
+TEST(VerificacionDiferencial, ElTextoDentroDeLosValoresEsDato) {
+  std::mt19937 g(20261217);
+  int distintos = 0;  // worlds where reading every line literally answers otherwise
+  for (int vuelta = 0; vuelta < 100; ++vuelta) {
+    const Mundo m = AlAzar(g, vuelta % 25 == 0, true);
+    const Resultado una = Corre(m, LecturaRespaldo::UnaVez);
+    ASSERT_EQ(una, Corre(Oraculo(m), LecturaRespaldo::Literal)) << "vuelta " << vuelta;
+    if (!(una == Corre(m, LecturaRespaldo::Literal))) ++distintos;
+  }
+  EXPECT_GT(distintos, 30);
+}
+
+// Written out: each dump's lines, "+" before those that go on with a
+// statement; every table of the server is in the dump with its rows, so the
+// verification raises no alert unless a line of its own ends the search.
+TEST(VerificacionDiferencial, SentenciasEnVariasLineasEscritas) {
+  struct Caso {
+    const char* que;
+    const char* fin;
+    std::vector<std::string> lineas;
+    std::map<std::string, std::int64_t> filas;
+    bool ok;
+    bool alertas;
+  };
+  const std::vector<std::pair<std::string, std::vector<std::string>>> servidor = {
+      {"datos1", {"bitacora", "clientes", "pagos"}}, {"ventas", {"t"}}};
+  const std::vector<std::string> cabeza = {"CREATE DATABASE /*!32312 IF NOT EXISTS*/ datos1;", "USE datos1;",
+                                           "CREATE TABLE bitacora (", "  texto text", ") TYPE=MyISAM;"};
+  const std::vector<std::string> cola = {"CREATE TABLE clientes (", ") TYPE=MyISAM;", "CREATE TABLE pagos (",
+                                         ") TYPE=MyISAM;", "CREATE DATABASE ventas;", "USE ventas;",
+                                         "CREATE TABLE t (", ") TYPE=MyISAM;"};
+  const std::map<std::string, std::int64_t> tres = {{"datos1.bitacora", 3}};
+  const std::vector<Caso> casos = {
+      {"the next lists of an extended INSERT", "\r\n",
+       {"INSERT INTO bitacora VALUES ('alta'),", "+('create database ventas;'),", "+('CREATE TABLE pagos (');"},
+       tres, true, false},
+      {"lists after a VALUES alone on its line, blank lines between them", "\n",
+       {"INSERT INTO bitacora VALUES", "+('create database x;'),", "+", "+ ('create table clientes ('),",
+        "+('b')", "+;"},
+       tres, true, false},
+      {"a string carried over line ends, LF", "\n",
+       {"INSERT INTO bitacora VALUES ('a\\", "+create database datos1;\\", "+CREATE TABLE pagos (\\",
+        "+'),('b'),('c');"},
+       tres, true, false},
+      {"a string carried over line ends, CR", "\r",
+       {"INSERT INTO bitacora VALUES ('a\\", "+create database ventas;'),('b'),", "+('c');"}, tres, true, false},
+      {"a statement broken off: the next line starts on its own and ends the search", "\n",
+       {"INSERT INTO bitacora VALUES ('a'),('b'),('c');", "INSERT INTO bitacora VALUES ('d')",
+        "create database otra;"},
+       tres, true, true},
+      {"a one-line statement is read whole", "\n",
+       {"INSERT INTO bitacora VALUES ('a'),('b'),('create database otra;');"}, tres, true, true},
+  };
+  for (const Caso& c : casos) {
+    Mundo m;
+    m.servidor = servidor;
+    m.filas = {{"datos1.bitacora", 0}, {"datos1.clientes", 0}, {"datos1.pagos", 0}, {"ventas.t", 0}};
+    for (const auto& [t, n] : c.filas) m.filas[t] = n;
+    std::vector<std::string> lineas = cabeza;
+    lineas.insert(lineas.end(), c.lineas.begin(), c.lineas.end());
+    lineas.insert(lineas.end(), cola.begin(), cola.end());
+    for (const std::string& l : lineas) {
+      const bool sigue = !l.empty() && l[0] == '+';
+      m.dump += (sigue ? l.substr(1) : l) + c.fin;
+      m.oraculo += (sigue ? Apagado(l.substr(1)) : l) + c.fin;
+    }
+    const Resultado una = Corre(m, LecturaRespaldo::UnaVez);
+    EXPECT_EQ(una, Corre(Oraculo(m), LecturaRespaldo::Literal)) << c.que;
+    EXPECT_EQ(una.ok, c.ok) << c.que << ": " << una;
+    EXPECT_EQ(una.alertas, c.alertas) << c.que << ": " << una;
   }
 }
 
