@@ -30,6 +30,7 @@ class RespaldaBat : public Scripts, public ::testing::WithParamInterface<CasoRes
 TEST_P(RespaldaBat, TwoLinesWithTheDumpProgramQuoted) {
   EXPECT_TRUE(CreaRespalda(GetParam().rutaBin));
   EXPECT_EQ(w.archivos.Contenido("C:\\Calverin\\respalda.bat"), GetParam().bytes);
+  EXPECT_TRUE(w.archivos.SoloAdministradores("C:\\Calverin\\respalda.bat")) << "nobody else edits it";
   EXPECT_EQ(w.archivos.ArchivosAbiertos(), 0);
   EXPECT_TRUE(w.ventana.mensajes.empty());
 }
@@ -66,6 +67,7 @@ TEST_P(RestauraBat, TwoLinesWithTheNewClientQuoted) {
   }
   EXPECT_TRUE(CreaRestaura());
   EXPECT_EQ(w.archivos.Contenido("C:\\Calverin\\restaura.bat"), GetParam().bytes);
+  EXPECT_TRUE(w.archivos.SoloAdministradores("C:\\Calverin\\restaura.bat")) << "nobody else edits it";
   EXPECT_TRUE(w.ventana.mensajes.empty());
   EXPECT_EQ(w.registro.ClavesAbiertas(), 0);
 }
@@ -291,7 +293,10 @@ INSTANTIATE_TEST_SUITE_P(Fallos, ScriptQueFalla,
                          ::testing::Values(CasoFallo{"ReadOnlyFolder", FakeArchivos::Operacion::Abrir,
                                                      platform::kERROR_ACCESS_DENIED, 75},
                                            CasoFallo{"DiskFull", FakeArchivos::Operacion::Escribir,
-                                                     platform::kERROR_DISK_FULL, 61}),
+                                                     platform::kERROR_DISK_FULL, 61},
+                                           // Its DACL cannot be set: others could still edit it.
+                                           CasoFallo{"DaclRefused", FakeArchivos::Operacion::Proteger,
+                                                     platform::kERROR_ACCESS_DENIED, 75}),
                          [](const auto& i) { return std::string(i.param.nombre); });
 
 }  // namespace
