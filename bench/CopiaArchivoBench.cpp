@@ -168,6 +168,13 @@ class ArchivosCronometrados final : public platform::Archivos {
   std::uint32_t DeleteFileA(const std::string& ruta) override {
     return Mide(kOtras, [&] { return real_.DeleteFileA(ruta); });
   }
+  std::uint32_t SetNamedSecurityInfoA(const std::string& ruta,
+                                      const std::vector<platform::EntradaDacl>& entradas) override {
+    return Mide(kOtras, [&] { return real_.SetNamedSecurityInfoA(ruta, entradas); });
+  }
+  std::uint32_t GetNamedSecurityInfoA(const std::string& ruta, platform::Dacl& dacl) override {
+    return Mide(kOtras, [&] { return real_.GetNamedSecurityInfoA(ruta, dacl); });
+  }
 
  private:
   template <typename F>

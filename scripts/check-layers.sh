@@ -8,10 +8,11 @@
 # of the Windows API): the layers under it build natively as well.
 #
 # Texts: the migration and the wizard speak wide texts only. The conversion to
-# and from the ANSI bytes of the ports is made once, in system/Texto.h, at the
-# ports' edge (the system routines and the adapters); a file of src/migration
-# or src/wizard that names AAnsi, DeAnsi, paginaCodigos or PaginaCodigos (a
-# comment too), or includes system/Texto.h, is an offence.
+# and from the ANSI bytes of the ports (and to the OEM bytes of batch files) is
+# made once, in system/Texto.h, at the ports' edge (the system routines and the
+# adapters); a file of src/migration or src/wizard that names AAnsi, DeAnsi,
+# AOem, PaginaOem, paginaCodigos or PaginaCodigos (a comment too), or includes
+# system/Texto.h, is an offence.
 #
 #   scripts/check-layers.sh [src folder]      (default: the repository's src)
 #   scripts/check-layers.sh --bites [src folder]
@@ -54,7 +55,7 @@ capas=(platform system migration wizard win32)
 # The layers that speak wide texts only, and the names of the conversion that
 # they must not use.
 capas_anchas=(migration wizard)
-conversion='AAnsi|DeAnsi|paginaCodigos|PaginaCodigos'
+conversion='AAnsi|DeAnsi|AOem|PaginaOem|paginaCodigos|PaginaCodigos'
 # Files still converting on their own, until they go over to the system's
 # wide entry points: their conversions are listed, not counted. None now.
 pendientes=()

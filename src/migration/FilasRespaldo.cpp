@@ -33,6 +33,7 @@ void EscribeFilas(const std::wstring& ruta, const std::vector<FilasTabla>& filas
                      std::to_wstring(t.servidor));
   }
   EscribeLineas(ruta, lineas);
+  ProtegeArchivo(ruta);
 }
 
 bool HayRespaldoVerificado() {

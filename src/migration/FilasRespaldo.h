@@ -23,7 +23,8 @@ struct FilasTabla {
   }
 };
 
-// Writes the file at ruta (replacing it). Raises the file's errors.
+// Writes the file at ruta (replacing it) and gives it the program's DACL
+// (ProtegeArchivo). Raises the file's errors.
 void EscribeFilas(const std::wstring& ruta, const std::vector<FilasTabla>& filas);
 
 // A dump that the verification has been through: the dump and its counts

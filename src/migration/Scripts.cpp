@@ -5,8 +5,8 @@
 #include "migration/Productos.h"
 #include "platform/Error.h"
 #include "platform/Plataforma.h"
-#include "system/ArchivosNumerados.h"
 #include "system/Cadenas.h"
+#include "system/Lotes.h"
 #include "system/RutinasIni.h"
 
 namespace calverin {
@@ -29,27 +29,35 @@ bool TieneCaracteresDeControl(const std::wstring& valor) {
   return false;
 }
 
-// Tells the user which value to correct; cual names it and where it comes from.
-void AvisaCaracteresDeControl(const std::wstring& cual) {
-  Sistema().ventana->MuestraMensaje(
-      L"El valor " + cual + L" contiene caracteres de control; corríjalo antes de continuar.",
-      platform::kMB_ICONERROR, L"Atención");
+// A folder value goes into a script only when it can be written there as it
+// is: without control characters, and with every character in the code page
+// the batch interpreter reads the script in. Otherwise one error box tells
+// the user which value to correct (cual names it and where it comes from),
+// and the result is false.
+bool ValorParaScript(const std::wstring& valor, const std::wstring& cual) {
+  if (TieneCaracteresDeControl(valor)) {
+    Sistema().ventana->MuestraMensaje(
+        L"El valor " + cual + L" contiene caracteres de control; corríjalo antes de continuar.",
+        platform::kMB_ICONERROR, L"Atención");
+    return false;
+  }
+  // A character that the code page lacks would reach the script as "?", and
+  // the script would name another folder, or none.
+  if (const std::wstring fuera = FueraDeLote(valor); !fuera.empty()) {
+    std::wstring lista;
+    for (wchar_t c : fuera) lista += (lista.empty() ? L"" : L" ") + std::wstring(1, c);
+    Sistema().ventana->MuestraMensaje(L"El valor " + cual + L" contiene caracteres que la consola de Windows no admite " +
+                                          L"(página de códigos " + std::to_wstring(PaginaDeLote()) + L"): " + lista +
+                                          L"\r\nCorríjalo antes de continuar.",
+                                      platform::kMB_ICONERROR, L"Atención");
+    return false;
+  }
+  return true;
 }
 
-// Writes the two lines of a script into the program's folder. The file is
-// closed whatever happens; an error passes on after that.
+// Writes the two lines of a script into the program's folder.
 void EscribeScript(const std::wstring& nombre, const std::wstring& linea2) {
-  ArchivosNumerados& fs = Numerados();
-  const std::int16_t f = fs.ArchivoLibre();
-  fs.Abre(f, EnCarpetaPrograma(nombre), ModoArchivo::Salida);
-  try {
-    fs.EscribeLinea(f, L"@echo off");
-    fs.EscribeLinea(f, linea2);
-  } catch (const ErrorEjecucion&) {
-    fs.Cierra(f);
-    throw;
-  }
-  fs.Cierra(f);
+  EscribeLote(EnCarpetaPrograma(nombre), {L"@echo off", linea2});
 }
 
 }  // namespace
@@ -65,10 +73,7 @@ std::wstring CarpetaEnScript(const std::wstring& carpeta) {
 }
 
 bool CreaRespalda(const std::wstring& rutaBin) {
-  if (TieneCaracteresDeControl(rutaBin)) {
-    AvisaCaracteresDeControl(L"'Ruta BIN' del archivo " + EnCarpetaPrograma(kArchivoIni));
-    return false;
-  }
+  if (!ValorParaScript(rutaBin, L"'Ruta BIN' del archivo " + EnCarpetaPrograma(kArchivoIni))) return false;
   EscribeScript(L"respalda.bat",
                 L"\"" + CarpetaEnScript(rutaBin) + L"mysqldump\" --all-databases --force >" + kArchivoRespaldo);
   return true;
@@ -76,9 +81,8 @@ bool CreaRespalda(const std::wstring& rutaBin) {
 
 bool CreaRestaura() {
   const std::wstring location = LeeRegistro(productos::kClaveServidorNuevo, L"Location", platform::kHKEY_LOCAL_MACHINE);
-  if (TieneCaracteresDeControl(location)) {
-    AvisaCaracteresDeControl(L"'Location' de la clave del registro HKEY_LOCAL_MACHINE\\" +
-                             std::wstring(productos::kClaveServidorNuevo));
+  if (!ValorParaScript(location, L"'Location' de la clave del registro HKEY_LOCAL_MACHINE\\" +
+                                    std::wstring(productos::kClaveServidorNuevo))) {
     return false;
   }
   const std::wstring bin = location + L"Bin\\";

@@ -17,6 +17,7 @@
 #include "system/Bitacora.h"
 #include "system/Cadenas.h"
 #include "system/Intervalo.h"
+#include "system/RutinasArchivos.h"
 #include "system/RutinasIni.h"
 #include "system/RutinasRegional.h"
 
@@ -127,6 +128,7 @@ class Verificacion {
       GrabaIni(L"Programa", L"Proceso actual", L"0", archivoIni_);
     }
     Intenta([&] { Fs().Cierra(reporte_); });
+    Intenta([&] { ProtegeArchivo(EnCarpetaPrograma(kReporte)); });
     return resultado;
   }
 

@@ -1,7 +1,9 @@
 // Files and folders over kernel32, one method to a call: CreateFileA,
 // ReadFile, WriteFile, GetFileSizeEx, FlushFileBuffers, CloseHandle,
 // GetFileInformationByHandle, FindFirstFileA/FindNextFileA/FindClose,
-// GetDriveTypeA, CreateDirectoryA, GetTempFileNameA, MoveFileExA, DeleteFileA.
+// GetDriveTypeA, CreateDirectoryA, GetTempFileNameA, MoveFileExA, DeleteFileA;
+// and a file's DACL from advapi32: SetNamedSecurityInfoA and
+// GetNamedSecurityInfoA.
 //
 // Every method gives Windows' own answer: 0 (kERROR_SUCCESS) when the call
 // succeeded, else the code that GetLastError gives after it
@@ -12,6 +14,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/ErroresWindows.h"
 
@@ -55,6 +58,31 @@ constexpr std::uint32_t kDRIVE_REMOTE = 4;
 struct DatosBusqueda {
   std::uint32_t atributos = 0;
   std::string nombre;  // cFileName: the name only, without its folder
+};
+
+// The accounts that the program's DACLs name, by their well-known SIDs: the
+// group of the administrators (S-1-5-32-544) and the system (S-1-5-18). Any
+// other SID reads as Otra.
+enum class Cuenta { Administradores, Sistema, Otra };
+
+// FILE_ALL_ACCESS, full control of a file (winnt.h).
+constexpr std::uint32_t kFILE_ALL_ACCESS = 0x001F01FF;
+
+// One access-control entry of a file's DACL.
+struct EntradaDacl {
+  Cuenta cuenta = Cuenta::Otra;
+  std::uint32_t acceso = 0;  // the access mask
+  bool permite = true;       // ACCESS_ALLOWED_ACE_TYPE; false: ACCESS_DENIED_ACE_TYPE
+  bool heredada = false;     // INHERITED_ACE: it came from the folder
+  bool operator==(const EntradaDacl& o) const {
+    return cuenta == o.cuenta && acceso == o.acceso && permite == o.permite && heredada == o.heredada;
+  }
+};
+
+// What GetNamedSecurityInfoA gives of a file's DACL.
+struct Dacl {
+  bool protegida = false;  // SE_DACL_PROTECTED: the folder's inheritable entries do not reach it
+  std::vector<EntradaDacl> entradas;  // in their order (other kinds of entry left out)
 };
 
 // What GetFileInformationByHandle gives that tells one file from another.
@@ -104,6 +132,18 @@ class Archivos {
   virtual std::uint32_t MoveFileExA(const std::string& existente, const std::string& nuevo,
                                     std::uint32_t opciones) = 0;
   virtual std::uint32_t DeleteFileA(const std::string& ruta) = 0;
+
+  // --- Who may use a file ----------------------------------------------------
+  // SetNamedSecurityInfoA(ruta, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION |
+  // PROTECTED_DACL_SECURITY_INFORMATION, NULL, NULL, dacl, NULL): the file's
+  // DACL becomes exactly these entries, each allowing its access to its
+  // account (Administradores or Sistema; its permite and heredada are not
+  // read), none inheritable, and protected: nothing inherited from the
+  // folder stays or comes.
+  virtual std::uint32_t SetNamedSecurityInfoA(const std::string& ruta, const std::vector<EntradaDacl>& entradas) = 0;
+  // GetNamedSecurityInfoA(ruta, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
+  // ...): the file's DACL as it stands.
+  virtual std::uint32_t GetNamedSecurityInfoA(const std::string& ruta, Dacl& dacl) = 0;
 };
 
 }  // namespace calverin::platform

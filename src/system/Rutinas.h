@@ -6,3 +6,4 @@
 #include "system/RutinasElevacion.h"
 #include "system/RutinasArchivos.h"
 #include "system/RutinasProcesos.h"
+#include "system/Lotes.h"

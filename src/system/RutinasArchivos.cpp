@@ -430,6 +430,15 @@ void AgregaLinea(const std::wstring& ruta, const std::wstring& linea) {
   if (alCerrar) LanzaErrorDeArchivo(alCerrar, false);
 }
 
+void ProtegeArchivo(const std::wstring& ruta) {
+  using platform::Cuenta;
+  const std::vector<platform::EntradaDacl> entradas = {{Cuenta::Administradores, platform::kFILE_ALL_ACCESS},
+                                                       {Cuenta::Sistema, platform::kFILE_ALL_ACCESS}};
+  if (const auto codigo = Sistema().archivos->SetNamedSecurityInfoA(AAnsi(ruta), entradas)) {
+    LanzaErrorDeArchivo(codigo, true);
+  }
+}
+
 void BorraArchivo(const std::wstring& ruta) { Borra(AAnsi(ruta)); }
 
 void RenombraArchivo(const std::wstring& ruta, const std::wstring& nueva) {

@@ -54,6 +54,13 @@ std::vector<std::wstring> LeeLineas(const std::wstring& ruta);
 // taken under a number (the numbered files of the run are left as they are).
 // Raises the file's error; the file is closed either way.
 void AgregaLinea(const std::wstring& ruta, const std::wstring& linea);
+// Gives the file the DACL of what the program writes and runs: full control
+// for the administrators and the system, nothing for anyone else, and nothing
+// inherited from its folder (where other users may be let in), so that no
+// other user reads the data or edits what the program runs. The DACL stays
+// with the file when it is written over or moved. Raises the file's error (53
+// when it is not there).
+void ProtegeArchivo(const std::wstring& ruta);
 // Deletes the file; raises the file's error (53 when it is not there).
 void BorraArchivo(const std::wstring& ruta);
 // Gives the file a new name (in the same folder, or another on the same

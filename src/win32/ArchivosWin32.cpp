@@ -1,5 +1,10 @@
 #include "win32/ArchivosWin32.h"
 
+#include <aclapi.h>
+
+#include <array>
+#include <cstring>
+
 namespace calverin::win32 {
 
 namespace p = calverin::platform;
@@ -38,6 +43,27 @@ namespace {
 HANDLE Nativo(p::Manejador h) { return reinterpret_cast<HANDLE>(h); }
 p::Manejador DelPuerto(HANDLE h) { return reinterpret_cast<p::Manejador>(h); }
 std::uint32_t Resultado(BOOL ok) { return ok ? p::kERROR_SUCCESS : GetLastError(); }
+
+// The well-known SID of an account of the port; false for Otra.
+bool SidDe(p::Cuenta cuenta, BYTE (&sid)[SECURITY_MAX_SID_SIZE]) {
+  DWORD n = sizeof sid;
+  switch (cuenta) {
+    case p::Cuenta::Administradores:
+      return CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, sid, &n) != 0;
+    case p::Cuenta::Sistema:
+      return CreateWellKnownSid(WinLocalSystemSid, nullptr, sid, &n) != 0;
+    default:
+      return false;
+  }
+}
+
+p::Cuenta CuentaDe(PSID sid) {
+  for (p::Cuenta c : {p::Cuenta::Administradores, p::Cuenta::Sistema}) {
+    BYTE conocido[SECURITY_MAX_SID_SIZE];
+    if (SidDe(c, conocido) && EqualSid(sid, conocido)) return c;
+  }
+  return p::Cuenta::Otra;
+}
 
 void Copia(const WIN32_FIND_DATAA& d, p::DatosBusqueda& datos) {
   datos.atributos = d.dwFileAttributes;
@@ -128,5 +154,57 @@ std::uint32_t ArchivosWin32::MoveFileExA(const std::string& existente, const std
 }
 
 std::uint32_t ArchivosWin32::DeleteFileA(const std::string& ruta) { return Resultado(::DeleteFileA(ruta.c_str())); }
+
+std::uint32_t ArchivosWin32::SetNamedSecurityInfoA(const std::string& ruta, const std::vector<p::EntradaDacl>& entradas) {
+  std::vector<std::array<BYTE, SECURITY_MAX_SID_SIZE>> sids(entradas.size());
+  DWORD tamano = sizeof(ACL);
+  for (std::size_t i = 0; i < entradas.size(); ++i) {
+    BYTE sid[SECURITY_MAX_SID_SIZE];
+    if (!SidDe(entradas[i].cuenta, sid)) return ERROR_INVALID_PARAMETER;
+    std::memcpy(sids[i].data(), sid, sizeof sid);
+    tamano += sizeof(ACCESS_ALLOWED_ACE) - sizeof(DWORD) + GetLengthSid(sids[i].data());
+  }
+  std::vector<BYTE> memoria(tamano);
+  auto* acl = reinterpret_cast<PACL>(memoria.data());
+  if (!InitializeAcl(acl, tamano, ACL_REVISION)) return GetLastError();
+  for (std::size_t i = 0; i < entradas.size(); ++i) {
+    if (!AddAccessAllowedAceEx(acl, ACL_REVISION, 0, entradas[i].acceso, sids[i].data())) return GetLastError();
+  }
+  std::vector<char> nombre(ruta.begin(), ruta.end());
+  nombre.push_back('\0');
+  return ::SetNamedSecurityInfoA(nombre.data(), SE_FILE_OBJECT,
+                                 DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                                 acl, nullptr);
+}
+
+std::uint32_t ArchivosWin32::GetNamedSecurityInfoA(const std::string& ruta, p::Dacl& dacl) {
+  PACL lista = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  const DWORD r = ::GetNamedSecurityInfoA(ruta.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                                          &lista, nullptr, &descriptor);
+  if (r != ERROR_SUCCESS) return r;
+  dacl = p::Dacl{};
+  SECURITY_DESCRIPTOR_CONTROL control = 0;
+  DWORD revision = 0;
+  if (GetSecurityDescriptorControl(descriptor, &control, &revision)) dacl.protegida = (control & SE_DACL_PROTECTED) != 0;
+  // No DACL at all lets everyone do anything: read as one entry that says so.
+  if (lista == nullptr) dacl.entradas.push_back({p::Cuenta::Otra, p::kFILE_ALL_ACCESS, true, false});
+  for (DWORD i = 0; lista != nullptr && i < lista->AceCount; ++i) {
+    void* ace = nullptr;
+    if (!GetAce(lista, i, &ace)) continue;
+    const auto* cabecera = static_cast<ACE_HEADER*>(ace);
+    if (cabecera->AceType != ACCESS_ALLOWED_ACE_TYPE && cabecera->AceType != ACCESS_DENIED_ACE_TYPE) continue;
+    // Both kinds share one layout: header, mask, SID.
+    const auto* permitida = static_cast<ACCESS_ALLOWED_ACE*>(ace);
+    p::EntradaDacl e;
+    e.cuenta = CuentaDe(const_cast<DWORD*>(&permitida->SidStart));
+    e.acceso = permitida->Mask;
+    e.permite = cabecera->AceType == ACCESS_ALLOWED_ACE_TYPE;
+    e.heredada = (cabecera->AceFlags & INHERITED_ACE) != 0;
+    dacl.entradas.push_back(e);
+  }
+  LocalFree(descriptor);
+  return ERROR_SUCCESS;
+}
 
 }  // namespace calverin::win32

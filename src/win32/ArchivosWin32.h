@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/Archivos.h"
 
@@ -30,6 +31,9 @@ class ArchivosWin32 final : public platform::Archivos {
   std::uint32_t GetTempFileNameA(const std::string& carpeta, const std::string& prefijo, std::string& nombre) override;
   std::uint32_t MoveFileExA(const std::string& existente, const std::string& nuevo, std::uint32_t opciones) override;
   std::uint32_t DeleteFileA(const std::string& ruta) override;
+  std::uint32_t SetNamedSecurityInfoA(const std::string& ruta,
+                                      const std::vector<platform::EntradaDacl>& entradas) override;
+  std::uint32_t GetNamedSecurityInfoA(const std::string& ruta, platform::Dacl& dacl) override;
 };
 
 }  // namespace calverin::win32

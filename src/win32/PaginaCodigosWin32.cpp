@@ -40,4 +40,23 @@ std::wstring PaginaCodigosWin32::DeAnsi(const std::string& bytes) const {
   return texto;
 }
 
+std::uint32_t PaginaCodigosWin32::GetOEMCP() const { return ::GetOEMCP(); }
+
+std::string PaginaCodigosWin32::AOem(const std::wstring& texto, bool& completo) const {
+  completo = true;
+  if (texto.empty()) return std::string();
+  const int largo = Longitud(texto.size());
+  BOOL faltan = FALSE;
+  const int n = WideCharToMultiByte(CP_OEMCP, WC_NO_BEST_FIT_CHARS, texto.data(), largo, nullptr, 0, nullptr, &faltan);
+  if (n <= 0) LanzaError(5);
+  std::string bytes(static_cast<std::size_t>(n), '\0');
+  faltan = FALSE;
+  if (WideCharToMultiByte(CP_OEMCP, WC_NO_BEST_FIT_CHARS, texto.data(), largo, bytes.data(), n, nullptr, &faltan) !=
+      n) {
+    LanzaError(5);
+  }
+  completo = !faltan;
+  return bytes;
+}
+
 }  // namespace calverin::win32

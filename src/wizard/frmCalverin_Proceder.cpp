@@ -114,12 +114,36 @@ std::wstring Avance(std::uint8_t paso, std::uint32_t milisegundos) {
   return L"";
 }
 
+// The scripts that steps 0 and 8 run, in the program's folder.
+std::wstring ScriptDelPaso(std::uint8_t paso) {
+  if (paso == 0) return EnCarpetaPrograma(L"respalda.bat");
+  if (paso == 8) return EnCarpetaPrograma(L"restaura.bat");
+  return L"";
+}
+
 // Shows the command line in the status label (with a note under it, when
 // there is one), runs it and waits for it while the window keeps handling its
 // events (a second press of "&Iniciar" is ignored: see AlPulsarIniciar). The
 // dump and the restore run for minutes: about once a second the label gets a
 // last line that shows they go on. Returns once the process has ended.
-void MuestraYEjecuta(std::uint8_t paso, const std::wstring& linea, const std::wstring& nota = L"") {
+//
+// The dump and the restore run a script that the program wrote: it runs only
+// when it still holds what the program wrote, and nobody may write it until
+// it ends. A script changed since (by another user, another program) is not
+// run: a box names it and the result is false.
+bool MuestraYEjecuta(std::uint8_t paso, const std::wstring& linea, const std::wstring& nota = L"") {
+  const std::wstring script = ScriptDelPaso(paso);
+  std::optional<LoteReservado> reservado;
+  if (!script.empty()) {
+    reservado.emplace(script);
+    if (!reservado->Intacto()) {
+      Vent().MuestraMensaje(L"El archivo '" + script +
+                                L"' no es el que escribi\u00f3 el programa: se cambi\u00f3 despu\u00e9s de escribirlo, "
+                                L"o est\u00e1 abierto en otro programa. No se ejecut\u00f3.\r\nProceso detenido",
+                            platform::kMB_ICONERROR, L"Atenci\u00f3n");
+      return false;
+    }
+  }
   const std::wstring texto = nota.empty() ? linea : linea + L"\r\n" + nota;
   Vent().PonVisible(Control::Label1, true);
   Vent().PonTexto(Control::Label1, texto);
@@ -133,6 +157,7 @@ void MuestraYEjecuta(std::uint8_t paso, const std::wstring& linea, const std::ws
     };
   }
   EjecutaAtendiendo(linea, kCadaAviso, alPasar);
+  return true;
 }
 
 // A dump or a restore of an earlier run that still goes on (the program was
@@ -147,6 +172,25 @@ bool RespaldoLibre() {
                             L"curso. Espere a que termine y pulse Iniciar de nuevo.\r\nProceso detenido",
                         platform::kMB_ICONERROR, L"Atenci\u00f3n");
   return false;
+}
+
+// The dump, once its script has ended, is the program's: nobody else reads
+// the data or changes what the restore will feed the new server. A dump that
+// cannot be kept so stops the run (the verification has not read it yet).
+// No dump (the dump program did not start) is the verification's to tell.
+bool ProtegeRespaldo() {
+  const std::wstring dump = EnCarpetaPrograma(kArchivoRespaldo);
+  if (!ExisteArchivo(dump)) return true;
+  try {
+    ProtegeArchivo(dump);
+  } catch (const ErrorEjecucion& e) {
+    Vent().MuestraMensaje(L"No se pudo dejar el respaldo (" + dump +
+                              L") solo al alcance de los administradores: " + e.Descripcion() +
+                              L"\r\nProceso detenido",
+                          platform::kMB_ICONERROR, L"Atenci\u00f3n");
+    return false;
+  }
+  return true;
 }
 
 // The restore is not whole: the user may still go on with the differences
@@ -448,7 +492,11 @@ bool frmCalverin::TerminaRestauracion(const std::wstring& linea) {
   pasoRestauracion_ = false;
   bool sigue = true;
   if (restaurar_) {
-    MuestraYEjecuta(8, linea);
+    if (!MuestraYEjecuta(8, linea)) {
+      OlvidaClaveRoot();
+      TerminaPaso();
+      return false;
+    }
     // Differences the user knows of may be passed: the report stays.
     if (!acciones->CompruebaRestauracion(ArchivoIni, *this)) {
       TerminaPaso();
@@ -467,9 +515,12 @@ bool frmCalverin::TerminaRestauracion(const std::wstring& linea) {
 bool frmCalverin::EjecutaLinea(std::uint8_t paso, const std::wstring& linea) {
   if (paso == 8 && pasoRestauracion_) return TerminaRestauracion(linea);
   if (linea.empty()) return true;
-  MuestraYEjecuta(paso, linea, paso == 0 ? notaRespaldo_ : std::wstring());
+  if (!MuestraYEjecuta(paso, linea, paso == 0 ? notaRespaldo_ : std::wstring())) {
+    TerminaPaso();
+    return false;
+  }
   TerminaPaso();
-  return true;
+  return paso != 0 || ProtegeRespaldo();
 }
 
 void frmCalverin::Proceder() {

@@ -652,6 +652,60 @@ std::uint32_t FakeArchivos::DeleteFileA(const std::string& ruta) {
   });
 }
 
+std::uint32_t FakeArchivos::SetNamedSecurityInfoA(const std::string& ruta,
+                                                  const std::vector<platform::EntradaDacl>& entradas) {
+  const std::lock_guard<std::recursive_mutex> guarda(cerrojo_.m);
+  const auto codigo = Llamada([&] {
+    const Ruta r = ResuelveOFalla(ruta);
+    const std::string clave = Clave(r);
+    Comprueba(Operacion::Proteger, clave);
+    if (!r.partes.empty()) Padre(r);
+    Entrada* e = Busca(clave);
+    if (!e) throw Fallo{platform::kERROR_FILE_NOT_FOUND};
+    platform::Dacl d;
+    d.protegida = true;
+    for (const platform::EntradaDacl& x : entradas) {
+      if (x.cuenta == platform::Cuenta::Otra) throw Fallo{87};  // ERROR_INVALID_PARAMETER: no SID to name
+      d.entradas.push_back({x.cuenta, x.acceso, true, false});
+    }
+    e->dacl = d;
+  });
+  protecciones.push_back({ruta, codigo});
+  return codigo;
+}
+
+std::uint32_t FakeArchivos::GetNamedSecurityInfoA(const std::string& ruta, platform::Dacl& dacl) {
+  const std::lock_guard<std::recursive_mutex> guarda(cerrojo_.m);
+  platform::Dacl leida;
+  const auto codigo = Llamada([&] {
+    const Ruta r = ResuelveOFalla(ruta);
+    if (!r.partes.empty()) Padre(r);
+    const Entrada* e = Busca(Clave(r));
+    if (!e) throw Fallo{platform::kERROR_FILE_NOT_FOUND};
+    if (e->dacl) {
+      leida = *e->dacl;
+      return;
+    }
+    using platform::Cuenta;
+    leida.entradas = {{Cuenta::Administradores, platform::kFILE_ALL_ACCESS, true, true},
+                      {Cuenta::Sistema, platform::kFILE_ALL_ACCESS, true, true},
+                      {Cuenta::Otra, 0x001200A9, true, true},
+                      {Cuenta::Otra, 0x001301BF, true, true}};
+  });
+  if (!codigo) dacl = leida;
+  return codigo;
+}
+
+bool FakeArchivos::SoloAdministradores(const std::string& ruta) const {
+  const Entrada* e = Busca(ClaveDe(ruta));
+  if (!e || !e->dacl) return false;
+  using platform::Cuenta;
+  const std::vector<platform::EntradaDacl> delPrograma = {
+      {Cuenta::Administradores, platform::kFILE_ALL_ACCESS, true, false},
+      {Cuenta::Sistema, platform::kFILE_ALL_ACCESS, true, false}};
+  return e->dacl->protegida && e->dacl->entradas == delPrograma;
+}
+
 bool FakeArchivos::Guarda(const std::string& bytes) const {
   for (const auto& [llave, e] : entradas_) {
     if (e.nombre.find(bytes) != std::string::npos || e.datos.Contiene(bytes)) return true;

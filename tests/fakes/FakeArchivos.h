@@ -46,6 +46,7 @@ class FakeArchivos : public platform::Archivos {
     CrearTemporal,  // GetTempFileNameA in that folder
     Reemplazar,     // MoveFileExA onto that destination
     Borrar,         // DeleteFileA
+    Proteger,       // SetNamedSecurityInfoA
   };
 
   // A machine with a drive C: and its root as the current folder.
@@ -96,6 +97,10 @@ class FakeArchivos : public platform::Archivos {
   std::vector<std::string> Nombres(const std::string& carpeta) const;
   // True when any name or file content holds these bytes (not all zeros).
   bool Guarda(const std::string& bytes) const;
+  // True when the file's DACL is the one the program gives what it writes:
+  // protected, full control for the administrators and the system, no entry
+  // for anyone else.
+  bool SoloAdministradores(const std::string& ruta) const;
   // Files open through CreateFileA and not closed yet.
   int ArchivosAbiertos() const { return static_cast<int>(abiertos_.size()); }
 
@@ -139,6 +144,18 @@ class FakeArchivos : public platform::Archivos {
   std::uint32_t GetTempFileNameA(const std::string& carpeta, const std::string& prefijo, std::string& nombre) override;
   std::uint32_t MoveFileExA(const std::string& existente, const std::string& nuevo, std::uint32_t opciones) override;
   std::uint32_t DeleteFileA(const std::string& ruta) override;
+  // A file's DACL as Windows keeps it: the one set stays with the file, also
+  // when it is written over (CREATE_ALWAYS) or moved, and goes with it when it
+  // is deleted. A file or folder whose DACL was never set has what it inherits
+  // from a folder such as C:\Calverin: full control for the administrators
+  // and the system, read and execute (0x1200A9) and modify (0x1301BF) for
+  // other accounts (the users, the authenticated users), every entry
+  // inherited, not protected. (Wine keeps none: see RutinasArchivosCasos.h.)
+  // No access is refused for a DACL: the program runs as an administrator.
+  std::uint32_t SetNamedSecurityInfoA(const std::string& ruta,
+                                      const std::vector<platform::EntradaDacl>& entradas) override;
+  std::uint32_t GetNamedSecurityInfoA(const std::string& ruta, platform::Dacl& dacl) override;
+  std::vector<Intento> protecciones;  // every SetNamedSecurityInfoA
 
  private:
   struct Entrada {
@@ -151,6 +168,7 @@ class FakeArchivos : public platform::Archivos {
     bool bloqueada = false;
     std::uint64_t indice = 0;  // the file's own number on its volume
     bool sinVaciar = false;    // written since its last FlushFileBuffers
+    std::optional<platform::Dacl> dacl;  // set by SetNamedSecurityInfoA
   };
   struct Unidad {
     std::int64_t libre = -1;

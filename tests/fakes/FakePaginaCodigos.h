@@ -1,5 +1,7 @@
-// The ANSI code page of a Western Windows (1252), both ways, in memory.
+// The code pages of a Western European Windows in memory: the ANSI one (1252)
+// both ways, and the OEM one (850) from wide text to bytes.
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "platform/Texto.h"
@@ -19,6 +21,13 @@ class FakePaginaCodigos : public platform::PaginaCodigos {
   // sign, curly quotes, ...), and its five unassigned bytes are the control
   // characters of the same number, as Windows maps them.
   std::wstring DeAnsi(const std::string& bytes) const override;
+
+  // The OEM code page: 850, or 437 (an American Windows, and Wine's prefixes
+  // here), each from Windows' own table; a character outside it becomes '?'
+  // (no best fit: an "Á" is no "A" in 437).
+  int paginaOem = 850;
+  std::uint32_t GetOEMCP() const override;
+  std::string AOem(const std::wstring& texto, bool& completo) const override;
 };
 
 }  // namespace calverin::fakes

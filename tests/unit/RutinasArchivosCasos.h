@@ -18,6 +18,7 @@
 #include <iostream>
 #include <iterator>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -319,6 +320,80 @@ TEST_F(CasosArchivos, ExisteCarpeta) {
       {W(e->UnidadAusente() + "\\x\\"), false},
   };
   for (const auto& c : casos) EXPECT_EQ(ExisteCarpeta(c.ruta), c.existe) << c.ruta;
+}
+
+// --- ProtegeArchivo ----------------------------------------------------------------------
+
+// What the program writes and runs gets a DACL of its own: full control for
+// the administrators and the system, no entry for anyone else, protected from
+// its folder's inheritable entries (SetNamedSecurityInfo with
+// PROTECTED_DACL_SECURITY_INFORMATION: "the DACL cannot inherit ACEs",
+// learn.microsoft.com/windows/win32/api/aclapi/nf-aclapi-setnamedsecurityinfoa
+// and .../secauthz/security-information). It stays with the file when the
+// file is written over or moved. Read back through GetNamedSecurityInfoA.
+TEST_F(CasosArchivos, ProtegeArchivoDejaSoloAdministradoresYSistema) {
+  using platform::Cuenta;
+  using platform::EntradaDacl;
+  e->PonCarpeta(En("dacl"));
+  const std::vector<EntradaDacl> kDelPrograma = {{Cuenta::Administradores, platform::kFILE_ALL_ACCESS, true, false},
+                                                 {Cuenta::Sistema, platform::kFILE_ALL_ACCESS, true, false}};
+  // Wine keeps no security descriptor of a file on these machines: the call
+  // succeeds (and changes the file's Unix mode), and the DACL read back is
+  // made from the mode: the system, the user, everyone reading; not
+  // protected.
+  const char* const kSinDescriptor = "Wine 8 keeps no DACL of a file and answers from its Unix mode";
+  const std::vector<EntradaDacl> kWine = {{Cuenta::Sistema, platform::kFILE_ALL_ACCESS, true, false},
+                                          {Cuenta::Otra, platform::kFILE_ALL_ACCESS, true, false},
+                                          {Cuenta::Otra, 0x001200A9, true, false}};
+  struct Caso {
+    const char* que;
+    std::function<std::string()> prepara;  // leaves the file, gives its path
+  };
+  const Caso casos[] = {
+      {"a file written by the program",
+       [&] {
+         EscribeLineas(EnW("dacl\\uno.txt"), {L"uno"});
+         ProtegeArchivo(EnW("dacl\\uno.txt"));
+         return En("dacl\\uno.txt");
+       }},
+      {"written over after it",
+       [&] {
+         EscribeLineas(EnW("dacl\\dos.txt"), {L"dos"});
+         ProtegeArchivo(EnW("dacl\\dos.txt"));
+         EscribeLineas(EnW("dacl\\dos.txt"), {L"otra vez"});
+         return En("dacl\\dos.txt");
+       }},
+      {"moved after it",
+       [&] {
+         EscribeLineas(EnW("dacl\\tres.txt"), {L"tres"});
+         ProtegeArchivo(EnW("dacl\\tres.txt"));
+         RenombraArchivo(EnW("dacl\\tres.txt"), EnW("dacl\\Tres movido.txt"));
+         return En("dacl\\Tres movido.txt");
+       }},
+  };
+  for (const Caso& c : casos) {
+    const std::string ruta = c.prepara();
+    platform::Dacl dacl;
+    ASSERT_EQ(platform::Sistema().archivos->GetNamedSecurityInfoA(ruta, dacl), 0u) << c.que;
+    if (e->BajoWine()) {
+      std::cout << "[ quirk    ] " << c.que << ": Wine's answer expected (a Wine quirk: " << kSinDescriptor
+                << "; Windows gives back the protected DACL set)\n";
+      EXPECT_FALSE(dacl.protegida) << c.que;
+      EXPECT_EQ(dacl.entradas, kWine) << c.que;
+    } else {
+      EXPECT_TRUE(dacl.protegida) << c.que;
+      EXPECT_EQ(dacl.entradas, kDelPrograma) << c.que;
+    }
+  }
+  // A file or folder that is not there: the file's error.
+  for (const auto& [ruta, numero] : {std::pair{EnW("dacl\\nada.txt"), 53}, std::pair{EnW("nada\\x.txt"), 76}}) {
+    try {
+      ProtegeArchivo(ruta);
+      ADD_FAILURE() << "no error";
+    } catch (const ErrorEjecucion& error) {
+      EXPECT_EQ(error.Numero(), numero);
+    }
+  }
 }
 
 // --- TamanoArchivo -----------------------------------------------------------------------

@@ -30,6 +30,7 @@ class RespaldaBat : public Scripts, public ::testing::WithParamInterface<CasoRes
 TEST_P(RespaldaBat, TwoLinesWithTheDumpProgramQuoted) {
   EXPECT_TRUE(CreaRespalda(GetParam().rutaBin));
   EXPECT_EQ(w.archivos.Contenido("C:\\Calverin\\respalda.bat"), GetParam().bytes);
+  EXPECT_TRUE(w.archivos.SoloAdministradores("C:\\Calverin\\respalda.bat")) << "nobody else edits it";
   EXPECT_EQ(w.archivos.ArchivosAbiertos(), 0);
   EXPECT_TRUE(w.ventana.mensajes.empty());
 }
@@ -42,10 +43,10 @@ INSTANTIATE_TEST_SUITE_P(
         CasoRespalda{"Blanks", L"C:\\Archivos de programa\\MySQL\\bin\\",
                      "@echo off\r\n\"C:\\Archivos de programa\\MySQL\\bin\\mysqldump\" --all-databases --force "
                      ">RespaldoQMV.sql\r\n"},
-        // Written in the ANSI code page; a batch file expands "%": doubled, it
-        // stays one "%" in the path.
+        // Written in the OEM code page (850: "\u00f3" is A2, not the F3 of
+        // 1252); a batch file expands "%": doubled, it stays one "%" in the path.
         CasoRespalda{"AccentAndPercent", L"D:\\Aplicaci\u00f3n 100%\\bin\\",
-                     "@echo off\r\n\"D:\\Aplicaci\xf3n 100%%\\bin\\mysqldump\" --all-databases --force "
+                     "@echo off\r\n\"D:\\Aplicaci\xa2n 100%%\\bin\\mysqldump\" --all-databases --force "
                      ">RespaldoQMV.sql\r\n"},
         // A quote would end the quoted path and let the rest run as commands.
         CasoRespalda{"QuoteDropped", L"c:\\x\" & del *.* & \"\\",
@@ -66,6 +67,7 @@ TEST_P(RestauraBat, TwoLinesWithTheNewClientQuoted) {
   }
   EXPECT_TRUE(CreaRestaura());
   EXPECT_EQ(w.archivos.Contenido("C:\\Calverin\\restaura.bat"), GetParam().bytes);
+  EXPECT_TRUE(w.archivos.SoloAdministradores("C:\\Calverin\\restaura.bat")) << "nobody else edits it";
   EXPECT_TRUE(w.ventana.mensajes.empty());
   EXPECT_EQ(w.registro.ClavesAbiertas(), 0);
 }
@@ -79,8 +81,9 @@ INSTANTIATE_TEST_SUITE_P(
         CasoRestaura{"Absent", std::nullopt, "@echo off\r\n\"Bin\\mysql\" --force --user=root <RespaldoQMV.sql\r\n"},
         CasoRestaura{"WithoutFinalBackslash", "E:\\MySQL",
                      "@echo off\r\n\"E:\\MySQLBin\\mysql\" --force --user=root <RespaldoQMV.sql\r\n"},
+        // The registry's ANSI bytes (1252) go into the script in 850.
         CasoRestaura{"AccentsAndBlanks", "D:\\Aplicaci\xf3n Espa\xf1" "a\\MySQL Server 5.1\\",
-                     "@echo off\r\n\"D:\\Aplicaci\xf3n Espa\xf1" "a\\MySQL Server 5.1\\Bin\\mysql\" --force --user=root "
+                     "@echo off\r\n\"D:\\Aplicaci\xa2n Espa\xa4" "a\\MySQL Server 5.1\\Bin\\mysql\" --force --user=root "
                      "<RespaldoQMV.sql\r\n"},
         // The registry value ends at its first NUL: what follows never reaches
         // the script.
@@ -183,6 +186,85 @@ TEST_P(ScriptHostil, AnEarlierScriptStaysAsItWas) {
 INSTANTIATE_TEST_SUITE_P(Valores, ScriptHostil, ::testing::ValuesIn(kHostiles),
                          [](const auto& i) { return std::string(i.param.nombre); });
 
+// The batch interpreter reads a script in the OEM code page: a folder goes
+// into it in that code page's bytes, and one with a character that the code
+// page lacks is refused (as "?" the script would name another folder, or
+// none): one error box names the value, the code page and the characters,
+// and nothing is written. Both values, Ruta BIN (wide, from the settings
+// file) and Location (ANSI bytes in the registry), alike.
+struct CasoConsola {
+  const char* nombre;
+  int paginaOem;
+  std::wstring carpeta;  // ends with a backslash
+  std::string bytes;     // the folder in the script; empty when refused
+  std::wstring fuera;    // the characters the box names, when refused
+};
+
+const CasoConsola kConsola[] = {
+    {"SpanishLettersIn850", 850, L"D:\\Aplicaci\u00f3n \u00d1and\u00fa \u00bfS\u00ed\\", "D:\\Aplicaci\xa2n \xa5" "and\xa3 \xa8S\xa1\\", L""},
+    {"CapitalsIn850", 850, L"C:\\\u00c1REA \u00c9XITO\\", "C:\\\xb5REA \x90XITO\\", L""},
+    {"SpanishLettersIn437", 437, L"D:\\Aplicaci\u00f3n \u00d1and\u00fa\\", "D:\\Aplicaci\xa2n \xa5" "and\xa3\\", L""},
+    // 437 lacks most accented capitals: no best fit makes an "A" of it.
+    {"CapitalAcuteIn437", 437, L"C:\\\u00c1REA \u00c9XITO\\", "", L"\u00c1"},
+    // An en dash, as a word processor leaves it: in 1252, not in 850.
+    {"EnDash", 850, L"C:\\Datos \u2013 2010\\", "", L"\u2013"},
+    {"EuroAndTrademarkEachOnce", 850, L"C:\\\u20ac Zorbeta\u2122 \u20ac\\", "", L"\u20ac \u2122"},
+};
+
+std::wstring AvisoConsola(const std::wstring& cual, int pagina, const std::wstring& fuera) {
+  return L"El valor " + cual + L" contiene caracteres que la consola de Windows no admite (p\u00e1gina de c\u00f3digos " +
+         std::to_wstring(pagina) + L"): " + fuera + L"\r\nCorr\u00edjalo antes de continuar.";
+}
+
+class ScriptEnConsola : public Scripts, public ::testing::WithParamInterface<CasoConsola> {
+ protected:
+  ScriptEnConsola() { w.paginaCodigos.paginaOem = GetParam().paginaOem; }
+  void EsperaAviso(const std::wstring& cual) {
+    ASSERT_EQ(w.ventana.mensajes.size(), 1u);
+    EXPECT_EQ(w.ventana.mensajes[0].texto, AvisoConsola(cual, GetParam().paginaOem, GetParam().fuera));
+    EXPECT_EQ(w.ventana.mensajes[0].estilo, platform::kMB_ICONERROR);
+    EXPECT_EQ(w.ventana.mensajes[0].titulo, L"Atenci\u00f3n");
+    EXPECT_EQ(w.archivos.ArchivosAbiertos(), 0);
+  }
+};
+
+TEST_P(ScriptEnConsola, RutaBin) {
+  const CasoConsola& c = GetParam();
+  w.archivos.PonArchivo("C:\\Calverin\\respalda.bat", "antes");
+  const bool escrito = CreaRespalda(c.carpeta);
+  if (c.bytes.empty()) {
+    EXPECT_FALSE(escrito);
+    EsperaAviso(L"'Ruta BIN' del archivo C:\\Calverin\\Calverin.ini");
+    EXPECT_EQ(w.archivos.Contenido("C:\\Calverin\\respalda.bat"), "antes");
+    return;
+  }
+  EXPECT_TRUE(escrito);
+  EXPECT_EQ(w.archivos.Contenido("C:\\Calverin\\respalda.bat"),
+            "@echo off\r\n\"" + c.bytes + "mysqldump\" --all-databases --force >RespaldoQMV.sql\r\n");
+  EXPECT_TRUE(w.ventana.mensajes.empty());
+}
+
+TEST_P(ScriptEnConsola, Location) {
+  const CasoConsola& c = GetParam();
+  const std::string ansi = w.paginaCodigos.AAnsi(c.carpeta);
+  ASSERT_EQ(w.paginaCodigos.DeAnsi(ansi), c.carpeta) << "a value that the registry can hold";
+  w.registro.PonTexto(platform::kHKEY_LOCAL_MACHINE, kNuevoServidor, "Location", ansi);
+  const bool escrito = CreaRestaura();
+  if (c.bytes.empty()) {
+    EXPECT_FALSE(escrito);
+    EsperaAviso(L"'Location' de la clave del registro HKEY_LOCAL_MACHINE\\Software\\MySQL AB\\MySQL Server 5.1");
+    EXPECT_FALSE(w.archivos.Existe("C:\\Calverin\\restaura.bat"));
+    return;
+  }
+  EXPECT_TRUE(escrito);
+  EXPECT_EQ(w.archivos.Contenido("C:\\Calverin\\restaura.bat"),
+            "@echo off\r\n\"" + c.bytes + "Bin\\mysql\" --force --user=root <RespaldoQMV.sql\r\n");
+  EXPECT_TRUE(w.ventana.mensajes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Paginas, ScriptEnConsola, ::testing::ValuesIn(kConsola),
+                         [](const auto& i) { return std::string(i.param.nombre); });
+
 // Errors pass to the caller, and the script's file is never left open.
 struct CasoFallo {
   const char* nombre;
@@ -211,7 +293,10 @@ INSTANTIATE_TEST_SUITE_P(Fallos, ScriptQueFalla,
                          ::testing::Values(CasoFallo{"ReadOnlyFolder", FakeArchivos::Operacion::Abrir,
                                                      platform::kERROR_ACCESS_DENIED, 75},
                                            CasoFallo{"DiskFull", FakeArchivos::Operacion::Escribir,
-                                                     platform::kERROR_DISK_FULL, 61}),
+                                                     platform::kERROR_DISK_FULL, 61},
+                                           // Its DACL cannot be set: others could still edit it.
+                                           CasoFallo{"DaclRefused", FakeArchivos::Operacion::Proteger,
+                                                     platform::kERROR_ACCESS_DENIED, 75}),
                          [](const auto& i) { return std::string(i.param.nombre); });
 
 }  // namespace

@@ -45,6 +45,12 @@ class Pagina850 : public platform::PaginaCodigos {
     }
     return r;
   }
+  std::uint32_t GetOEMCP() const override { return 850; }
+  std::string AOem(const std::wstring& texto, bool& completo) const override {
+    const std::string r = AAnsi(texto);
+    completo = r.find('?') == std::string::npos;
+    return r;
+  }
   std::wstring DeAnsi(const std::string& bytes) const override {
     std::wstring r;
     for (char b : bytes) {

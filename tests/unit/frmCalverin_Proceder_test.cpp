@@ -113,13 +113,23 @@ class AccionesAnotadas : public AccionesMigracion {
   bool respaldaAdmitido = true;  // false: the writer refuses its folder value
   bool restauraAdmitido = true;
 
+  // The scripts are written as the program writes them (the runner runs only
+  // what was written); alEscribir then does to them what another program
+  // would.
+  std::function<void(const std::wstring&)> alEscribir;
   bool CreaRespalda(const std::wstring& rutaBin) override {
     d_.push_back("CreaRespalda " + Ascii(rutaBin));
-    return respaldaAdmitido;
+    if (!respaldaAdmitido) return false;
+    EXPECT_TRUE(calverin::CreaRespalda(rutaBin));
+    if (alEscribir) alEscribir(L"respalda.bat");
+    return true;
   }
   bool CreaRestaura() override {
     d_.push_back("CreaRestaura");
-    return restauraAdmitido;
+    if (!restauraAdmitido) return false;
+    EXPECT_TRUE(calverin::CreaRestaura());
+    if (alEscribir) alEscribir(L"restaura.bat");
+    return true;
   }
   // What the settings file holds after a failed verification is the
   // verification's own doing (see VerificacionReal below); here only its
@@ -536,6 +546,147 @@ TEST(Proceder, UnValorConCaracteresDeControlDetieneElPaso) {
     }
     EXPECT_EQ(r.w.ventana.descargas, 0);
   }
+}
+
+// What runs is what the program wrote: a script changed after its writing,
+// gone, or held open for writing by another program does not run; one box
+// names it, the step is neither ticked nor passed, and root's password (step
+// 8) is forgotten unused.
+TEST(Proceder, UnScriptCambiadoNoSeEjecuta) {
+  const std::string kAgregado = "del /q C:\\*.*\r\n";
+  struct Caso {
+    const char* nombre;
+    bool automatico;
+    int paso;
+    std::function<void(fakes::FakeArchivos&, const std::string&)> cambia;  // the script's path
+  };
+  const Caso casos[] = {
+      {"a line added to respalda.bat", true, 0,
+       [&](fakes::FakeArchivos& a, const std::string& r) { a.PonArchivo(r, a.Contenido(r) + kAgregado); }},
+      {"respalda.bat written anew by another program", true, 0,
+       [](fakes::FakeArchivos& a, const std::string& r) {
+         a.PonArchivo(r, "@echo off\r\n\"c:\\otra\\mysqldump\" --all-databases --force >RespaldoQMV.sql\r\n");
+       }},
+      {"respalda.bat shortened by one byte", false, 0,
+       [](fakes::FakeArchivos& a, const std::string& r) {
+         const std::string c = a.Contenido(r);
+         a.PonArchivo(r, c.substr(0, c.size() - 1));
+       }},
+      {"respalda.bat deleted", true, 0, [](fakes::FakeArchivos& a, const std::string& r) { a.DeleteFileA(r); }},
+      {"respalda.bat held open by another program", true, 0,
+       [](fakes::FakeArchivos& a, const std::string& r) { a.Bloquea(r); }},
+      {"a line added to restaura.bat", true, 8,
+       [&](fakes::FakeArchivos& a, const std::string& r) { a.PonArchivo(r, a.Contenido(r) + kAgregado); }},
+      {"restaura.bat held open by another program, manual", false, 8,
+       [](fakes::FakeArchivos& a, const std::string& r) { a.Bloquea(r); }},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    Maquina m = Servidor(c.automatico ? std::to_wstring(c.paso).c_str() : L"3");
+    m.automatico = c.automatico;
+    Corrida r(m);
+    const std::string script = std::string("C:\\Calverin\\") + (c.paso == 0 ? "respalda.bat" : "restaura.bat");
+    r.acciones.alEscribir = [&](const std::wstring& nombre) {
+      if ("C:\\Calverin\\" + Ascii(nombre) == script) c.cambia(r.w.archivos, script);
+    };
+    if (!c.automatico) r.MarcaSolo({c.paso});
+    const auto marcas = r.Marcas();
+    const auto pasoAntes = r.form.Paso;
+    r.Pulsa();
+    ASSERT_EQ(r.w.ventana.mensajes.size(), 1u);
+    EXPECT_EQ(r.w.ventana.mensajes[0].texto,
+              L"El archivo '" + std::wstring(script.begin(), script.end()) +
+                  L"' no es el que escribi\u00f3 el programa: se cambi\u00f3 despu\u00e9s de escribirlo, o est\u00e1 "
+                  L"abierto en otro programa. No se ejecut\u00f3.\r\nProceso detenido");
+    EXPECT_EQ(r.w.ventana.mensajes[0].estilo, platform::kMB_ICONERROR);
+    EXPECT_EQ(r.w.ventana.mensajes[0].titulo, L"Atenci\u00f3n");
+    for (const auto& d : r.diario) {
+      EXPECT_NE(d.rfind("run ", 0), 0u) << d;
+      EXPECT_NE(d.rfind("HabilitaRootRemoto", 0), 0u) << d;
+    }
+    EXPECT_EQ(r.procesos.ManejadoresAbiertos(), 0);
+    EXPECT_EQ(r.w.archivos.ArchivosAbiertos(), 0) << "the script is let go";
+    EXPECT_TRUE(r.form.ClaveRoot.empty());
+    if (c.automatico) {
+      EXPECT_EQ(r.form.Paso, c.paso);
+      EXPECT_EQ(r.Ini(L"Proceso actual"), std::to_wstring(c.paso));
+      EXPECT_EQ(r.Marcas()[c.paso], '0');
+    } else {
+      EXPECT_EQ(r.form.Paso, pasoAntes);
+      EXPECT_EQ(r.Marcas(), marcas);
+    }
+  }
+}
+
+// The files that the run writes are the program's alone (the administrators
+// and the system): the scripts as they are written, the dump once its script
+// has ended (before that, its program writes it), and what the verification
+// leaves (the check after the restore: see Restauracion_test).
+TEST(Proceder, LoQueEscribeLaCorridaEsSoloDeLosAdministradores) {
+  Maquina m = Servidor(L"0", L"/x xevo");
+  Corrida r(m);
+  struct Real : AccionesAnotadas {
+    using AccionesAnotadas::AccionesAnotadas;
+    bool VerificaRespaldo(std::wstring& ini, EstadoVerificacion& estado, Progreso& progreso) override {
+      AccionesAnotadas::VerificaRespaldo(ini, estado, progreso);
+      calverin::VerificaRespaldo(ini, estado, progreso);  // its files, whatever it finds
+      return true;
+    }
+    bool CompruebaRestauracion(std::wstring& ini, Progreso& progreso) override {
+      AccionesAnotadas::CompruebaRestauracion(ini, progreso);
+      calverin::CompruebaRestauracion(ini, progreso);
+      return true;
+    }
+  } real(r.diario);
+  r.form.acciones = &real;
+  r.w.ventana.respuestasClave = {{true, L"s3creta", L"s3creta"}};
+  const std::string kDump = "C:\\Calverin\\RespaldoQMV.sql";
+  // The dump program writes the dump while its script runs, and nobody has
+  // protected it yet.
+  bool vistoSinProteger = false;
+  r.procesos.alEsperar = [&](platform::Manejador) {
+    if (r.procesos.procesos.empty() || r.procesos.procesos.back().lineaComandos != kRespalda + 4) return;
+    if (!r.w.archivos.Existe(kDump)) r.w.archivos.PonArchivo(kDump, "-- MySQL dump 9.10\r\n");
+    vistoSinProteger = vistoSinProteger || !r.w.archivos.SoloAdministradores(kDump);
+    // Nobody may write the script while it runs.
+    platform::Manejador h = platform::kSinManejador;
+    EXPECT_EQ(r.w.archivos.CreateFileA("C:\\Calverin\\respalda.bat", platform::kGENERIC_WRITE,
+                                       platform::kFILE_SHARE_READ | platform::kFILE_SHARE_WRITE, platform::kOPEN_EXISTING,
+                                       h),
+              platform::kERROR_SHARING_VIOLATION);
+    if (h != platform::kSinManejador) r.w.archivos.CloseHandle(h);
+  };
+  r.w.ventana.alMostrarMensaje = [](const fakes::MensajeMostrado&) {};
+  r.Pulsa();
+  EXPECT_TRUE(vistoSinProteger) << "the dump is its program's while the script runs";
+  for (const char* f :
+       {"respalda.bat", "restaura.bat", "RespaldoQMV.sql", "Filas del respaldo.txt", "Errores del respaldo.txt"}) {
+    const std::string ruta = std::string("C:\\Calverin\\") + f;
+    EXPECT_TRUE(r.w.archivos.Existe(ruta)) << f;
+    EXPECT_TRUE(r.w.archivos.SoloAdministradores(ruta)) << f;
+  }
+  EXPECT_FALSE(r.w.archivos.SoloAdministradores("C:\\Calverin\\Calverin.ini")) << "the settings file is left as it is";
+}
+
+// A dump that cannot be left to the administrators alone stops the run before
+// the verification reads it.
+TEST(Proceder, UnRespaldoQueNoSePuedeProtegerDetieneLaCorrida) {
+  Corrida r(Servidor());
+  const std::string kDump = "C:\\Calverin\\RespaldoQMV.sql";
+  r.procesos.alEsperar = [&](platform::Manejador) {
+    if (!r.w.archivos.Existe(kDump)) r.w.archivos.PonArchivo(kDump, "-- MySQL dump 9.10\r\n");
+  };
+  r.w.archivos.Falla(fakes::FakeArchivos::Operacion::Proteger, kDump, platform::kERROR_ACCESS_DENIED);
+  r.Pulsa();
+  EXPECT_EQ(r.diario, (Diario{"CreaRespalda c:\\mysql\\bin\\", kRespalda, "box Atenci?n"}));
+  ASSERT_EQ(r.w.ventana.mensajes.size(), 1u);
+  EXPECT_EQ(r.w.ventana.mensajes[0].texto.rfind(L"No se pudo dejar el respaldo (C:\\Calverin\\RespaldoQMV.sql) solo al "
+                                                L"alcance de los administradores: ",
+                                                0),
+            0u)
+      << Ascii(r.w.ventana.mensajes[0].texto);
+  EXPECT_EQ(r.form.Paso, 0);
+  EXPECT_EQ(r.Marcas()[0], '0');
 }
 
 // The program's own verification under the automatic runner: a dump without

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "migration/Scripts.h"
 #include "platform/Plataforma.h"
 #include "system/Rutinas.h"
 #include "wine/Fixtures.h"
@@ -154,6 +155,49 @@ TEST_F(ProcesosReales, UnBatEntreComillasConBlancosSeEjecutaYSeEspera) {
   EXPECT_EQ(Lee(carpeta + "\\salida.txt"), "hola\r\n");
   EXPECT_EQ(Lee(carpeta + "\\copia.txt"), "primera\r\nsegunda\r\n");
   EXPECT_EQ(ventana.cesiones, 1);
+  EXPECT_TRUE(ventana.mensajes.empty());
+}
+
+// The batch interpreter reads a script in the console's code page, the OEM
+// one (Windows: the active console code page of chcp; Wine's cmd as well, as
+// this shows): the dump script that CreaRespalda writes reaches the client
+// tools in a folder with an accent, and the same line in ANSI bytes, as the
+// scripts were once written, names another folder and runs nothing. The
+// dump program is a copy of "ventanas", which notes its command line in
+// "<first argument>.log" in the working folder (the program's folder) and
+// ends.
+TEST_F(ProcesosReales, ElInterpreteLeeElScriptEnLaPaginaOem) {
+  const std::string herramientas = base + "\\Herramientas Espa\xF1" "a";  // ANSI (1252)
+  ASSERT_TRUE(CreateDirectoryA(herramientas.c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryA((herramientas + "\\bin").c_str(), nullptr));
+  ASSERT_TRUE(CopyFileA((standins + "ventanas.exe").c_str(), (herramientas + "\\bin\\mysqldump.exe").c_str(), FALSE));
+  const std::string bat = base + "\\respalda.bat", nota = base + "\\--all-databases.log";
+  struct Caso {
+    const char* que;
+    bool oem;
+    std::string enScript;  // how the folder's letter stands in the script's bytes
+    bool corre;
+  };
+  const Caso casos[] = {
+      {"written by CreaRespalda, in the OEM code page (437 here)", true, "Espa\xA4" "a", true},
+      {"the same line in ANSI bytes", false, "Espa\xF1" "a", false},
+  };
+  for (const Caso& c : casos) {
+    DeleteFileA(nota.c_str());
+    if (c.oem) {
+      ASSERT_TRUE(CreaRespalda(W(herramientas + "\\bin\\"))) << c.que;
+    } else {
+      EscribeLineas(W(bat), {L"@echo off", W("\"" + herramientas + "\\bin\\mysqldump\" --all-databases --force "
+                                               ">RespaldoQMV.sql")});
+    }
+    EXPECT_NE(Lee(bat).find("\\Herramientas " + c.enScript + "\\bin\\mysqldump\""), std::string::npos)
+        << c.que << ": " << Lee(bat);
+    EXPECT_TRUE(EjecutaYEspera(W("\"" + bat + "\""), kINFINITE)) << c.que;
+    EXPECT_EQ(Existe(nota), c.corre) << c.que;
+    if (c.corre) {
+      EXPECT_NE(Lee(nota).find(herramientas + "\\bin\\mysqldump"), std::string::npos) << c.que << ": " << Lee(nota);
+    }
+  }
   EXPECT_TRUE(ventana.mensajes.empty());
 }
 

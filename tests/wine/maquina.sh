@@ -17,6 +17,12 @@
 # The terminal: the same program's folder and packages, the old driver's
 # uninstall entry, and no old server.
 #
+# Where things live (set after sourcing this file, before the machine is
+# made): MQ_CARPETA, the program's folder (default C:\Calverin); MQ_BIN, the
+# old client tools (default c:\mysql\bin\, the program's own default, which
+# needs no "Ruta BIN"; the old data folder is its "\bin" made "\data");
+# MQ_UBICACION, where the new server's package puts the new server.
+#
 #   . "$(dirname "$0")/../lib.sh"
 #   . "$CV_LIB_DIR/maquina.sh"
 #   mq_carpetas "$CALVERIN_WINE_DIR/scenarios/$CV_NAME"   # before cv_begin
@@ -32,7 +38,8 @@
 #   servers   mq_sql FOLDER [args], mq_latin1, mq_cifras FOLDER, mq_responde
 #   run       mq_sigue UNTIL SECONDS, mq_hasta_reinicio SECONDS, mq_corre_servidor, mq_fotos_pasos
 #   checks    mq_revisa_servidor, mq_revisa_final, mq_revisa_datos, mq_revisa_root, mq_revisa_dsn,
-#             mq_revisa_guion WHAT SCRIPT, mq_revisa_copias FOLDER, mq_revisa_fotos, mq_revisa_bitacora
+#             mq_revisa_guion WHAT SCRIPT, mq_revisa_copias FOLDER, mq_revisa_fotos, mq_revisa_scripts,
+#             mq_revisa_bitacora
 #
 # Screenshots of the steps: $CV_SHOTS/<name>-paso-<i>.png for each step
 # 0-9 of a run that mq_sigue follows. Each reading of the window (about two a
@@ -176,7 +183,10 @@ SQL
   MQ_NOMBRE_1=$(mq_sql "$MQ_VIEJO" -e 'SELECT HEX(nombre) FROM datos1.clientes WHERE id = 1')
 }
 
-# Where the new server's package says the server lives.
+# Where the program, the old client tools and the new server live.
+MQ_CARPETA='C:\Calverin'
+MQ_BIN_POR_OMISION='c:\mysql\bin\'
+MQ_BIN=$MQ_BIN_POR_OMISION
 MQ_CLAVE51='Software\MySQL AB\MySQL Server 5.1'
 MQ_UBICACION='C:\Program Files\MySQL\MySQL Server 5.1\'
 MQ_DATOS_NUEVOS='C:\Documents and Settings\All Users\Application Data\MySQL\MySQL Server 5.1\'
@@ -187,18 +197,19 @@ MQ_ODBC_VIEJO='MySQL Connector/ODBC 3.51'
 MQ_SERVIDOR_VIEJO='MySQL Servers and Clients 4.0.16'
 MQ_PAQUETES=(mysql-essential-5.1.48-win32.msi mysql-administrator-1.1.9-win.msi mysql-connector-odbc-3.51.27-win32.msi)
 
-# The program in C:\Calverin with what its folder holds on every machine:
+# The program in MQ_CARPETA with what its folder holds on every machine:
 # the three packages (each the script of the stand-in that opens it) and the
 # installation guide; the .msi and .htm files opened by the stand-ins; the
 # stand-ins in C:\standins. With PORT, a settings file that gives only the
-# server's port.
+# server's port, and "Ruta BIN" when the old client tools are not where the
+# program looks by default.
 mq_programa() { # [PORT]
-  cv_install 'C:\Calverin'
+  cv_install "$MQ_CARPETA"
   if [ -n "${1:-}" ]; then
-    cv_write_ini <<INI
-[BaseDatos]
-Puerto=$1
-INI
+    {
+      if [ "$MQ_BIN" != "$MQ_BIN_POR_OMISION" ]; then printf '[MySQL]\nRuta BIN=%s\n' "$MQ_BIN"; fi
+      printf '[BaseDatos]\nPuerto=%s\n' "$1"
+    } | cv_write_ini
   fi
   MQ_HERR=$(cv_unix_path 'C:\standins')
   MQ_PEDIDOS="$MQ_HERR/pedidos"
@@ -254,8 +265,8 @@ mq_desinstaladores() { # [servidor]
   rm -f "$MQ_STANDINS_LOG"
   cv_add_uninstall_entry "$MQ_ODBC_VIEJO" "C:\\standins\\desinstala.exe \"$MQ_ODBC_VIEJO\""
   [ "${1:-}" = servidor ] || return 0
-  mkdir -p "$(cv_unix_path 'C:\mysql\bin')"
-  cp "$CALVERIN_STANDINS_DIR/mysqldump.exe" "$(cv_unix_path 'C:\mysql\bin\mysqldump.exe')"
+  mkdir -p "$(cv_unix_path "${MQ_BIN%\\}")"
+  cp "$CALVERIN_STANDINS_DIR/mysqldump.exe" "$(cv_unix_path "${MQ_BIN}mysqldump.exe")"
   cv_to_ansi >"$MQ_HERR/desinstala-servidor.txt" <<EOF
 pide|C:\\standins\\pedidos\\para-viejo
 espera|C:\\standins\\pedidos\\viejo-parado|30000
@@ -267,7 +278,8 @@ EOF
 # The old data folder: each database's reports and images, the shared
 # reports. MQ_COPIADOS: the files that the last step copies.
 mq_carpeta_datos() {
-  MQ_DV=$(cv_unix_path 'C:\mysql\data')
+  local datos=${MQ_BIN//\\bin/\\data}
+  MQ_DV=$(cv_unix_path "${datos%\\}")
   local dv=$MQ_DV
   mkdir -p "$dv/datos1/reportes" "$dv/datos1/imagenes" "$dv/datos2/reportes" "$dv/datos2/imagenes" "$dv/zorbetareportes"
   head -c 70001 /dev/urandom >"$dv/datos1/reportes/ventas.rpt"
@@ -359,7 +371,7 @@ mq_otros_programas() { # [pid]
   local p
   for p in /proc/[0-9]*; do
     [ "${p#/proc/}" != "${1:-}" ] || continue
-    tr '\0' '\n' 2>/dev/null <"$p/cmdline" | grep -qi 'Calverin\\Calverin\.exe' || continue
+    tr '\0' '\n' 2>/dev/null <"$p/cmdline" | grep -qiF "$CV_EXE_WIN" || continue
     tr '\0' '\n' 2>/dev/null <"$p/environ" | grep -qxF "WINEPREFIX=$WINEPREFIX" || continue
     echo "${p#/proc/}"
   done
@@ -519,7 +531,7 @@ mq_corre_servidor() {
   cp "$CV_DIR/Errores del respaldo.txt" "$CV_OUT/" 2>/dev/null || true
   cv_expect_no_reg "old driver's entry removed by its uninstaller" "$CV_UNINSTALL32\\$MQ_ODBC_VIEJO" UninstallString /reg:64
   cv_expect_no_reg "old server's entry removed by its uninstaller" "$CV_UNINSTALL32\\$MQ_SERVIDOR_VIEJO" UninstallString /reg:64
-  cv_expect_reg "auto-start value in place for the restart" "$CV_RUN" Calverin '"C:\Calverin\Calverin.exe"'
+  cv_expect_reg "auto-start value in place for the restart" "$CV_RUN" Calverin "\"$CV_EXE_WIN\""
   cv_expect_true "the dump was made" test -s "$CV_DIR/RespaldoQMV.sql"
 
   cv_log "waiting for the prefix's boot to start the program by itself"
@@ -665,7 +677,7 @@ mq_revisa_bitacora() {
   # The version as the executable's resource says it.
   version=$(strings -el "$CALVERIN_EXE" | grep -A1 -x FileVersion | sed -n 2p)
   cv_expect_eq "the log: two starts of version $version as an automatic server, before and after the restart" 2 \
-    "$(grep -cF "=== Calverin $version: inicio en C:\Calverin. Equipo: SERVIDOR. Ejecución: AUTOMÁTICA." <<<"$t")"
+    "$(grep -cF "=== Calverin $version: inicio en $MQ_CARPETA. Equipo: SERVIDOR. Ejecución: AUTOMÁTICA." <<<"$t")"
   local faltan=""
   for i in 0 1 2 3 4 5 6 7 8 9; do
     grep -qE "^[-0-9: ]+  Paso $i \(.+\): inicio$" <<<"$t" || faltan+=" $i-inicio"
@@ -678,8 +690,8 @@ mq_revisa_bitacora() {
   local cuerpo codigo restaura=""
   cuerpo=$(cut -c20- <<<"$t")
   faltan=""
-  for linea in '"C:\Calverin\respalda.bat"' "C:\standins\desinstala.exe \"$MQ_ODBC_VIEJO\"" \
-    'C:\standins\paquete.exe C:\standins\desinstala-servidor.txt' '"C:\Calverin\restaura.bat"'; do
+  for linea in "\"$MQ_CARPETA\\respalda.bat\"" "C:\standins\desinstala.exe \"$MQ_ODBC_VIEJO\"" \
+    'C:\standins\paquete.exe C:\standins\desinstala-servidor.txt' "\"$MQ_CARPETA\\restaura.bat\""; do
     grep -qxF "  Se ejecuta: $linea" <<<"$cuerpo" || faltan+=" [run: $linea]"
     codigo=$(L="$linea" awk 'BEGIN { l = ENVIRON["L"]; p = "  Terminó con el código de salida " }
       index($0, p) == 1 { r = substr($0, length(p) + 1); i = index(r, ": ");
@@ -713,11 +725,30 @@ mq_revisa_bitacora() {
     "$(grep -cF -e "$MQ_CLAVE" -e "${MQ_CLAVE#Nueva.}" "$f" || true)"
 }
 
+# The two scripts, byte for byte: the folders in them in the console's code
+# page, in which cmd reads them (437 in these prefixes; 850 on a Spanish
+# Windows: the Spanish letters are the same bytes in both).
+mq_revisa_scripts() {
+  local f linea
+  for f in respalda restaura; do
+    if [ $f = respalda ]; then
+      linea="\"${MQ_BIN//%/%%}mysqldump\" --all-databases --force >RespaldoQMV.sql"
+    else
+      linea="\"${MQ_UBICACION//%/%%}Bin\\mysql\" --force --user=root <RespaldoQMV.sql"
+    fi
+    cv_expect_eq "$f.bat in the console's code page: [$linea]" \
+      "$(printf '@echo off\r\n%s\r\n' "$linea" | iconv -f UTF-8 -t CP437 | od -An -tx1)" \
+      "$(od -An -tx1 <"$CV_DIR/$f.bat")"
+  done
+}
+
 # What the server machine holds at the end of its whole run in one go: that,
-# and each stand-in started once with its script done, the guide opened.
+# the scripts, and each stand-in started once with its script done, the guide
+# opened.
 mq_revisa_servidor() {
   mq_revisa_final
   mq_revisa_bitacora
+  mq_revisa_scripts
 
   mq_revisa_guion "the old server's uninstaller" "$MQ_HERR/desinstala-servidor.txt"
   mq_revisa_guion "the new server's package" "$CV_DIR/mysql-essential-5.1.48-win32.msi"
@@ -726,9 +757,9 @@ mq_revisa_servidor() {
   # (Wine hands the stand-in the guide's full path as %1, Windows its name or
   # its path: either names the guide of the program's folder.)
   local guia
-  guia=$(tr -d '\r' <"$CV_DIR/arranque.txt" 2>/dev/null || true)
+  guia=$(tr -d '\r' <"$CV_DIR/arranque.txt" 2>/dev/null | iconv -f CP1252 -t UTF-8 || true)
   cv_expect_true "the installation guide opened: [${guia%%$'\n'*}]" \
     test "${guia%%$'\n'*}" = '"C:\standins\anotaarranque.exe" "Instalacion.htm"' -o \
-    "${guia%%$'\n'*}" = '"C:\standins\anotaarranque.exe" "C:\Calverin\Instalacion.htm"'
-  cv_expect_eq "from the program's folder" 'C:\Calverin' "$(sed -n 2p <<<"$guia")"
+    "${guia%%$'\n'*}" = "\"C:\\standins\\anotaarranque.exe\" \"$CV_DIR_WIN\\Instalacion.htm\""
+  cv_expect_eq "from the program's folder" "$CV_DIR_WIN" "$(sed -n 2p <<<"$guia")"
 }

@@ -15,8 +15,18 @@
 # root logs in from "%" with the password, both data sources hold their
 # attributes, every report and image file was copied byte for byte, and the
 # auto-start value is gone.
+#
+# Every folder the run names has an accent: the program's, the old client
+# tools' (its "Ruta BIN", which the dump script names) and the new server's
+# (its "Location", which the restore script names). The scripts are read by
+# the batch interpreter in the console's code page, the program's other files
+# in the ANSI one.
 . "$(dirname "$0")/../lib.sh"
 . "$CV_LIB_DIR/maquina.sh"
+
+MQ_CARPETA='C:\Aplicación Zorbeta'
+MQ_BIN='C:\Archivos de programa\Compañía\MySQL 4.0\bin\'
+MQ_UBICACION='C:\Archivos de programa\Compañía\MySQL Server 5.1\'
 
 mq_carpetas "$CALVERIN_WINE_DIR/scenarios/$CV_NAME"
 cv_begin
