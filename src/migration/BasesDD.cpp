@@ -272,6 +272,18 @@ void RecorreRegistros(RecordSet& rs, const std::function<bool()>& fila,
   }
 }
 
+std::int64_t CuentaFilas(Conexion& cn, const std::wstring& tabla) {
+  RecordSet rs = cn.Execute(L"SELECT COUNT(*) FROM " + IdentificadorSql(tabla));
+  return CuentaSql(rs.Fields(0).Value());
+}
+
+std::vector<std::wstring> PrimeraColumna(Conexion& cn, const std::wstring& sentencia) {
+  std::vector<std::wstring> r;
+  RecordSet rs = cn.Execute(sentencia);
+  for (; !rs.Eof(); rs.MoveNext()) r.push_back(rs.Fields(0).Value());
+  return r;
+}
+
 std::wstring IdentificadorSql(const std::wstring& nombre) { return Entre(L'`', nombre, L'`'); }
 
 std::int64_t CuentaSql(const std::wstring& texto) {

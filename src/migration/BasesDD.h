@@ -28,6 +28,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/BaseDatos.h"
 #include "platform/Error.h"
@@ -143,6 +144,13 @@ class BasesDD {
   ConfiguracionBdD config_;
   std::shared_ptr<detalle::Entorno> entorno_;
 };
+
+// The rows of the table on the connection's database (SELECT COUNT(*)).
+// Raises the statement's error, or 13 for an answer that is not a count.
+std::int64_t CuentaFilas(Conexion& cn, const std::wstring& tabla);
+// The first column of every row of the statement, in order (the names that
+// "Show tables" lists). Raises the first error.
+std::vector<std::wstring> PrimeraColumna(Conexion& cn, const std::wstring& sentencia);
 
 // Walks a record set row by row to its end, for a reader that tells errors and
 // goes on. fila does the current row's work and returns false to end the walk

@@ -54,8 +54,7 @@ void CuentaEnServidor(BasesDD& bdd, const std::vector<FilasTabla>& filas, F&& vi
     EnServidor r = base;
     if (base.que == EnServidor::Que::Filas) {
       try {
-        RecordSet rs = cn.Execute(L"SELECT COUNT(*) FROM " + IdentificadorSql(t.tabla));
-        r.filas = CuentaSql(rs.Fields(0).Value());
+        r.filas = CuentaFilas(cn, t.tabla);
       } catch (const ErrorEjecucion& e) {
         r.que = e.Nativo() == kNativoTablaDesconocida ? EnServidor::Que::SinTabla : EnServidor::Que::Fallo;
         r.motivo = e.Descripcion();
@@ -118,10 +117,7 @@ Descarte Prueba(BasesDD& bdd, const std::vector<FilasTabla>& filas, const std::v
       if (!bdd.AbrirBdD(base, cn)) cn.Execute(L"SELECT 1");  // raises why
       // Every table the database holds, listed first: the counts run on
       // the same connection.
-      std::vector<std::wstring> tablas;
-      RecordSet rs = cn.Execute(L"Show tables");
-      for (; !rs.Eof(); rs.MoveNext()) tablas.push_back(rs.Fields(0).Value());
-      for (const std::wstring& tabla : tablas) {
+      for (const std::wstring& tabla : PrimeraColumna(cn, L"Show tables")) {
         const auto contada = std::find_if(filas.begin(), filas.end(), [&](const FilasTabla& t) {
           return t.base == base && Minusculas(t.tabla) == Minusculas(tabla);
         });
@@ -130,8 +126,7 @@ Descarte Prueba(BasesDD& bdd, const std::vector<FilasTabla>& filas, const std::v
           aprobada = false;
           continue;
         }
-        RecordSet n = cn.Execute(L"SELECT COUNT(*) FROM " + IdentificadorSql(tabla));
-        const std::int64_t enServidor = CuentaSql(n.Fields(0).Value());
+        const std::int64_t enServidor = CuentaFilas(cn, tabla);
         if (enServidor > contada->respaldo) {
           d.rechazos.push_back(L"La tabla " + Nombre(base, tabla) + L" tiene m\u00e1s filas en el servidor nuevo que en "
                                L"el respaldo: " + FormatoMiles(enServidor) + L" en el servidor nuevo, " +
@@ -183,17 +178,24 @@ ExamenRestauracion ExaminaRestauracion(std::wstring& archivoIni) {
   return x;
 }
 
+// The proof as the new server stands now: the databases where counted
+// tables hold rows, each proven.
+Descarte PruebaAhora(BasesDD& bdd, const std::vector<FilasTabla>& filas) {
+  const Mirada m = Mira(bdd, filas);
+  if (!m.motivo.empty()) {
+    Descarte d;
+    d.motivo = m.motivo;
+    return d;
+  }
+  return Prueba(bdd, filas, m.conFilas);
+}
+
 Descarte PruebaDescarte(std::wstring& archivoIni) {
   Descarte d;
   try {
     const std::vector<FilasTabla> filas = LeeFilas(EnCarpetaPrograma(kArchivoFilas));
     BasesDD bdd(LeeConfiguracionBdD(archivoIni));
-    Mirada m = Mira(bdd, filas);
-    if (!m.motivo.empty()) {
-      d.motivo = m.motivo;
-      return d;
-    }
-    return Prueba(bdd, filas, m.conFilas);
+    return PruebaAhora(bdd, filas);
   } catch (const ErrorEjecucion& e) {
     d.motivo = e.Numero() == 429 ? L"no se pudo usar ODBC: " + e.Descripcion() : MotivoFilas(e);
   }
@@ -206,9 +208,7 @@ bool DescartaRestauracion(std::wstring& archivoIni, const std::vector<std::wstri
     BasesDD bdd(LeeConfiguracionBdD(archivoIni));
     // The proof again, just before the drop: nothing may have come in since
     // the user was asked.
-    const Mirada antes = Mira(bdd, filas);
-    if (!antes.motivo.empty()) return false;
-    const Descarte d = Prueba(bdd, filas, antes.conFilas);
+    const Descarte d = PruebaAhora(bdd, filas);
     if (!d.Aprobado() || d.bases != bases) return false;
     Conexion cn;
     if (!bdd.AbrirBdD(L"mysql", cn)) return false;

@@ -116,9 +116,7 @@ std::wstring SentenciaConcedeRoot(const std::wstring& clave) {
 }
 
 bool ConcedeTodo(const std::wstring& permiso) {
-  std::wstring m;
-  for (wchar_t c : permiso) m += (c >= L'a' && c <= L'z') ? static_cast<wchar_t>(c - L'a' + L'A') : c;
-  return m.rfind(L"GRANT ALL PRIVILEGES ON *.* TO ", 0) == 0;
+  return Mayusculas(permiso).rfind(L"GRANT ALL PRIVILEGES ON *.* TO ", 0) == 0;
 }
 
 std::wstring OcultaClave(std::wstring mensaje, const std::wstring& clave) {

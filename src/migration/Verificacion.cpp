@@ -376,8 +376,7 @@ class Verificacion {
     std::optional<ErrorEjecucion> fallo;
     calverin::Intenta(
         [&] {
-          RecordSet rs = cn_.Execute(L"SELECT COUNT(*) FROM " + IdentificadorSql(tabla));
-          servidor = CuentaSql(rs.Fields(0).Value());
+          servidor = CuentaFilas(cn_, tabla);
         },
         [&](const ErrorEjecucion& e) { fallo = e; });
     const std::wstring nombre = L"'" + base + L"." + tabla + L"'";
@@ -418,16 +417,11 @@ class Verificacion {
     const std::wstring fallo = [&]() -> std::wstring {
       try {
         if (!Componente().AbrirBdD(base, cn_)) cn_.Execute(L"SELECT 1");  // raises why
-        std::vector<std::wstring> tablas;
-        RecordSet rs = cn_.Execute(L"Show tables");
-        for (; !rs.Eof(); rs.MoveNext()) tablas.push_back(rs.Fields(0).Value());
-        for (const std::wstring& tabla : tablas) {
+        for (const std::wstring& tabla : PrimeraColumna(cn_, L"Show tables")) {
           Vent().CedeEventos();
           std::int64_t n = seccion;
           if (!indice_->BuscaTabla(Minusculas(tabla), n)) continue;
-          RecordSet c = cn_.Execute(L"SELECT COUNT(*) FROM " + IdentificadorSql(tabla));
-          const std::int64_t servidor = CuentaSql(c.Fields(0).Value());
-          filas_.push_back({base, tabla, FilasEnRespaldo(base, Minusculas(tabla)), servidor});
+          filas_.push_back({base, tabla, FilasEnRespaldo(base, Minusculas(tabla)), CuentaFilas(cn_, tabla)});
         }
         return std::wstring();
       } catch (const ErrorEjecucion& e) {
