@@ -151,17 +151,28 @@ constexpr std::size_t kMas = static_cast<std::size_t>(-2);
 ContadorFilas::ContadorFilas(std::function<std::wstring(const std::string&)> minusculas)
     : minusculas_(std::move(minusculas)) {}
 
-std::size_t ContadorFilas::Decide(const char* p, std::size_t n, bool completa) {
+// What a line's head is, read without changing the reading.
+struct ContadorFilas::LecturaCabecera {
+  enum class Tipo { Nada, Mas, Base, Insercion } tipo = Tipo::Nada;
+  std::size_t usados = 0;  // Base, Insercion: the bytes of the head read
+  std::string base;        // Base: the database named; Insercion: the table's, when named
+  bool conBase = false;    // Insercion: the table is named after its database
+  std::string tabla;       // Insercion
+};
+
+ContadorFilas::LecturaCabecera ContadorFilas::LeeCabecera(const char* p, std::size_t n, bool completa) {
   Lector l{p, n, completa};
-  auto sinRespuesta = [&] { return l.falta && !completa ? kMas : kNada; };
+  LecturaCabecera r;
+  auto sinRespuesta = [&] {
+    r.tipo = l.falta && !completa ? LecturaCabecera::Tipo::Mas : LecturaCabecera::Tipo::Nada;
+    return r;
+  };
   l.Blancos();
   std::string a, b;
-  bool insercion = false;
   if (l.Palabra("insert")) {
     l.Blancos();
     if (l.Palabra("ignore")) l.Blancos();
     if (!l.Palabra("into")) return sinRespuesta();
-    insercion = true;
   } else if (l.Palabra("replace")) {
     l.Blancos();
     if (l.Palabra("into")) {
@@ -169,15 +180,15 @@ std::size_t ContadorFilas::Decide(const char* p, std::size_t n, bool completa) {
     } else if (l.falta) {
       return sinRespuesta();
     }
-    insercion = true;
   } else if (l.Palabra("use")) {
     l.Blancos();
     if (!l.Nombre(a)) return sinRespuesta();
     l.Blancos();
     if (!l.Hay() || l.p[l.i] != ';') return sinRespuesta();
-    base_ = a;
-    ultimaCabecera_.clear();
-    return l.i + 1;
+    r.tipo = LecturaCabecera::Tipo::Base;
+    r.base = a;
+    r.usados = l.i + 1;
+    return r;
   } else if (l.Palabra("create")) {
     l.Blancos();
     if (!l.Palabra("database")) return sinRespuesta();
@@ -190,20 +201,20 @@ std::size_t ContadorFilas::Decide(const char* p, std::size_t n, bool completa) {
       l.BlancosYComentarios();
     }
     if (l.falta || !l.Nombre(a)) return sinRespuesta();
-    base_ = a;
-    ultimaCabecera_.clear();
-    return l.i;
+    r.tipo = LecturaCabecera::Tipo::Base;
+    r.base = a;
+    r.usados = l.i;
+    return r;
   } else {
     return sinRespuesta();
   }
-  if (!insercion) return sinRespuesta();
   l.Blancos();
   if (!l.Nombre(a)) return sinRespuesta();
-  std::string baseTabla = base_;
   if (l.Hay() && l.p[l.i] == '.') {
     ++l.i;
     if (!l.Nombre(b)) return sinRespuesta();
-    baseTabla = a;
+    r.base = a;
+    r.conBase = true;
     a = b;
   }
   l.Blancos();
@@ -222,14 +233,35 @@ std::size_t ContadorFilas::Decide(const char* p, std::size_t n, bool completa) {
     l.Blancos();
   }
   if (!l.Palabra("values") && !l.Palabra("value")) return sinRespuesta();
-  if (a != tabla_ || baseTabla != baseTabla_) {
-    tabla_ = a;
+  r.tipo = LecturaCabecera::Tipo::Insercion;
+  r.tabla = a;
+  r.usados = l.i;
+  return r;
+}
+
+std::size_t ContadorFilas::Decide(const char* p, std::size_t n, bool completa) {
+  LecturaCabecera r = LeeCabecera(p, n, completa);
+  switch (r.tipo) {
+    case LecturaCabecera::Tipo::Mas:
+      return kMas;
+    case LecturaCabecera::Tipo::Nada:
+      return kNada;
+    case LecturaCabecera::Tipo::Base:
+      base_ = std::move(r.base);
+      ultimaCabecera_.clear();
+      return r.usados;
+    case LecturaCabecera::Tipo::Insercion:
+      break;
+  }
+  const std::string& baseTabla = r.conBase ? r.base : base_;
+  if (r.tabla != tabla_ || baseTabla != baseTabla_) {
     baseTabla_ = baseTabla;
+    tabla_ = std::move(r.tabla);
     destino_ = nullptr;
   }
-  ultimaCabecera_.assign(p, l.i);
+  ultimaCabecera_.assign(p, r.usados);
   Abre();
-  return l.i;
+  return r.usados;
 }
 
 void ContadorFilas::Abre() {
@@ -471,6 +503,14 @@ bool ContadorFilas::ContinuaSentencia(const char* linea, std::size_t n) const {
       break;
   }
   return false;
+}
+
+bool ContadorFilas::EmpiezaSentencia(const char* linea, std::size_t n) const {
+  // Read as Cabecera reads a line's head: the last statement's head byte for
+  // byte, or a head read from the line's first kCabecera bytes.
+  const std::size_t m = ultimaCabecera_.size();
+  if (m != 0 && n > m && !EsLetra(linea[m]) && std::memcmp(linea, ultimaCabecera_.data(), m) == 0) return true;
+  return LeeCabecera(linea, std::min(n, kCabecera), true).tipo == LecturaCabecera::Tipo::Insercion;
 }
 
 void ContadorFilas::Agrega(const char* datos, std::size_t n) {
