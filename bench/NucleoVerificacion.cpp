@@ -2,8 +2,10 @@
 // one reading of the dump (IndiceRespaldo, which counts the rows in the same
 // reading, as the verification reads it) and every search a verification makes,
 // or, with --literal, the reading line by line from the first line for every
-// database, as the wizard read the dump before, and the rows counted in a
-// reading of their own, as the verification does in that mode. Prints what
+// database, as the wizard read the dump before, over the dump's own lines (the
+// generated dumps write each INSERT on a line of its own, whose values are
+// data whatever they hold), and the rows counted in a reading of their own, as
+// the verification does in that mode. Prints what
 // the searches found (a checksum of their answers and line counts) and the
 // rows of every table (their sum and a checksum), so that both ways can be
 // compared on the same file.
@@ -153,6 +155,9 @@ class Lineas {
   std::size_t i_ = 0, n_ = 0;
 };
 
+// A line that is a whole INSERT, as the generated dumps write them.
+bool Sentencia(const std::wstring& l) { return l.compare(0, 12, L"insert into ") == 0; }
+
 int Literal(const char* dump, const std::vector<Base>& bases) {
   for (const auto& b : bases) {
     Lineas f(dump);
@@ -161,6 +166,7 @@ int Literal(const char* dump, const std::vector<Base>& bases) {
     while (!f.Fin()) {
       ++n;
       const std::wstring l = Baja(f.Lee());
+      if (Sentencia(l)) continue;
       if (l.find(b.nombre + L";") != std::wstring::npos && l.find(L"create database") != std::wstring::npos) {
         hallada = true;
         break;
@@ -174,6 +180,7 @@ int Literal(const char* dump, const std::vector<Base>& bases) {
       while (!f.Fin()) {
         const std::wstring l = Baja(f.Lee());
         ++n;
+        if (Sentencia(l)) continue;
         if (l.find(L"create database") != std::wstring::npos) break;
         if (l.find(L"create table " + t + L" (") != std::wstring::npos) {
           esta = true;

@@ -1,8 +1,8 @@
 // Bad input, fuzzed: any bytes as a dump, cut into blocks anywhere. The one
 // reading never crashes, and every search answers what the literal reading,
 // line by line from the first line, answers after the same number of lines,
-// passing over the lines that go on with a statement begun on an earlier line
-// (as a plain reading of the whole dump in memory finds them; for dumps of
+// passing over the lines that start a statement or go on with one begun on an
+// earlier line (as a plain reading of the whole dump in memory finds them; for dumps of
 // lines longer than that reading takes, the same reading in one block answers
 // alike). The rows counted in the same reading are the same however the bytes
 // come (one block, blocks of one size, blocks of sizes drawn from the input,
@@ -83,7 +83,8 @@ ContadorFilas::Cuentas Cuenta(const std::string& d, F siguiente) {
 // The rows of each table as a plain reading of the whole dump finds them,
 // statement by statement, for dumps without comments ("/") and with lines
 // shorter than the counter's kept start; and, for any dump of such lines, the
-// lines that go on with a statement begun on an earlier line: the next lists
+// lines that start a statement and those that go on with one begun on an
+// earlier line: the next lists
 // of values after a line end, and the rest of a string whose line end a
 // backslash carries (a backslash before CR LF carries the CR only: the LF
 // breaks the statement off). A statement starts a line:
@@ -112,6 +113,8 @@ class Referencia {
 
   // After Lee: where the lines that go on with a statement start.
   const std::set<std::size_t>& Siguen() const { return siguen_; }
+  // After Lee: where the lines that start a statement start.
+  const std::set<std::size_t>& Empiezan() const { return empiezan_; }
 
   ContadorFilas::Cuentas Lee() {
     std::map<std::pair<std::string, std::string>, std::int64_t> crudas;
@@ -123,6 +126,9 @@ class Referencia {
         i = TrasLinea(i);
         continue;
       }
+      std::size_t inicio = i;  // (only blanks stand before i on its line)
+      while (inicio > 0 && !Fin(d_[inicio - 1])) --inicio;
+      empiezan_.insert(inicio);
       // The lists of values.
       std::int64_t filas = 0;
       bool lista = false, blanca = false;
@@ -294,6 +300,7 @@ class Referencia {
   const std::string& d_;
   std::string base_;
   std::set<std::size_t> siguen_;
+  std::set<std::size_t> empiezan_;
 };
 
 // What a verification's searches answer: for each base, found and lines, then
@@ -339,7 +346,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t n) 
     Referencia plana(dump);
     plana.Lee();
     std::vector<bool> dato(l.size());
-    for (std::size_t k = 0; k < l.size(); ++k) dato[k] = plana.Siguen().count(inicios[k]) != 0;
+    for (std::size_t k = 0; k < l.size(); ++k) {
+      dato[k] = plana.Siguen().count(inicios[k]) != 0 || plana.Empiezan().count(inicios[k]) != 0;
+    }
     const auto literal = Recorrido(
         bases, tablas, [&](const std::wstring& b, std::int64_t& n) { return Literal(l, dato, true, b, n); },
         [&](const std::wstring& t, std::int64_t& n) { return Literal(l, dato, false, t, n); });
