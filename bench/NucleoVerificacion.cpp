@@ -10,7 +10,10 @@
 // rows of every table (their sum and a checksum), so that both ways can be
 // compared on the same file.
 //
-//   NucleoVerificacion [--literal] DUMP NOMBRES
+//   NucleoVerificacion [--digestos] [--literal] DUMP NOMBRES
+//
+// --digestos: the one reading also takes the digest of every table's values,
+// as the verification asks for it.
 //
 // NOMBRES: one database a line, its name then its tables, separated by tabs
 // (GeneraRespaldo --nombres).
@@ -21,6 +24,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -79,10 +83,24 @@ void MuestraFilas(const ContadorFilas& c, const std::vector<Base>& bases) {
   std::printf("rows %lld %016llx\n", static_cast<long long>(total), static_cast<unsigned long long>(s));
 }
 
+bool digestos = false;
+
+// The digests of every table's values (--digestos): how many are known, and
+// a checksum of them.
+void MuestraDigestos(const ContadorFilas& c) {
+  std::uint64_t s = 0;
+  std::size_t conocidos = 0;
+  for (const auto& [t, v] : c.Digestos()) {
+    conocidos += v.conocido;
+    s = (s ^ v.digesto.a ^ (v.digesto.b << 1)) * 1099511628211ULL;
+  }
+  std::printf("digests %zu known of %zu %016llx\n", conocidos, c.Digestos().size(), static_cast<unsigned long long>(s));
+}
+
 int UnaLectura(const char* dump, const std::vector<Base>& bases) {
   std::vector<std::wstring> nombres;
   for (const auto& b : bases) nombres.push_back(b.nombre);
-  IndiceRespaldo ix(nombres, Baja);
+  IndiceRespaldo ix(nombres, Baja, std::numeric_limits<std::int32_t>::max(), digestos);
   const int fd = open(dump, O_RDONLY);
   if (fd < 0) return 1;
   // Blocks of 1 MiB from a page's start, as the verification reads them.
@@ -111,6 +129,7 @@ int UnaLectura(const char* dump, const std::vector<Base>& bases) {
   }
   std::printf("lines %lld\n", static_cast<long long>(ix.LineasLeidas()));
   MuestraFilas(ix.Filas(), bases);
+  if (digestos) MuestraDigestos(ix.Filas());
   return 0;
 }
 
@@ -211,6 +230,11 @@ int Literal(const char* dump, const std::vector<Base>& bases) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "--digestos") == 0) {  // the one reading, with the digests
+    digestos = true;
+    --argc;
+    ++argv;
+  }
   const bool literal = argc > 1 && std::strcmp(argv[1], "--literal") == 0;
   if (argc != (literal ? 4 : 3)) {
     std::fprintf(stderr, "uso: %s [--literal] DUMP NOMBRES\n", argv[0]);
