@@ -7,7 +7,10 @@
 // alike). The rows counted in the same reading are the same however the bytes
 // come (one block, blocks of one size, blocks of sizes drawn from the input,
 // byte by byte), and, for dumps without comments, those that the plain reading
-// finds.
+// finds. With the digests of the values asked for, the rows are the same, and
+// the digests too however the bytes come, each with its table's rows; and rows
+// drawn from the input, written as the dump program writes them, give the
+// digest of the same rows given straight as the server sends them.
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -18,6 +21,7 @@
 
 #include "fakes/FakePaginaCodigos.h"
 #include "migration/ContadorFilas.h"
+#include "migration/Digesto.h"
 #include "migration/IndiceRespaldo.h"
 #include "migration/Verificacion.h"
 
@@ -382,6 +386,105 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t n) 
       for (const auto& [t, f] : referencia) std::fprintf(stderr, "expected %ls.%ls %lld\n", t.first.c_str(), t.second.c_str(), static_cast<long long>(f));
       __builtin_trap();
     }
+  }
+
+  // The digests: the same rows, the same digests in any blocks.
+  const auto conDigestos = [&](std::size_t bloque) {
+    ContadorFilas c(Baja, true);
+    for (std::size_t i = 0; i < dump.size(); i += bloque) c.Agrega(dump.data() + i, std::min(bloque, dump.size() - i));
+    c.Termina();
+    if (c.Todas() != entera) __builtin_trap();
+    for (const auto& [t, v] : c.Digestos()) {
+      if (v.digesto.filas != c.Filas(t.first, t.second)) __builtin_trap();
+    }
+    return c.Digestos();
+  };
+  const ContadorFilas::TablasValores d1 = conDigestos(dump.size());
+  const ContadorFilas::TablasValores d2 = conDigestos(paso);
+  if (d1.size() != d2.size()) __builtin_trap();
+  for (auto a = d1.begin(), b = d2.begin(); a != d1.end(); ++a, ++b) {
+    if (a->first != b->first || a->second.conocido != b->second.conocido || a->second.formas != b->second.formas) {
+      __builtin_trap();
+    }
+    if (a->second.conocido && a->second.digesto != b->second.digesto) __builtin_trap();
+  }
+
+  // Rows drawn from the input: byte 0xFE ends a value, 0xFD a row, 0xFC is a
+  // NULL; each written quoted and escaped, or, one in three, as a hex literal.
+  std::string generado =
+      "USE b;\nCREATE TABLE t (\n  a blob,\n  b varchar(9),\n  c int(11)\n) TYPE=MyISAM;\nINSERT INTO t VALUES (";
+  DigestoTabla directo({FormaNormal::Bytes, FormaNormal::Bytes, FormaNormal::Entero});
+  std::string valor;
+  bool nulo = false, primeroFila = true;
+  std::size_t filas = 0, columna = 0;
+  const auto cierraValor = [&] {
+    if (!primeroFila) generado += ",";
+    primeroFila = false;
+    if (columna == 2 && !nulo) valor = std::to_string(valor.size());  // an int column
+    if (nulo) {
+      generado += "NULL";
+      directo.Nulo();
+    } else if (columna != 2 && !valor.empty() && valor[0] % 3 == 0) {
+      static const char kHex[] = "0123456789abcdef";
+      generado += "0x";
+      for (const char c : valor) {
+        generado += kHex[static_cast<unsigned char>(c) >> 4];
+        generado += kHex[static_cast<unsigned char>(c) & 15];
+      }
+      directo.Bytes(valor.data(), valor.size());
+      directo.FinValor();
+    } else {
+      generado += '\'';
+      for (const char c : valor) {
+        switch (c) {
+          case '\0': generado += "\\0"; break;
+          case '\'': generado += (valor.size() % 2 ? "''" : "\\'"); break;
+          case '\\': generado += "\\\\"; break;
+          case '\n': generado += "\\n"; break;
+          case '\r': generado += "\\r"; break;
+          case '\x1a': generado += "\\Z"; break;
+          default: generado += c;
+        }
+      }
+      generado += '\'';
+      directo.Bytes(valor.data(), valor.size());
+      directo.FinValor();
+    }
+    valor.clear();
+    nulo = false;
+    ++columna;
+  };
+  for (std::size_t i = 1; i < n; ++i) {
+    const unsigned char c = datos[i];
+    if (c == 0xFC) {
+      nulo = true;
+    } else if (c == 0xFE || c == 0xFD) {
+      cierraValor();
+      if (c == 0xFD) {
+        directo.FinFila();
+        ++filas;
+        generado += "),(";
+        primeroFila = true;
+        columna = 0;
+      }
+    } else {
+      valor += static_cast<char>(c);
+    }
+  }
+  cierraValor();
+  directo.FinFila();
+  ++filas;
+  generado += ");\n";
+  ContadorFilas g(Baja, true);
+  for (std::size_t i = 0; i < generado.size(); i += paso) {
+    g.Agrega(generado.data() + i, std::min(paso, generado.size() - i));
+  }
+  g.Termina();
+  const ContadorFilas::ValoresTabla* v = g.ValoresDe(L"b", L"t");
+  if (v == nullptr || !v->conocido || v->digesto != directo.Resultado() ||
+      v->digesto.filas != static_cast<std::int64_t>(filas)) {
+    std::fprintf(stderr, "%s\n", generado.c_str());
+    __builtin_trap();
   }
   return 0;
 }
