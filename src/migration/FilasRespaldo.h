@@ -10,6 +10,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "migration/Digesto.h"
@@ -19,6 +20,9 @@ namespace calverin {
 constexpr const wchar_t* kArchivoFilas = L"Filas del respaldo.txt";
 
 struct FilasTabla {
+  FilasTabla() = default;
+  FilasTabla(std::wstring b, std::wstring t, std::int64_t r, std::int64_t s)
+      : base(std::move(b)), tabla(std::move(t)), respaldo(r), servidor(s) {}
   std::wstring base;
   std::wstring tabla;
   std::int64_t respaldo = 0;  // rows in the dump
