@@ -127,7 +127,7 @@ std::optional<std::int64_t> TamanoDatosServidor(const ConfiguracionBdD& config) 
 }
 
 const wchar_t* const kSentenciaFilasNuevo =
-    L"SELECT CONCAT(TABLE_SCHEMA, CHAR(9), TABLE_NAME, CHAR(9), IFNULL(TABLE_ROWS, 0), CHAR(9), IFNULL(ENGINE, '')) "
+    L"SELECT CONCAT(TABLE_SCHEMA, CHAR(1), TABLE_NAME, CHAR(1), IFNULL(TABLE_ROWS, 0), CHAR(1), IFNULL(ENGINE, '')) "
     L"FROM information_schema.TABLES WHERE TABLE_SCHEMA NOT IN ('mysql', 'information_schema', "
     L"'performance_schema')";
 
@@ -146,13 +146,14 @@ std::optional<FilasRestauradas> FilasEnServidorNuevo(const ConfiguracionBdD& con
     if (!bdd.AbrirBdD(L"information_schema", cn)) return std::nullopt;
     const std::vector<std::wstring> lineas = PrimeraColumna(cn, kSentenciaFilasNuevo);
     bdd.CierraBdD(cn);
-    // Each table of the server: its rows and its engine, by its name in
+    // Each table of the server (its fields apart by a character that no name
+    // holds): its rows and its engine, by its name in
     // lower case (the server on Windows takes names in any case).
     std::map<std::pair<std::wstring, std::wstring>, std::pair<std::int64_t, std::wstring>> servidor;
     for (const std::wstring& l : lineas) {
-      const auto a = l.find(L'\t');
-      const auto b = a == std::wstring::npos ? a : l.find(L'\t', a + 1);
-      const auto c = b == std::wstring::npos ? b : l.find(L'\t', b + 1);
+      const auto a = l.find(L'\x01');
+      const auto b = a == std::wstring::npos ? a : l.find(L'\x01', a + 1);
+      const auto c = b == std::wstring::npos ? b : l.find(L'\x01', b + 1);
       if (c == std::wstring::npos) continue;
       servidor[{Minusculas(l.substr(0, a)), Minusculas(l.substr(a + 1, b - a - 1))}] = {
           Numero(l.substr(b + 1, c - b - 1)), Mayusculas(l.substr(c + 1))};

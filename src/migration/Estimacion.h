@@ -28,7 +28,7 @@ namespace calverin {
 // The rate is that of the measures of the last kVentanaRitmo; the time left
 // is told once the measures span kMinimoRitmo (until then "calculando…").
 inline constexpr std::uint32_t kVentanaRitmo = 60000;  // ms
-inline constexpr std::uint32_t kMinimoRitmo = 5000;    // ms
+inline constexpr std::uint32_t kMinimoRitmo = 3000;    // ms
 // How often the new server's rows are asked for during the restore.
 inline constexpr std::uint32_t kCadaSondeo = 3000;  // ms
 
@@ -159,7 +159,7 @@ FilasRestauradas FilasARestaurar(const std::vector<FilasTabla>& filas);
 std::optional<FilasRestauradas> FilasEnServidorNuevo(const ConfiguracionBdD& config,
                                                      const std::vector<FilasTabla>& filas);
 // The statement of that look, one text column per table: schema, name, rows
-// and engine, separated by tabs.
+// and engine, separated by the character 1.
 extern const wchar_t* const kSentenciaFilasNuevo;
 
 }  // namespace calverin
