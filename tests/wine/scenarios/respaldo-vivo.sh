@@ -29,8 +29,8 @@ sql() { timeout "${SQL_TIEMPO:-60}" mariadb --no-defaults --protocol=TCP -h 127.
 base="vivo_$$"
 cv_at_exit 'sql -e "DROP DATABASE IF EXISTS $base" || true'
 # About 8 MB of rows (Data_length 40,000 x 201 bytes).
-sql -e "CREATE DATABASE $base; CREATE TABLE $base.t (c CHAR(200)) ENGINE=MyISAM;
-  INSERT INTO $base.t SELECT REPEAT('x', 200) FROM seq_1_to_40000;"
+sql -e "CREATE DATABASE $base; USE $base; CREATE TABLE t (c CHAR(200)) ENGINE=MyISAM;
+  INSERT INTO t SELECT REPEAT('x', 200) FROM seq_1_to_40000;"
 cv_log "the server's tables hold $(sql -e "SELECT SUM(DATA_LENGTH) FROM information_schema.TABLES
   WHERE TABLE_SCHEMA NOT IN ('information_schema', 'performance_schema')") bytes of data"
 
