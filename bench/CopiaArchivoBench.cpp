@@ -62,6 +62,8 @@ class VentanaDeBanco final : public platform::Ventana {
   double TamanoLetra(platform::Control) const override { return 0; }
   void PonMarca(platform::Control, int) override {}
   int Marca(platform::Control) const override { return 0; }
+  void PonPosicion(platform::Control, int) override {}
+  int Posicion(platform::Control) const override { return 0; }
   void PonTimer2Activo(bool) override {}
   bool Timer2Activo() const override { return false; }
   void MuestraMensaje(const std::wstring& texto, int, const std::wstring&) override {

@@ -90,7 +90,8 @@ echo "   C:\\Calverin: $(cd "$CV_DIR" && ls | tr '\n' ' ')"
 echo "   uninstall entries: $MQ_ODBC_VIEJO; $MQ_SERVIDOR_VIEJO"
 
 # The watcher: when the dump, then the restore, stops at its point, it waits
-# for the status line to have been refreshed, takes the window, and lets the
+# for the status line to have been refreshed and the time left to be told
+# (the bar under it shows the share), takes the window, and lets the
 # stand-in go on; bounded, and every stop is let go at the end whatever
 # happens, so the run never waits for it.
 vela() { # POINT WHAT
@@ -99,7 +100,7 @@ vela() { # POINT WHAT
     i=$((i + 1)); [ $i -lt 1200 ] || return 0
     sleep 0.25
   done
-  sleep 2.5
+  sleep 4.5
   if cv_find_window && eval "$(xdotool getwindowgeometry --shell "$CV_WIN" 2>/dev/null)" && [ -n "$WIDTH" ]; then
     # The script's console window stands over the wizard's: it goes beside it.
     for otra in $(xdotool search --onlyvisible --name '.' 2>/dev/null || true); do

@@ -57,6 +57,12 @@ std::vector<ControlFormulario> Construye() {
   label1.visible = false;
   r.push_back(label1);
 
+  // Under the status label, as wide, in the room left above the client
+  // area's bottom; in view only while a long step runs.
+  ControlFormulario barra{Control::barProgreso, ClaseControl::Barra, {240, 7470, 4335, 150}, L"", kLetraVentana};
+  barra.visible = false;
+  r.push_back(barra);
+
   ControlFormulario iniciar{Control::cmdProceder, ClaseControl::Boton, {4800, 6960, 1215, 495}, L"&Iniciar",
                             kLetraVentana};
   iniciar.predeterminado = true;

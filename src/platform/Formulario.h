@@ -15,6 +15,7 @@ enum class ClaseControl {
   Etiqueta,  // a label (static text)
   Casilla,   // a check box without text
   Boton,     // a push button
+  Barra,     // a progress bar (the common control), range 0 to 100
 };
 
 // A place in twips from the top left corner of the client area. An ancho of
@@ -62,7 +63,7 @@ const std::wstring& TextoPaso(int i);
 
 // Every control of the window, in the order it is created, which is also the
 // keyboard focus order: Label2, Label3, the step captions, the step boxes,
-// Label1, cmdProceder.
+// Label1, the progress bar under it (never focused), cmdProceder.
 const std::vector<ControlFormulario>& ControlesFormulario();
 
 }  // namespace calverin::platform

@@ -15,6 +15,7 @@
 #include "platform/Registro.h"
 #include "platform/Reloj.h"
 #include "platform/Reinicio.h"
+#include "platform/Tareas.h"
 #include "platform/Texto.h"
 #include "platform/Ventana.h"
 
@@ -61,6 +62,7 @@ struct Plataforma {
   Puerto<InstaladorOdbc> instaladorOdbc{"instaladorOdbc"};
   Puerto<Elevacion> elevacion{"elevacion"};
   Puerto<Reloj> reloj{"reloj"};
+  Puerto<Tareas> tareas{"tareas"};
 };
 
 // The installed set.

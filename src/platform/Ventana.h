@@ -13,6 +13,7 @@ enum class Control : int {
   Label2 = 2,        // fixed notice
   Label3 = 3,        // information label
   cmdProceder = 4,   // "&Iniciar"
+  barProgreso = 5,   // the progress bar under Label1
   lblUnistal0 = 100, // + step, 0..9
   chkUnistal0 = 200, // + step, 0..9
 };
@@ -63,6 +64,11 @@ class Ventana {
   // Tick of a check box: 0 unticked, 1 ticked.
   virtual void PonMarca(Control c, int valor) = 0;
   virtual int Marca(Control c) const = 0;
+  // Position of the progress bar, in its range 0 to 100 (the common control's
+  // own, never changed): a position outside it is set to the nearest end, as
+  // PBM_SETPOS does.
+  virtual void PonPosicion(Control c, int posicion) = 0;
+  virtual int Posicion(Control c) const = 0;
 
   // Timer2: 500 ms periodic timer.
   virtual void PonTimer2Activo(bool activo) = 0;

@@ -32,6 +32,8 @@ class VentanaConBitacora final : public platform::Ventana {
   double TamanoLetra(platform::Control c) const override { return v_.TamanoLetra(c); }
   void PonMarca(platform::Control c, int m) override { v_.PonMarca(c, m); }
   int Marca(platform::Control c) const override { return v_.Marca(c); }
+  void PonPosicion(platform::Control c, int p) override { v_.PonPosicion(c, p); }
+  int Posicion(platform::Control c) const override { return v_.Posicion(c); }
   void PonTimer2Activo(bool a) override { v_.PonTimer2Activo(a); }
   bool Timer2Activo() const override { return v_.Timer2Activo(); }
 

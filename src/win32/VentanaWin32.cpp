@@ -100,7 +100,9 @@ void VentanaWin32::CreaVentana() {
 }
 
 void VentanaWin32::CreaControl(const platform::ControlFormulario& fila) {
-  const char* clase = fila.clase == platform::ClaseControl::Etiqueta ? "STATIC" : "BUTTON";
+  const char* clase = fila.clase == platform::ClaseControl::Etiqueta ? "STATIC"
+                      : fila.clase == platform::ClaseControl::Barra  ? PROGRESS_CLASSA
+                                                                      : "BUTTON";
   DWORD estilo = WS_CHILD;
   switch (fila.clase) {
     case platform::ClaseControl::Etiqueta:
@@ -118,6 +120,8 @@ void VentanaWin32::CreaControl(const platform::ControlFormulario& fila) {
     case platform::ClaseControl::Boton:
       estilo |= (fila.predeterminado ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | WS_TABSTOP;
       break;
+    case platform::ClaseControl::Barra:
+      break;  // the default range, 0 to 100
   }
   if (fila.visible) estilo |= WS_VISIBLE;
   if (!fila.habilitado) estilo |= WS_DISABLED;
@@ -134,6 +138,7 @@ void VentanaWin32::CreaControl(const platform::ControlFormulario& fila) {
   e.hwnd = CreateWindowExA(0, clase, AAnsi(fila.texto).c_str(), estilo, Px(fila.lugar.x), yPx, Px(fila.lugar.ancho),
                            altoPx, hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(fila.id)), instancia_, nullptr);
   if (e.hwnd == nullptr) FallaAlCrear(clase);
+  if (fila.clase == platform::ClaseControl::Barra) return;  // no text, no font
   AplicaLetra(e);  // also fits a step caption to its text
 }
 
@@ -263,6 +268,16 @@ double VentanaWin32::TamanoLetra(Control c) const { return Estado(c).puntos; }
 void VentanaWin32::PonMarca(Control c, int valor) {
   if (!platform::EsCasillaPaso(c)) return;
   SendMessageA(Estado(c).hwnd, BM_SETCHECK, valor != 0 ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+void VentanaWin32::PonPosicion(Control c, int posicion) {
+  if (c != Control::barProgreso) return;
+  SendMessageA(Estado(c).hwnd, PBM_SETPOS, static_cast<WPARAM>(posicion), 0);
+}
+
+int VentanaWin32::Posicion(Control c) const {
+  if (c != Control::barProgreso) return 0;
+  return static_cast<int>(SendMessageA(Estado(c).hwnd, PBM_GETPOS, 0, 0));
 }
 
 int VentanaWin32::Marca(Control c) const {

@@ -56,6 +56,8 @@ class VentanaWin32 final : public platform::Ventana {
   double TamanoLetra(platform::Control c) const override;
   void PonMarca(platform::Control c, int valor) override;
   int Marca(platform::Control c) const override;
+  void PonPosicion(platform::Control c, int posicion) override;
+  int Posicion(platform::Control c) const override;
 
   void PonTimer2Activo(bool activo) override;
   bool Timer2Activo() const override { return timer2_; }

@@ -19,6 +19,7 @@
 #include "win32/RegistroWin32.h"
 #include "win32/ReinicioWin32.h"
 #include "win32/RelojWin32.h"
+#include "win32/TareasWin32.h"
 #include "win32/VentanaWin32.h"
 #include "wizard/frmCalverin.h"
 
@@ -42,6 +43,7 @@ int WINAPI WinMain(HINSTANCE instancia, HINSTANCE, LPSTR, int) {
   win32::InstaladorOdbcWin32 instaladorOdbc;
   win32::ElevacionWin32 elevacion;
   win32::RelojWin32 reloj;
+  win32::TareasWin32 tareas;
 
   platform::Plataforma p;
   p.paginaCodigos = &paginaCodigos;
@@ -56,6 +58,7 @@ int WINAPI WinMain(HINSTANCE instancia, HINSTANCE, LPSTR, int) {
   p.instaladorOdbc = &instaladorOdbc;
   p.elevacion = &elevacion;
   p.reloj = &reloj;
+  p.tareas = &tareas;
   platform::GuardaPlataforma puertos(p);
 
   // Administrator rights first, before the window's load writes the settings

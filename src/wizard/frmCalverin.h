@@ -58,6 +58,7 @@ class frmCalverin : public platform::EventosVentana, public Progreso {
   void PonEstado(const std::wstring& texto) override;
   void FijaEncabezado() override;
   void PonCuenta(const std::wstring& cuenta) override;
+  void PonBarra(int porcentaje) override;
   void PonEspera(bool espera) override;
 
   // --- The installer watch -------------------------------------------------

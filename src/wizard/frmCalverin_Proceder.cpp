@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "migration/Estimacion.h"
 #include "migration/FilasRespaldo.h"
 #include "migration/Restauracion.h"
 #include "migration/Scripts.h"
@@ -121,17 +122,90 @@ std::wstring ScriptDelPaso(std::uint8_t paso) {
   return L"";
 }
 
+// How far the dump or the restore has gone, measured about once a second
+// while its script runs (see Estimacion.h): the dump's bytes against the old
+// server's data, summed on a thread of its own as the script starts; the
+// restore's rows of the counted tables on the new server, asked on a thread
+// of its own every kCadaSondeo, against the dump's rows in the counts file.
+// A question that fails or does not come back leaves the estimate as it was.
+class AvanceScript {
+ public:
+  AvanceScript(std::uint8_t paso, const std::wstring& archivoIni) : paso_(paso), estimacion_(paso == 0) {
+    if (paso != 0 && paso != 8) return;
+    ConfiguracionBdD config;
+    try {
+      config = LeeConfiguracionBdD(archivoIni);
+    } catch (const ErrorEjecucion&) {
+      return;  // no estimate: the status says what it always said
+    }
+    if (paso == 0) {
+      tamano_.Pregunta([config] { return TamanoDatosServidor(config); });
+      return;
+    }
+    try {
+      filas_ = LeeFilas(EnCarpetaPrograma(kArchivoFilas));
+    } catch (const ErrorEjecucion&) {
+      return;  // no counts: nothing to measure against
+    }
+    if (FilasARestaurar(filas_).total <= 0) return;
+    config_ = config;
+    Pregunta();
+  }
+
+  // A measure now: what the questions brought, and the file's size. The text
+  // of the estimate (empty while none is known).
+  std::wstring Mide() {
+    const std::uint32_t ahora = platform::Sistema().reloj->GetTickCount();
+    if (paso_ == 0) {
+      std::optional<std::int64_t> r;
+      if (tamano_.Recoge(r) && r && *r > 0) total_ = *r;
+      if (total_) {
+        const std::int64_t bytes = TamanoArchivo(EnCarpetaPrograma(kArchivoRespaldo));
+        estimacion_.Anota(ahora, bytes < 0 ? 0 : bytes, *total_);
+      }
+    } else if (config_) {
+      std::optional<FilasRestauradas> r;
+      if (filasNuevo_.Recoge(r) && r) {
+        estimacion_.PonAproximada(r->aproximada);
+        estimacion_.Anota(preguntada_, r->hechas, r->total);
+      }
+      if (!filasNuevo_.EnCurso() && static_cast<std::uint32_t>(ahora - preguntada_) >= kCadaSondeo) Pregunta();
+    }
+    return estimacion_.Texto();
+  }
+  const Estimacion& Estimado() const { return estimacion_; }
+
+ private:
+  void Pregunta() {
+    preguntada_ = platform::Sistema().reloj->GetTickCount();
+    const ConfiguracionBdD config = *config_;
+    filasNuevo_.Pregunta([config, filas = filas_] { return FilasEnServidorNuevo(config, filas); });
+  }
+
+  std::uint8_t paso_;
+  Estimacion estimacion_;
+  Sondeo<std::int64_t> tamano_;
+  std::optional<std::int64_t> total_;
+  std::optional<ConfiguracionBdD> config_;
+  std::vector<FilasTabla> filas_;
+  Sondeo<FilasRestauradas> filasNuevo_;
+  std::uint32_t preguntada_ = 0;
+};
+
 // Shows the command line in the status label (with a note under it, when
 // there is one), runs it and waits for it while the window keeps handling its
 // events (a second press of "&Iniciar" is ignored: see AlPulsarIniciar). The
 // dump and the restore run for minutes: about once a second the label gets a
-// last line that shows they go on. Returns once the process has ended.
+// last line that shows they go on, with the share done and the time left
+// beside it once they are known, and the bar under the label shows the share.
+// Returns once the process has ended.
 //
 // The dump and the restore run a script that the program wrote: it runs only
 // when it still holds what the program wrote, and nobody may write it until
 // it ends. A script changed since (by another user, another program) is not
 // run: a box names it and the result is false.
-bool MuestraYEjecuta(std::uint8_t paso, const std::wstring& linea, const std::wstring& nota = L"") {
+bool MuestraYEjecuta(Progreso& progreso, const std::wstring& archivoIni, std::uint8_t paso, const std::wstring& linea,
+                     const std::wstring& nota = L"") {
   const std::wstring script = ScriptDelPaso(paso);
   std::optional<LoteReservado> reservado;
   if (!script.empty()) {
@@ -149,14 +223,20 @@ bool MuestraYEjecuta(std::uint8_t paso, const std::wstring& linea, const std::ws
   Vent().PonTexto(Control::Label1, texto);
   Vent().CedeEventos();
   auto& reloj = *platform::Sistema().reloj;
+  std::optional<AvanceScript> avance;
+  if (paso == 0 || paso == 8) avance.emplace(paso, archivoIni);
   const std::uint32_t inicio = reloj.GetTickCount();
   std::function<void()> alPasar;
-  if (paso == 0 || paso == 8) {
-    alPasar = [&reloj, inicio, paso, &texto] {
-      Vent().PonTexto(Control::Label1, texto + L"\r\n" + Avance(paso, reloj.GetTickCount() - inicio));
+  if (avance) {
+    alPasar = [&reloj, inicio, paso, &texto, &avance, &progreso] {
+      const std::wstring estimado = avance->Mide();
+      Vent().PonTexto(Control::Label1, texto + L"\r\n" + Avance(paso, reloj.GetTickCount() - inicio) +
+                                           (estimado.empty() ? L"" : L" \u00b7 " + estimado));
+      MuestraBarra(progreso, avance->Estimado());
     };
   }
   EjecutaAtendiendo(linea, kCadaAviso, alPasar);
+  progreso.PonBarra(-1);
   return true;
 }
 
@@ -303,6 +383,7 @@ std::wstring DescribeEstado(const ExamenRestauracion& examen) {
 void TerminaPaso() {
   Vent().EnfocaVentana();
   Vent().PonVisible(Control::Label1, false);
+  Vent().PonVisible(Control::barProgreso, false);
 }
 
 }  // namespace
@@ -492,7 +573,7 @@ bool frmCalverin::TerminaRestauracion(const std::wstring& linea) {
   pasoRestauracion_ = false;
   bool sigue = true;
   if (restaurar_) {
-    if (!MuestraYEjecuta(8, linea)) {
+    if (!MuestraYEjecuta(*this, ArchivoIni, 8, linea)) {
       OlvidaClaveRoot();
       TerminaPaso();
       return false;
@@ -515,7 +596,7 @@ bool frmCalverin::TerminaRestauracion(const std::wstring& linea) {
 bool frmCalverin::EjecutaLinea(std::uint8_t paso, const std::wstring& linea) {
   if (paso == 8 && pasoRestauracion_) return TerminaRestauracion(linea);
   if (linea.empty()) return true;
-  if (!MuestraYEjecuta(paso, linea, paso == 0 ? notaRespaldo_ : std::wstring())) {
+  if (!MuestraYEjecuta(*this, ArchivoIni, paso, linea, paso == 0 ? notaRespaldo_ : std::wstring())) {
     TerminaPaso();
     return false;
   }

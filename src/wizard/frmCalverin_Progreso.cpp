@@ -1,5 +1,6 @@
 // The migration's progress as the window shows it: the status label Label1,
-// whose tag keeps the fixed first line, and the hourglass.
+// whose tag keeps the fixed first line, the progress bar under it, and the
+// hourglass.
 #include "wizard/frmCalverin.h"
 
 namespace calverin {
@@ -12,7 +13,22 @@ platform::Ventana& Vent() { return *platform::Sistema().ventana; }
 
 }  // namespace
 
-void frmCalverin::MuestraEstado(bool visible) { Vent().PonVisible(Control::Label1, visible); }
+// The bar goes with the status: out of view when the status is.
+void frmCalverin::MuestraEstado(bool visible) {
+  Vent().PonVisible(Control::Label1, visible);
+  if (!visible) PonBarra(-1);
+}
+
+// The bar takes its share before it comes into view, so that it never shows
+// the last step's.
+void frmCalverin::PonBarra(int porcentaje) {
+  if (porcentaje < 0) {
+    Vent().PonVisible(Control::barProgreso, false);
+    return;
+  }
+  Vent().PonPosicion(Control::barProgreso, porcentaje);
+  Vent().PonVisible(Control::barProgreso, true);
+}
 
 void frmCalverin::PonEstado(const std::wstring& texto) { Vent().PonTexto(Control::Label1, texto); }
 

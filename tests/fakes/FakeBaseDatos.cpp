@@ -201,6 +201,7 @@ std::int16_t FakeBaseDatos::SQLExecDirect(ManejadorSql sentencia, const std::str
   s->conFilas = false;
   s->texto = texto;
   s->filas.clear();
+  s->columnas = 1;
   s->fila = -1;
   if (!enMarcha) return Error(*s, ConexionPerdida());
   if (const Regla* r = Aplica(Llamada::ExecDirect, c.base, texto, -1)) return Error(*s, r->diagnostico);
@@ -262,6 +263,11 @@ std::int16_t FakeBaseDatos::SQLExecDirect(ManejadorSql sentencia, const std::str
     }
     s->filas.push_back("GRANT ALL PRIVILEGES ON *.* TO '" + usuario + "'@'" + host +
                        "' IDENTIFIED BY PASSWORD '*0123456789ABCDEF0123456789ABCDEF01234567' WITH GRANT OPTION");
+  } else if (const auto r = std::find_if(respuestas.begin(), respuestas.end(),
+                                        [&](const auto& o) { return Igual(Recorta(o.first), Recorta(texto)); });
+             r != respuestas.end()) {
+    s->filas = r->second;
+    if (!s->filas.empty()) s->columnas = 1 + static_cast<int>(std::count(s->filas[0].begin(), s->filas[0].end(), '\t'));
   } else if (std::none_of(otrasSentencias.begin(), otrasSentencias.end(),
                           [&](const std::string& o) { return Igual(Recorta(o), Recorta(texto)); })) {
     return Error(*s, {"42000", 1064,
@@ -288,7 +294,7 @@ std::int16_t FakeBaseDatos::SQLNumResultCols(ManejadorSql sentencia, std::int16_
   Manejador* s = Busca(sentencia, platform::kSQL_HANDLE_STMT);
   if (!s) return platform::kSQL_INVALID_HANDLE;
   if (!s->ejecutada) return Error(*s, {"HY010", 0, "[Microsoft][ODBC Driver Manager] Function sequence error"});
-  columnas = s->conFilas ? 1 : 0;
+  columnas = s->conFilas ? static_cast<std::int16_t>(s->columnas) : 0;
   return platform::kSQL_SUCCESS;
 }
 
@@ -314,15 +320,28 @@ std::int16_t FakeBaseDatos::SQLGetData(ManejadorSql sentencia, std::uint16_t col
   if (s->fila < 0 || s->fila >= static_cast<int>(s->filas.size())) {
     return Error(*s, {"24000", 0, "[Microsoft][ODBC Driver Manager] Invalid cursor state"});
   }
-  if (columna != 1) return Error(*s, {"07009", 0, "[Microsoft][ODBC Driver Manager] Invalid descriptor index"});
+  if (columna < 1 || columna > s->columnas) {
+    return Error(*s, {"07009", 0, "[Microsoft][ODBC Driver Manager] Invalid descriptor index"});
+  }
   if (tipoC != platform::kSQL_C_CHAR) {
     return Error(*s, {"HY003", 0, "[Microsoft][ODBC Driver Manager] Program type out of range"});
   }
   if (tamano <= 0) return Error(*s, {"HY090", 0, "[Microsoft][ODBC Driver Manager] Invalid string or buffer length"});
   const std::string& base = manejadores_.at(s->padre).base;
   if (const Regla* r = Aplica(Llamada::GetData, base, s->texto, s->fila)) return Error(*s, r->diagnostico);
+  // Another column of the row starts from its first byte.
+  if (columna != s->columna) {
+    s->columna = columna;
+    s->entregado = 0;
+    s->agotado = false;
+  }
   if (s->agotado) return platform::kSQL_NO_DATA;
-  const std::string& valor = s->filas[static_cast<std::size_t>(s->fila)];
+  std::string valor = s->filas[static_cast<std::size_t>(s->fila)];
+  if (s->columnas > 1) {
+    std::size_t desde = 0;
+    for (int i = 1; i < columna; ++i) desde = valor.find('\t', desde) + 1;
+    valor = valor.substr(desde, valor.find('\t', desde) - desde);
+  }
   const std::size_t resto = valor.size() - s->entregado;
   const std::size_t cabe = static_cast<std::size_t>(tamano - 1);
   const std::size_t n = std::min(resto, cabe);

@@ -42,6 +42,10 @@ class FakeBaseDatos : public platform::BaseDatos {
   // Statements that the server runs without returning rows (compared without
   // regard to case), besides "Show databases" and "Show tables".
   std::set<std::string> otrasSentencias;
+  // Statements that return rows (compared as otrasSentencias are, on any
+  // database): each row's columns separated by tabs; the statement has as
+  // many columns as the first row (a column past them is 07009).
+  std::map<std::string, std::vector<std::string>> respuestas;
   // The rows of each table ("base.tabla"), as "SELECT COUNT(*) FROM `tabla`"
   // gives them on a connection to the database (names in any case); a table
   // not named has none. "DROP DATABASE `base`" drops it.
@@ -110,7 +114,9 @@ class FakeBaseDatos : public platform::BaseDatos {
     bool ejecutada = false;
     bool conFilas = false;           // the statement returns rows
     std::string texto;
-    std::vector<std::string> filas;  // one column
+    std::vector<std::string> filas;  // one column, or columnas separated by tabs
+    int columnas = 1;
+    int columna = 1;                 // the column whose value is being given
     int fila = -1;                   // the current row; -1 before the first
     std::size_t entregado = 0;       // bytes of the current value already given
     bool agotado = false;            // the whole value has been given

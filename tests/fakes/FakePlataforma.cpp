@@ -17,6 +17,7 @@ platform::Plataforma FakePlataforma::Puertos(FakePlataforma& w) {
   p.instaladorOdbc = &w.instaladorOdbc;
   p.elevacion = &w.elevacion;
   p.reloj = &w.reloj;
+  p.tareas = &w.tareas;
   return p;
 }
 

@@ -13,6 +13,7 @@
 #include "fakes/FakeRegistro.h"
 #include "fakes/FakeReinicio.h"
 #include "fakes/FakeReloj.h"
+#include "fakes/FakeTareas.h"
 #include "fakes/FakeVentana.h"
 #include "platform/Plataforma.h"
 
@@ -38,6 +39,7 @@ class FakePlataforma {
   FakeRegional regional;
   FakeInstaladorOdbc instaladorOdbc;
   FakeElevacion elevacion;
+  FakeTareas tareas;
 
  private:
   static platform::Plataforma Puertos(FakePlataforma& w);

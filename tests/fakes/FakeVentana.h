@@ -33,6 +33,7 @@ class FakeVentana : public platform::Ventana {
     bool negrita = false;
     double puntos = 8.0;
     int marca = 0;
+    int posicion = 0;  // a progress bar's, in its range 0 to 100
   };
 
   // The window as it is created: the controls' settings before the load.
@@ -60,6 +61,11 @@ class FakeVentana : public platform::Ventana {
   double TamanoLetra(platform::Control c) const override { return Prop(c).puntos; }
   void PonMarca(platform::Control c, int v) override { p_[c].marca = v; }
   int Marca(platform::Control c) const override { return Prop(c).marca; }
+  // As PBM_SETPOS: outside the range, the nearest end.
+  void PonPosicion(platform::Control c, int posicion) override {
+    p_[c].posicion = posicion < 0 ? 0 : posicion > 100 ? 100 : posicion;
+  }
+  int Posicion(platform::Control c) const override { return Prop(c).posicion; }
 
   void PonTimer2Activo(bool a) override { timer2_ = a; }
   bool Timer2Activo() const override { return timer2_; }

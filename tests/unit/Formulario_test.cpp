@@ -23,12 +23,13 @@ bool Solapan(const platform::Rectangulo& a, const platform::Rectangulo& b) {
 }
 
 // Creation order is the keyboard focus order: the step boxes, then the start
-// button (the labels take no focus).
+// button (the labels and the progress bar take no focus).
 TEST(Formulario, CadaControlUnaVezEnElOrdenDeCreacion) {
   std::vector<Control> esperado = {Control::Label2, Control::Label3};
   for (int i = 0; i < platform::kPasos; ++i) esperado.push_back(platform::lblUnistal(i));
   for (int i = 0; i < platform::kPasos; ++i) esperado.push_back(platform::chkUnistal(i));
   esperado.push_back(Control::Label1);
+  esperado.push_back(Control::barProgreso);
   esperado.push_back(Control::cmdProceder);
 
   std::vector<Control> filas;
@@ -40,10 +41,44 @@ TEST(Formulario, ClasesDeLosControles) {
   for (const ControlFormulario& c : ControlesFormulario()) {
     const ClaseControl esperada = platform::EsCasillaPaso(c.id)   ? ClaseControl::Casilla
                                   : c.id == Control::cmdProceder ? ClaseControl::Boton
+                                  : c.id == Control::barProgreso ? ClaseControl::Barra
                                                                   : ClaseControl::Etiqueta;
     EXPECT_EQ(c.clase, esperada) << static_cast<int>(c.id);
     EXPECT_EQ(c.predeterminado, c.id == Control::cmdProceder) << static_cast<int>(c.id);
     EXPECT_EQ(c.ajustaAlTexto, platform::EsEtiquetaPaso(c.id)) << static_cast<int>(c.id);
+  }
+}
+
+// The progress bar: under the status label, as wide and from the same left
+// edge, hidden until a long step shows it.
+TEST(Formulario, BarraBajoLaEtiquetaDeEstado) {
+  const ControlFormulario* label1 = nullptr;
+  const ControlFormulario* barra = nullptr;
+  for (const ControlFormulario& c : ControlesFormulario()) {
+    if (c.id == Control::Label1) label1 = &c;
+    if (c.id == Control::barProgreso) barra = &c;
+  }
+  ASSERT_TRUE(label1 && barra);
+  EXPECT_EQ(barra->lugar.x, label1->lugar.x);
+  EXPECT_EQ(barra->lugar.ancho, label1->lugar.ancho);
+  EXPECT_GE(barra->lugar.y, label1->lugar.y + label1->lugar.alto);
+  EXPECT_FALSE(barra->visible);
+  fakes::FakeVentana v;
+  EXPECT_FALSE(v.Visible(Control::barProgreso));
+  EXPECT_EQ(v.Posicion(Control::barProgreso), 0);
+}
+
+// PBM_SETPOS: "If wParam is outside the range of the control, the position is
+// set to the closest boundary" (Microsoft's page of the message); the range
+// is the control's default, 0 to 100.
+TEST(Formulario, PosicionDeLaBarraDentroDeSuIntervalo) {
+  const struct {
+    int puesta, leida;
+  } casos[] = {{0, 0}, {1, 1}, {37, 37}, {99, 99}, {100, 100}, {101, 100}, {250, 100}, {-1, 0}, {-40, 0}};
+  fakes::FakeVentana v;
+  for (const auto& c : casos) {
+    v.PonPosicion(Control::barProgreso, c.puesta);
+    EXPECT_EQ(v.Posicion(Control::barProgreso), c.leida) << c.puesta;
   }
 }
 

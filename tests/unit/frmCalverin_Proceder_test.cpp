@@ -14,6 +14,8 @@
 #include "system/Bitacora.h"
 #include "system/Rutinas.h"
 #include "system/VentanaConBitacora.h"
+#include "migration/Estimacion.h"
+#include "migration/FilasRespaldo.h"
 #include "migration/Productos.h"
 #include "migration/RootRemoto.h"
 #include "wizard/frmCalverin.h"
@@ -841,6 +843,111 @@ TEST(Proceder, ElLabel1DiceComoVaElScriptMientrasCorre) {
     EXPECT_EQ(r.w.reloj.Ahora(), r.procesos.procesos[0].fin) << "the run went on when the script ended";
     EXPECT_FALSE(r.w.ventana.Visible(Control::Label1));
     EXPECT_EQ(r.procesos.ManejadoresAbiertos(), 0);
+  }
+}
+
+// Beside the time, the share done and the time left, and the bar under the
+// label at the share. The dump: its bytes against the old server's data
+// (7,000 MB here, the dump growing 700 MB a second), approximate. The
+// restore: the counted tables' rows on the new server (1,000 more a second,
+// of 10,000), asked at the script's start and every 3 s on a thread of its
+// own; a question that fails, or that never comes back, leaves the share
+// where it was and the step goes on.
+TEST(Proceder, ElLabel1YLaBarraDicenCuantoFaltaMientrasCorre) {
+  const std::wstring kR = L"\"C:\\Calverin\\respalda.bat\"\r\nRespaldo: ";
+  const std::wstring kT = L"\"C:\\Calverin\\restaura.bat\"\r\nRestauraci\u00f3n: 0:0";
+  const std::wstring kC = L" \u00b7 calculando\u2026";
+  const std::string kSentencia = [] {
+    std::string r;
+    for (const wchar_t* t = kSentenciaFilasNuevo; *t; ++t) r += static_cast<char>(*t);
+    return r;
+  }();
+  enum class Sondeos { Responden, FallanDesde2500, NoVuelven };
+  struct Caso {
+    const char* nombre;
+    int paso;
+    Sondeos sondeos;
+    std::vector<std::wstring> textos;  // Label1 after the command line alone, each time it changed
+    std::vector<int> barra;            // the bar's position each time it changed while in view
+    std::size_t preguntas;             // questions started on threads
+  };
+  const Caso casos[] = {
+      {"the dump",
+       0,
+       Sondeos::Responden,
+       {kR + L"700 MB \u00b7 0:01 transcurridos \u00b7 aprox. 10 %" + kC,
+        kR + L"1.400 MB \u00b7 0:02 transcurridos \u00b7 aprox. 20 %" + kC,
+        kR + L"2.100 MB \u00b7 0:03 transcurridos \u00b7 aprox. 30 %" + kC,
+        kR + L"2.800 MB \u00b7 0:04 transcurridos \u00b7 aprox. 40 % \u00b7 quedan unos 1 min"},
+       {10, 20, 30, 40},
+       1},
+      {"the restore",
+       8,
+       Sondeos::Responden,
+       {kT + L"1 transcurridos \u00b7 0 %" + kC, kT + L"2 transcurridos \u00b7 0 %" + kC,
+        kT + L"3 transcurridos \u00b7 0 %" + kC, kT + L"4 transcurridos \u00b7 30 % \u00b7 quedan unos 1 min"},
+       {0, 30},
+       2},
+      {"the restore, the server gone after the first question",
+       8,
+       Sondeos::FallanDesde2500,
+       {kT + L"1 transcurridos \u00b7 0 %" + kC, kT + L"2 transcurridos \u00b7 0 %" + kC,
+        kT + L"3 transcurridos \u00b7 0 %" + kC, kT + L"4 transcurridos \u00b7 0 %" + kC},
+       {0},
+       2},
+      {"the restore, the first question never back",
+       8,
+       Sondeos::NoVuelven,
+       {kT + L"1 transcurridos", kT + L"2 transcurridos", kT + L"3 transcurridos", kT + L"4 transcurridos"},
+       {},
+       1},
+  };
+  const std::string kRespaldo = "C:\\Calverin\\RespaldoQMV.sql";
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    Maquina m = Servidor(L"3");
+    m.automatico = false;
+    m.duracionScripts = 4500;
+    Corrida r(m);
+    r.MarcaSolo({c.paso});
+    r.w.archivos.PonArchivo(kRespaldo, "");
+    r.w.baseDatos.PonBase("datos1", {"t"});
+    r.w.baseDatos.PonBase("information_schema");
+    r.w.baseDatos.respuestas["SHOW TABLE STATUS FROM `datos1`"] = {
+        "t\tMyISAM\tDynamic\t10\t40\t7340032000\t4294967295\t1024\t0\t11\t\t\t\t\t"};
+    EscribeFilas(EnCarpetaPrograma(kArchivoFilas), {{L"datos1", L"t", 10000, 10000}});
+    r.w.baseDatos.respuestas[kSentencia] = {"datos1\x01t\x01" "0\x01MyISAM"};
+    r.w.tareas.inmediatas = c.sondeos != Sondeos::NoVuelven;
+    std::vector<std::wstring> textos;
+    std::vector<int> barra;
+    r.w.reloj.alAvanzar = [&](std::int64_t ahora) {
+      const auto& corridos = r.procesos.procesos;
+      if (!corridos.empty() && ahora <= corridos.back().fin) {
+        const std::int64_t segundos = (ahora - corridos.back().inicio) / 1000;
+        r.w.archivos.PonTamano(kRespaldo, segundos * 700 * 1024 * 1024);
+        r.w.baseDatos.respuestas[kSentencia] = {"datos1\x01t\x01" + std::to_string(segundos * 1000) + "\x01MyISAM"};
+        if (c.sondeos == Sondeos::FallanDesde2500 && ahora - corridos.back().inicio >= 2500) {
+          r.w.baseDatos.enMarcha = false;
+        }
+      }
+      const std::wstring texto = r.w.ventana.Texto(Control::Label1);
+      if (r.w.ventana.Visible(Control::Label1) && texto.find(L"transcurridos") != std::wstring::npos &&
+          (textos.empty() || textos.back() != texto)) {
+        textos.push_back(texto);
+      }
+      const int posicion = r.w.ventana.Posicion(Control::barProgreso);
+      if (r.w.ventana.Visible(Control::barProgreso) && (barra.empty() || barra.back() != posicion)) {
+        barra.push_back(posicion);
+      }
+    };
+    r.Pulsa();
+    EXPECT_EQ(textos, c.textos);
+    EXPECT_EQ(barra, c.barra);
+    EXPECT_EQ(r.w.tareas.iniciadas, c.preguntas);
+    ASSERT_EQ(r.procesos.procesos.size(), 1u);
+    EXPECT_EQ(r.w.reloj.Ahora(), r.procesos.procesos[0].fin) << "the run went on when the script ended";
+    EXPECT_FALSE(r.w.ventana.Visible(Control::Label1));
+    EXPECT_FALSE(r.w.ventana.Visible(Control::barProgreso)) << "the bar goes with the step";
   }
 }
 

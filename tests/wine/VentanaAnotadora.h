@@ -41,6 +41,8 @@ class VentanaAnotadora : public platform::Ventana {
   double TamanoLetra(platform::Control) const override { return 8.0; }
   void PonMarca(platform::Control, int) override {}
   int Marca(platform::Control) const override { return 0; }
+  void PonPosicion(platform::Control, int) override {}
+  int Posicion(platform::Control) const override { return 0; }
   void PonTimer2Activo(bool a) override { timer2_ = a; }
   bool Timer2Activo() const override { return timer2_; }
   void MuestraMensaje(const std::wstring& texto, int estilo, const std::wstring& titulo) override {

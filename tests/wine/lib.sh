@@ -545,7 +545,7 @@ cv_expect_no_reg() {
 # Control ids: Label1 1, Label2 2, Label3 3, cmdProceder 4, lblUnistal(i)
 # 100+i, chkUnistal(i) 200+i; the window itself is id 0.
 
-CV_LABEL1=1 CV_LABEL2=2 CV_LABEL3=3 CV_PROCEDER=4
+CV_LABEL1=1 CV_LABEL2=2 CV_LABEL3=3 CV_PROCEDER=4 CV_BARRA=5
 cv_lbl() { echo $((100 + $1)); }
 cv_chk() { echo $((200 + $1)); }
 

@@ -26,10 +26,32 @@ SQL
 mq_cifras "$MQ_VIEJO" >"$CV_OUT/cifras-viejo.txt"
 fl_corre_hasta_clave
 
+# The restore held first at its third database: the window shows, beside
+# the time, the share of the counted rows on the new server (1 to 99 %) and
+# the time left, and the bar in view at the share.
+fl_arma restaura-datos2
 # The restore stops before its last database: the tables without a primary
 # key (temporalita1.tmp, test.t) are restored by then.
 fl_arma restaura-zorbetareportes
 fl_clave
+fl_espera_pausa restaura-datos2 60 || cv_die "the restore did not reach its third database"
+re='Restauración: [0-9:]+ transcurridos · (aprox\. )?([0-9]+) % · quedan unos [0-9]+ min'
+visto=""
+for i in $(seq 30); do
+  cv_read_controls "restaurando-$i"
+  texto=$(cv_ctl_text "$CV_LABEL1")
+  if [[ $texto =~ $re ]] && [ "${BASH_REMATCH[2]}" -ge 1 ] && [ "${BASH_REMATCH[2]}" -le 99 ] &&
+    [ "$(cv_ctl "$CV_BARRA" visible)" = 1 ] && [ "$(cv_ctl "$CV_BARRA" posicion)" = "${BASH_REMATCH[2]}" ]; then
+    visto=${texto##*$'\n'}
+    cv_screenshot restaurando
+    break
+  fi
+  sleep 0.5
+done
+cv_log "the restore held at datos2, read $i times: [$(cv_visible "$texto")]"
+cv_expect_true "held at datos2: Label1 with the share (1 to 99 %) and \"quedan\", the bar in view at the share" \
+  test -n "$visto"
+fl_suelta restaura-datos2
 fl_espera_pausa restaura-zorbetareportes 60 || cv_die "the restore did not reach its last database"
 fl_mata "step 8, the restore script running"
 cv_log "step 8 ended by force: on the new server datos2.movimientos holds $(fl_cuenta_sql "$MQ_NUEVO" datos2.movimientos) rows, test.t $(fl_cuenta_sql "$MQ_NUEVO" test.t)," \

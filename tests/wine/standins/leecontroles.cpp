@@ -32,6 +32,7 @@
 //
 // Exit code: 0 window found, 1 not found, 2 wrong arguments.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -138,6 +139,9 @@ std::string LineaControl(HWND h, HWND v, HWND foco) {
   LRESULT r = 0;
   if (casilla) marca = Pregunta(h, BM_GETCHECK, 0, r) ? std::to_string(r) : "?";
   std::string defecto = pulsador ? Bool(tipo == BS_DEFPUSHBUTTON) : "-";
+  // A progress bar's position, asked of the control itself.
+  std::string posicion = "-";
+  if (clase == "MSCTLS_PROGRESS32") posicion = Pregunta(h, PBM_GETPOS, 0, r) ? std::to_string(r) : "?";
   std::string alinea = "-";
   if (clase == "STATIC") {
     alinea = tipo == SS_CENTER ? "centro" : tipo == SS_RIGHT ? "der" : "izq";
@@ -160,7 +164,8 @@ std::string LineaControl(HWND h, HWND v, HWND foco) {
          "\tvisible=" + Bool(estilo & WS_VISIBLE) + "\thabilitado=" + Bool(!(estilo & WS_DISABLED)) +
          "\tfoco=" + Bool(h == foco) + "\tmarca=" + marca + "\tdefecto=" + defecto +
          "\tborde=" + Bool(estilo & WS_BORDER) + "\talinea=" + alinea + "\tnegrita=" + negrita +
-         "\tpuntos=" + puntos + "\talto=" + alto + "\trect=" + Rect(h, v) + "\ttexto=" + Escapa(Texto(h));
+         "\tpuntos=" + puntos + "\talto=" + alto + "\tposicion=" + posicion + "\trect=" + Rect(h, v) +
+         "\ttexto=" + Escapa(Texto(h));
 }
 
 void Escribe(HANDLE salida, const std::string& linea) {

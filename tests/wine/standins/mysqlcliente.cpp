@@ -23,9 +23,21 @@
 // Before each CREATE DATABASE it may stop at the point "restaura-<database>",
 // and before each CREATE TABLE at "restaura-<database>.<table>" (the database
 // created last; see suplente::Pausa).
+//
+// Two faults of a badly set up client, for the tests that show what the
+// restore's check sees, each from a variable of the environment:
+//   CALVERIN_CLIENTE_UTF8=1        the dump's bytes are taken for UTF-8 (as a
+//                                  client set to utf8mb4 takes them): a latin1
+//                                  accented letter is no UTF-8 and reaches the
+//                                  server as "?"
+//   CALVERIN_CLIENTE_TIPO=A=B      in every CREATE TABLE the column type A
+//                                  (lower case, as the dump writes it) becomes
+//                                  B: a narrower DECIMAL clips the values the
+//                                  old server kept wider
 #include "OdbcSuplente.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -143,10 +155,37 @@ std::string TablaCreada(const std::string& texto) {
   return r;
 }
 
+// The statement's bytes read as UTF-8 and written back in the ANSI code
+// page: what is no UTF-8 becomes U+FFFD, then "?".
+std::string ComoUtf8(const std::string& s) {
+  if (s.empty()) return s;
+  const int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
+  std::wstring w(static_cast<size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), &w[0], n);
+  const int m = WideCharToMultiByte(CP_ACP, 0, w.data(), n, nullptr, 0, "?", nullptr);
+  std::string r(static_cast<size_t>(m), '\0');
+  WideCharToMultiByte(CP_ACP, 0, w.data(), n, &r[0], m, "?", nullptr);
+  return r;
+}
+
+// CALVERIN_CLIENTE_TIPO's change in a CREATE TABLE.
+std::string CambiaTipo(std::string texto) {
+  const char* v = std::getenv("CALVERIN_CLIENTE_TIPO");
+  if (!v || !*v || Mayusculas(texto).rfind("CREATE TABLE", 0) != 0) return texto;
+  const std::string cambio = v;
+  const size_t igual = cambio.find('=');
+  if (igual == std::string::npos) return texto;
+  const std::string de = cambio.substr(0, igual), a = cambio.substr(igual + 1);
+  for (size_t i = texto.find(de); i != std::string::npos; i = texto.find(de, i + a.size())) texto.replace(i, de.size(), a);
+  return texto;
+}
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   bool forzar = false;
+  const char* u = std::getenv("CALVERIN_CLIENTE_UTF8");
+  const bool utf8 = u && std::string(u) == "1";
   for (int i = 1; i < __argc; ++i) {
     if (std::string(__argv[i]) == "--force" || std::string(__argv[i]) == "-f") forzar = true;
   }
@@ -208,7 +247,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     sentencia.clear();
     if (SoloComentario(texto)) continue;
     texto.pop_back();  // the ";"
-    texto = Traduce(SinBlancos(texto));
+    texto = CambiaTipo(Traduce(SinBlancos(texto)));
+    if (utf8) texto = ComoUtf8(texto);
     if (texto.empty()) continue;
     if (const std::string base = BaseCreada(texto); !base.empty()) {
       suplente::Pausa("restaura-" + base);

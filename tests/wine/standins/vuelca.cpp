@@ -4,14 +4,14 @@
 //
 //   vuelca.exe --all-databases --force > RespaldoQMV.sql
 //
-// 28 blocks of 256 KiB, one every 250 ms: 7 MiB in about 7 s.
+// 40 blocks of 256 KiB, one every 250 ms: 10 MiB in about 10 s.
 #include <windows.h>
 
 #include <string>
 
 namespace {
 
-constexpr int kBloques = 28;
+constexpr int kBloques = 40;
 constexpr DWORD kTamanoBloque = 256 * 1024;
 constexpr DWORD kPausa = 250;  // ms
 
