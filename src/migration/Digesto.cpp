@@ -339,7 +339,7 @@ DigestoTabla::DigestoTabla(std::vector<FormaNormal> columnas) : columnas_(std::m
 void DigestoTabla::Bytes(const char* p, std::size_t n) {
   if (n == 0) return;
   if (directo_) {
-    fila_.Agrega(p, n);
+    Agrega(p, n);
     largo_ += n;
     return;
   }
@@ -349,17 +349,32 @@ void DigestoTabla::Bytes(const char* p, std::size_t n) {
   }
   // Too long for any normal form: its bytes.
   directo_ = true;
-  fila_.Agrega(pendiente_.data(), pendiente_.size());
-  fila_.Agrega(p, n);
+  Agrega(pendiente_.data(), pendiente_.size());
+  Agrega(p, n);
   largo_ = pendiente_.size() + n;
   pendiente_.clear();
+}
+
+void DigestoTabla::Agrega(const void* p, std::size_t n) {
+  fila_.Agrega(p, n);
+  if (porColumna_) valor_.Agrega(p, n);
+}
+
+// The value is whole: with the columns' digests, its hash joins its column's.
+void DigestoTabla::Columna() {
+  if (!porColumna_) return;
+  std::uint64_t h1, h2;
+  valor_.Fin(h1, h2);
+  valor_.Reinicia();
+  enFila_.push_back({h1, h2});
 }
 
 void DigestoTabla::Cierra(std::uint64_t largo, unsigned char marca) {
   unsigned char t[9];
   for (int i = 0; i < 8; ++i) t[i] = static_cast<unsigned char>(largo >> (8 * i));
   t[8] = marca;
-  fila_.Agrega(t, sizeof t);
+  Agrega(t, sizeof t);
+  Columna();
   ++columna_;
   largo_ = 0;
   directo_ = FormaActual() == FormaNormal::Bytes;
@@ -371,19 +386,20 @@ void DigestoTabla::FinValor() {
     return;
   }
   if (NormalizaValor(FormaActual(), pendiente_.data(), pendiente_.size(), normal_)) {
-    fila_.Agrega(normal_.data(), normal_.size());
+    Agrega(normal_.data(), normal_.size());
     pendiente_.clear();
     Cierra(normal_.size(), kMarcaNormal);
     return;
   }
-  fila_.Agrega(pendiente_.data(), pendiente_.size());
+  Agrega(pendiente_.data(), pendiente_.size());
   const std::uint64_t largo = pendiente_.size();
   pendiente_.clear();
   Cierra(largo, kMarcaBytes);
 }
 
 void DigestoTabla::Nulo() {
-  fila_.Agrega(&kMarcaNulo, 1);
+  Agrega(&kMarcaNulo, 1);
+  Columna();
   pendiente_.clear();
   ++columna_;
   largo_ = 0;
@@ -396,11 +412,21 @@ void DigestoTabla::FinFila() {
   resultado_.a += h1;
   resultado_.b += h2;
   ++resultado_.filas;
+  if (porColumna_) {
+    if (columnasDigesto_.size() < enFila_.size()) columnasDigesto_.resize(enFila_.size());
+    for (std::size_t c = 0; c < enFila_.size(); ++c) {
+      columnasDigesto_[c].a += enFila_[c].first;
+      columnasDigesto_[c].b += enFila_[c].second;
+      ++columnasDigesto_[c].filas;
+    }
+  }
   DescartaFila();
 }
 
 void DigestoTabla::DescartaFila() {
   fila_.Reinicia();
+  valor_.Reinicia();
+  enFila_.clear();
   pendiente_.clear();
   columna_ = 0;
   largo_ = 0;

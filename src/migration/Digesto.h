@@ -23,6 +23,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace calverin {
@@ -110,6 +111,13 @@ class DigestoTabla {
   }
 
   const Digesto& Resultado() const { return resultado_; }
+
+  // Also the digest of each column alone (its values, in the same form, as a
+  // multiset over the rows): what tells which column differs when the
+  // table's digest does. Off unless asked for (it hashes every value twice).
+  void PorColumna(bool si) { porColumna_ = si; }
+  // Each column's digest, in order (as many as the longest row had values).
+  const std::vector<Digesto>& DigestosColumnas() const { return columnasDigesto_; }
   // The values of the row begun so far.
   std::size_t ValoresEnFila() const { return columna_; }
   const std::vector<FormaNormal>& Columnas() const { return columnas_; }
@@ -123,6 +131,8 @@ class DigestoTabla {
     return columna_ < columnas_.size() ? columnas_[columna_] : FormaNormal::Bytes;
   }
   void Cierra(std::uint64_t largo, unsigned char marca);
+  void Agrega(const void* p, std::size_t n);
+  void Columna();
 
   std::vector<FormaNormal> columnas_;
   Murmur128 fila_;
@@ -132,6 +142,10 @@ class DigestoTabla {
   std::string pendiente_;       // its bytes kept for its normal form
   std::string normal_;
   Digesto resultado_;
+  bool porColumna_ = false;
+  Murmur128 valor_;  // the current value alone
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> enFila_;  // the row's values' hashes so far
+  std::vector<Digesto> columnasDigesto_;
 };
 
 }  // namespace calverin
