@@ -374,24 +374,23 @@ std::int16_t FakeBaseDatos::SQLGetData(ManejadorSql sentencia, std::uint16_t col
     s->agotado = false;
   }
   if (s->agotado) return platform::kSQL_NO_DATA;
-  const std::optional<std::string> bruto =
-      s->tabla ? s->tabla->filas[static_cast<std::size_t>(s->fila)][columna - 1u]
-               : std::optional<std::string>(s->filas[static_cast<std::size_t>(s->fila)]);
-  if (!bruto) {
+  const std::optional<std::string>* enTabla =
+      s->tabla ? &s->tabla->filas[static_cast<std::size_t>(s->fila)][columna - 1u] : nullptr;
+  if (enTabla && !*enTabla) {
     indicador = platform::kSQL_NULL_DATA;
     s->agotado = true;
     return platform::kSQL_SUCCESS;
   }
-  std::string valor = *bruto;
+  const std::string& bruto = enTabla ? **enTabla : s->filas[static_cast<std::size_t>(s->fila)];
+  std::string hex;
   if (tipoC == platform::kSQL_C_CHAR && s->tabla && platform::SqlBinario(s->tabla->columnas[columna - 1u].tipoSql)) {
     static const char kHex[] = "0123456789ABCDEF";
-    std::string hex;
-    for (unsigned char b : valor) {
+    for (unsigned char b : bruto) {
       hex += kHex[b >> 4];
       hex += kHex[b & 15];
     }
-    valor = hex;
   }
+  const std::string& valor = hex.empty() ? bruto : hex;
   const bool texto = tipoC == platform::kSQL_C_CHAR;
   const std::size_t resto = valor.size() - s->entregado;
   const std::size_t cabe = static_cast<std::size_t>(tamano) - (texto ? 1 : 0);
