@@ -148,8 +148,10 @@ constexpr std::size_t kMas = static_cast<std::size_t>(-2);
 
 }  // namespace
 
-ContadorFilas::ContadorFilas(std::function<std::wstring(const std::string&)> minusculas)
-    : minusculas_(std::move(minusculas)) {}
+ContadorFilas::ContadorFilas(std::function<std::wstring(const std::string&)> minusculas, bool digestos)
+    : minusculas_(std::move(minusculas)) {
+  digestos_ = digestos;
+}
 
 std::size_t ContadorFilas::Decide(const char* p, std::size_t n, bool completa) {
   Lector l{p, n, completa};
@@ -177,10 +179,48 @@ std::size_t ContadorFilas::Decide(const char* p, std::size_t n, bool completa) {
     if (!l.Hay() || l.p[l.i] != ';') return sinRespuesta();
     base_ = a;
     ultimaCabecera_.clear();
+    if (capturando_) FinCaptura(false);
     return l.i + 1;
   } else if (l.Palabra("create")) {
     l.Blancos();
-    if (!l.Palabra("database")) return sinRespuesta();
+    const bool base = l.Palabra("database");
+    if (!base && digestos_) {
+      // A table's definition: its columns' forms, for the digests.
+      if (l.falta) return sinRespuesta();
+      if (l.Palabra("temporary")) l.Blancos();
+      if (!l.Palabra("table")) return sinRespuesta();
+      l.Blancos();
+      if (l.Palabra("if")) {
+        l.Blancos();
+        if (!l.Palabra("not")) return sinRespuesta();
+        l.Blancos();
+        if (!l.Palabra("exists")) return sinRespuesta();
+        l.Blancos();
+      }
+      if (l.falta || !l.Nombre(a)) return sinRespuesta();
+      std::string baseTabla = base_;
+      if (l.Hay() && l.p[l.i] == '.') {
+        ++l.i;
+        if (!l.Nombre(b)) return sinRespuesta();
+        baseTabla = a;
+        a = b;
+      } else if (l.falta && !completa) {
+        return kMas;
+      }
+      if (capturando_) FinCaptura(false);
+      capTabla_ = {baseTabla, a};
+      capturando_ = true;
+      captura_.clear();
+      escaneado_ = 0;
+      capProfundidad_ = 0;
+      capComilla_ = 0;
+      capEscape_ = false;
+      ultimaCabecera_.clear();
+      Captura(p, n);
+      capturaLista_ = true;
+      return kNada;
+    }
+    if (!base) return sinRespuesta();
     l.BlancosYComentarios();
     if (l.Palabra("if")) {
       l.Blancos();
@@ -192,6 +232,7 @@ std::size_t ContadorFilas::Decide(const char* p, std::size_t n, bool completa) {
     if (l.falta || !l.Nombre(a)) return sinRespuesta();
     base_ = a;
     ultimaCabecera_.clear();
+    if (capturando_) FinCaptura(false);
     return l.i;
   } else {
     return sinRespuesta();
@@ -207,6 +248,7 @@ std::size_t ContadorFilas::Decide(const char* p, std::size_t n, bool completa) {
     a = b;
   }
   l.Blancos();
+  const std::size_t columnas = l.i;
   if (l.Hay() && l.p[l.i] == '(') {  // the columns
     std::size_t k = l.i + 1;
     bool enComillas = false;
@@ -221,11 +263,31 @@ std::size_t ContadorFilas::Decide(const char* p, std::size_t n, bool completa) {
     l.i = k + 1;
     l.Blancos();
   }
+  const std::size_t finColumnas = l.i;
   if (!l.Palabra("values") && !l.Palabra("value")) return sinRespuesta();
   if (a != tabla_ || baseTabla != baseTabla_) {
     tabla_ = a;
     baseTabla_ = baseTabla;
     destino_ = nullptr;
+  }
+  if (digestos_) {
+    if (p[columnas] == '(') {
+      // The names listed, bare or in backquotes, separated by commas.
+      std::vector<std::string> nombres;
+      Lector c{p + columnas + 1, finColumnas - columnas - 1, true};
+      for (;;) {
+        c.BlancosYComentarios();
+        std::string nombre;
+        if (!c.Nombre(nombre)) break;
+        nombres.push_back(nombre);
+        c.Blancos();
+        if (!c.Hay() || c.p[c.i] != ',') break;
+        ++c.i;
+      }
+      PreparaSentencia(nombres.data(), nombres.size());
+    } else {
+      PreparaSentencia(nullptr, 0);
+    }
   }
   ultimaCabecera_.assign(p, l.i);
   Abre();
@@ -233,6 +295,11 @@ std::size_t ContadorFilas::Decide(const char* p, std::size_t n, bool completa) {
 }
 
 void ContadorFilas::Abre() {
+  if (digestos_) {
+    if (capturando_) FinCaptura(false);
+    sentencia_.Reinicia();
+    sentenciaDesconocida_ = cabeceraDesconocida_;
+  }
   pendientes_ = 0;
   despuesDeLista_ = false;
   lineaEnBlanco_ = false;
@@ -295,6 +362,10 @@ void ContadorFilas::Cierra() {
   if (pendientes_ > 0) {
     if (destino_ == nullptr) destino_ = &crudas_[{baseTabla_, tabla_}];
     *destino_ += pendientes_;
+    if (digestos_ && acumulado_ != nullptr) {
+      if (digiere_) acumulado_->digesto += sentencia_.Resultado();
+      if (sentenciaDesconocida_ || !digiere_) acumulado_->desconocido = true;
+    }
   }
   pendientes_ = 0;
   estado_ = Estado::Resto;
@@ -322,6 +393,7 @@ const char* ContadorFilas::Paso(const char* p, const char* q) {
         if (c == '(' && !despuesDeLista_) {
           estado_ = Estado::Lista;
           profundidad_ = 1;
+          if (digiere_) AbreFila();
           return p + 1;
         }
         if (c == ',' && despuesDeLista_) {
@@ -343,7 +415,7 @@ const char* ContadorFilas::Paso(const char* p, const char* q) {
     case Estado::Lista:
     case Estado::Cadena:
     case Estado::Escape:
-      return Valores(p, q);
+      return digiere_ ? ValoresDigesto(p, q) : Valores(p, q);
   }
   return q;
 }
@@ -452,6 +524,440 @@ const char* ContadorFilas::Valores(const char* p, const char* q) {
   return q;
 }
 
+// ---- The digests ----
+
+namespace {
+
+constexpr std::size_t kCapturaMaxima = 1u << 20;  // a CREATE TABLE longer than this is not read
+constexpr std::size_t kDesnudoMaximo = 128;       // an unquoted value longer than this (not 0x...) is not read
+
+bool MismoNombre(const std::string& x, const std::string& y) {
+  if (x.size() != y.size()) return false;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    if (Baja(x[i]) != Baja(y[i])) return false;
+  }
+  return true;
+}
+
+int ValorHex(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// An unquoted number as the dump writes one: sign, digits, point, exponent.
+bool EsNumero(const std::string& s) {
+  bool digito = false;
+  for (const char c : s) {
+    if (c >= '0' && c <= '9') {
+      digito = true;
+    } else if (c != '-' && c != '+' && c != '.' && c != 'e' && c != 'E') {
+      return false;
+    }
+  }
+  return digito && s[0] != 'e' && s[0] != 'E';
+}
+
+bool EsNulo(const std::string& s) {
+  return s.size() == 4 && Baja(s[0]) == 'n' && Baja(s[1]) == 'u' && Baja(s[2]) == 'l' && Baja(s[3]) == 'l';
+}
+
+// The bytes that end a run inside a list of values, outside strings.
+struct Especiales {
+  bool b[256] = {};
+  Especiales() {
+    for (const char c : {',', '(', ')', '\'', '"', ' ', '\t', '\n', '\r'}) b[static_cast<unsigned char>(c)] = true;
+  }
+};
+const Especiales kEspeciales;
+
+// The columns of a CREATE TABLE statement (its text up to its ";"): each
+// definition between the outer parentheses that starts with a name and not
+// with PRIMARY, KEY, INDEX, UNIQUE, FULLTEXT, SPATIAL, CONSTRAINT, FOREIGN or
+// CHECK; the name, and the form of the type after it.
+bool LeeDefinicion(const std::string& s, std::vector<std::string>& nombres, std::vector<FormaNormal>& formas) {
+  std::size_t i = 0;
+  const std::size_t n = s.size();
+  // The first "(" outside quotes.
+  char comilla = 0;
+  for (; i < n; ++i) {
+    const char c = s[i];
+    if (comilla != 0) {
+      if (c == comilla) comilla = 0;
+      continue;
+    }
+    if (c == '`' || c == '"' || c == '\'') comilla = c;
+    if (c == '(') break;
+  }
+  if (i >= n) return false;
+  ++i;
+  std::vector<std::string> partes;
+  std::string parte;
+  int profundidad = 0;
+  bool escape = false;
+  comilla = 0;
+  bool cerrada = false;
+  for (; i < n; ++i) {
+    const char c = s[i];
+    if (escape) {
+      escape = false;
+    } else if (comilla != 0) {
+      if (c == '\\' && comilla != '`') escape = true;
+      if (c == comilla) comilla = 0;
+    } else if (c == '`' || c == '"' || c == '\'') {
+      comilla = c;
+    } else if (c == '(') {
+      ++profundidad;
+    } else if (c == ')') {
+      if (profundidad == 0) {
+        cerrada = true;
+        break;
+      }
+      --profundidad;
+    } else if (c == ',' && profundidad == 0) {
+      partes.push_back(parte);
+      parte.clear();
+      continue;
+    }
+    parte += c;
+  }
+  if (!cerrada) return false;
+  partes.push_back(parte);
+  static const char* const kNoColumnas[] = {"primary",    "key",     "index", "unique", "fulltext",
+                                            "spatial",    "constraint", "foreign", "check"};
+  for (const std::string& x : partes) {
+    Lector l{x.data(), x.size(), true};
+    while (l.i < l.n && (EsBlanco(x[l.i]) || EsFin(x[l.i]))) ++l.i;
+    bool columna = true;
+    if (l.i < l.n && x[l.i] != '`') {
+      for (const char* w : kNoColumnas) {
+        const std::size_t antes = l.i;
+        if (l.Palabra(w)) {
+          columna = false;
+          break;
+        }
+        l.i = antes;
+      }
+    }
+    if (!columna) continue;
+    std::string nombre;
+    if (l.i < l.n && x[l.i] == '"') {  // a name in double quotes
+      const std::size_t fin = x.find('"', l.i + 1);
+      if (fin == std::string::npos) return false;
+      nombre = x.substr(l.i + 1, fin - l.i - 1);
+      l.i = fin + 1;
+    } else if (!l.Nombre(nombre)) {
+      return false;
+    }
+    while (l.i < l.n && (EsBlanco(x[l.i]) || EsFin(x[l.i]))) ++l.i;
+    nombres.push_back(nombre);
+    formas.push_back(FormaDeTipo(x.substr(l.i)));
+  }
+  return !nombres.empty();
+}
+
+}  // namespace
+
+void ContadorFilas::Captura(const char* p, std::size_t n) {
+  if (captura_.size() + n > kCapturaMaxima) {
+    FinCaptura(false);
+    return;
+  }
+  captura_.append(p, n);
+  for (; escaneado_ < captura_.size(); ++escaneado_) {
+    const char c = captura_[escaneado_];
+    if (capEscape_) {
+      capEscape_ = false;
+    } else if (capComilla_ != 0) {
+      if (c == '\\' && capComilla_ != '`') capEscape_ = true;
+      if (c == capComilla_) capComilla_ = 0;
+    } else if (c == '`' || c == '"' || c == '\'') {
+      capComilla_ = c;
+    } else if (c == '(') {
+      ++capProfundidad_;
+    } else if (c == ')') {
+      --capProfundidad_;
+    } else if (c == ';' && capProfundidad_ <= 0) {
+      captura_.resize(escaneado_);
+      FinCaptura(true);
+      return;
+    }
+  }
+}
+
+void ContadorFilas::FinCaptura(bool valida) {
+  Definicion d;
+  d.valida = valida && LeeDefinicion(captura_, d.columnas, d.formas);
+  if (!d.valida) {
+    d.columnas.clear();
+    d.formas.clear();
+  }
+  definiciones_[capTabla_] = std::move(d);
+  capturando_ = false;
+  captura_.clear();
+  if (captura_.capacity() > 64 * 1024) std::string().swap(captura_);
+  escaneado_ = 0;
+}
+
+// A statement's head has named its table (baseTabla_, tabla_) and, when
+// columnas is not null, the n columns it lists.
+void ContadorFilas::PreparaSentencia(const std::string* columnas, std::size_t n) {
+  const std::pair<std::string, std::string> clave{baseTabla_, tabla_};
+  acumulado_ = &acumulados_[clave];
+  digiere_ = false;
+  cabeceraDesconocida_ = true;
+  const auto d = definiciones_.find(clave);
+  if (d == definiciones_.end() || !d->second.valida) return;
+  if (columnas != nullptr) {
+    // Only the table's columns, all of them, in their order.
+    if (n != d->second.columnas.size()) return;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (!MismoNombre(columnas[i], d->second.columnas[i])) return;
+    }
+  }
+  if (sentencia_.Columnas() != d->second.formas) sentencia_ = DigestoTabla(d->second.formas);
+  digiere_ = true;
+  cabeceraDesconocida_ = false;
+}
+
+void ContadorFilas::AbreFila() {
+  valor_ = Valor::Antes;
+  desnudo_.clear();
+}
+
+void ContadorFilas::CadenaBytes(const char* p, std::size_t n) {
+  if (!cadenaHex_) {
+    sentencia_.Bytes(p, n);
+    return;
+  }
+  char bytes[64];
+  std::size_t k = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const int v = ValorHex(p[i]);
+    if (v < 0) {
+      Desconocido();
+      continue;
+    }
+    if (nibble_ < 0) {
+      nibble_ = v;
+      continue;
+    }
+    bytes[k++] = static_cast<char>(nibble_ * 16 + v);
+    nibble_ = -1;
+    if (k == sizeof bytes) {
+      sentencia_.Bytes(bytes, k);
+      k = 0;
+    }
+  }
+  sentencia_.Bytes(bytes, k);
+}
+
+// The byte after a backslash in a string, as the server reads it.
+void ContadorFilas::CadenaEscape(char c) {
+  if (cadenaHex_) {
+    Desconocido();
+    return;
+  }
+  char b;
+  switch (c) {
+    case '0': b = '\0'; break;
+    case 'b': b = '\b'; break;
+    case 'n': b = '\n'; break;
+    case 'r': b = '\r'; break;
+    case 't': b = '\t'; break;
+    case 'Z': b = '\x1a'; break;
+    case '%':
+    case '_': {
+      const char dos[2] = {'\\', c};  // kept with its backslash
+      sentencia_.Bytes(dos, 2);
+      return;
+    }
+    default: b = c; break;  // \\ \' \" and any other byte: the byte itself
+  }
+  sentencia_.Bytes(&b, 1);
+}
+
+void ContadorFilas::FinCadena() {
+  if (cadenaHex_ && nibble_ >= 0) Desconocido();  // an odd count of digits
+  cadenaHex_ = false;
+  nibble_ = -1;
+  sentencia_.FinValor();
+  valor_ = Valor::Hecho;
+}
+
+// The value before a "," or, alCerrar, the list's ")" is whole.
+bool ContadorFilas::FinValor(bool alCerrar) {
+  switch (valor_) {
+    case Valor::Antes:
+      if (alCerrar && sentencia_.ValoresEnFila() == 0) break;  // "()": a row of no values
+      Desconocido();  // an empty place
+      sentencia_.FinValor();
+      break;
+    case Valor::Desnudo:
+      if (EsNulo(desnudo_)) {
+        sentencia_.Nulo();
+      } else {
+        if (!EsNumero(desnudo_)) Desconocido();
+        sentencia_.Bytes(desnudo_.data(), desnudo_.size());
+        sentencia_.FinValor();
+      }
+      break;
+    case Valor::Hex:
+      if (nibble_ >= 0) Desconocido();
+      nibble_ = -1;
+      sentencia_.FinValor();
+      break;
+    case Valor::TrasCadena:
+      FinCadena();
+      break;
+    case Valor::EnCadena:
+    case Valor::Hecho:
+      break;
+  }
+  valor_ = Valor::Antes;
+  desnudo_.clear();
+  return true;
+}
+
+// As Valores, also taking each value into the open statement's digest:
+// strings in runs between the bytes that matter, the bytes outside strings
+// one by one.
+const char* ContadorFilas::ValoresDigesto(const char* p, const char* q) {
+  static constexpr char kEnSimple[] = {'\'', '\\', '\n', '\r'};
+  static constexpr char kEnDoble[] = {'"', '\\', '\n', '\r'};
+  while (p != q) {
+    switch (estado_) {
+      case Estado::Escape:
+        estado_ = Estado::Cadena;
+        CadenaEscape(*p);
+        ++p;
+        continue;
+      case Estado::Cadena: {
+        const char* e = comilla_ == '\'' ? BuscaAlguno(p, q, kEnSimple) : BuscaAlguno(p, q, kEnDoble);
+        if (e != p) CadenaBytes(p, static_cast<std::size_t>(e - p));
+        if (e == q) return q;
+        const char c = *e;
+        if (c == '\\') {
+          estado_ = Estado::Escape;
+        } else if (c == comilla_) {
+          estado_ = Estado::Lista;
+          valor_ = Valor::TrasCadena;
+        } else {
+          Rompe(true);  // a line end inside the string
+          return e + 1;
+        }
+        p = e + 1;
+        continue;
+      }
+      case Estado::Lista:
+        break;
+      default:
+        return p;
+    }
+    const char c = *p;
+    if (valor_ == Valor::TrasCadena) {
+      if (c == comilla_) {  // a doubled quote: one quote of the string
+        CadenaBytes(p, 1);
+        valor_ = Valor::EnCadena;
+        estado_ = Estado::Cadena;
+        ++p;
+        continue;
+      }
+      FinCadena();
+    }
+    if (!kEspeciales.b[static_cast<unsigned char>(c)]) {
+      // A run of an unquoted value.
+      const char* e = p + 1;
+      while (e != q && !kEspeciales.b[static_cast<unsigned char>(*e)]) ++e;
+      if (valor_ == Valor::Antes) {
+        valor_ = Valor::Desnudo;
+        desnudo_.clear();
+      }
+      if (valor_ == Valor::Desnudo) {
+        const std::size_t antes = desnudo_.size();
+        desnudo_.append(p, static_cast<std::size_t>(std::min<std::ptrdiff_t>(e - p, kDesnudoMaximo + 1)));
+        if (desnudo_.size() >= 2 && desnudo_[0] == '0' && desnudo_[1] == 'x') {
+          // A hex literal: its digits from the third byte on, as they come.
+          valor_ = Valor::Hex;
+          nibble_ = -1;
+          cadenaHex_ = true;
+          const std::size_t desde = antes < 2 ? 2 - antes : 0;
+          CadenaBytes(p + desde, static_cast<std::size_t>(e - p) - desde);
+          cadenaHex_ = false;
+          desnudo_.clear();
+        } else if (desnudo_.size() > kDesnudoMaximo) {
+          Desconocido();
+          desnudo_.resize(kDesnudoMaximo);
+        }
+      } else if (valor_ == Valor::Hex) {
+        cadenaHex_ = true;
+        CadenaBytes(p, static_cast<std::size_t>(e - p));
+        cadenaHex_ = false;
+      } else {
+        Desconocido();  // something after a whole value
+      }
+      p = e;
+      continue;
+    }
+    ++p;
+    switch (c) {
+      case ' ':
+      case '\t':
+        if (valor_ == Valor::Desnudo || valor_ == Valor::Hex) {
+          FinValor(false);
+          valor_ = Valor::Hecho;
+        }
+        continue;
+      case ',':
+        if (profundidad_ == 1) {
+          FinValor(false);
+        } else {
+          Desconocido();
+        }
+        continue;
+      case '(':
+        ++profundidad_;
+        Desconocido();  // a function or an expression
+        continue;
+      case ')':
+        if (--profundidad_ != 0) continue;
+        FinValor(true);
+        sentencia_.FinFila();
+        ++pendientes_;
+        despuesDeLista_ = true;
+        lineaEnBlanco_ = false;
+        estado_ = Estado::Entre;
+        // Between two rows of an extended INSERT: "),(" opens the next one.
+        if (q - p < 2 || p[0] != ',' || p[1] != '(') return p;
+        despuesDeLista_ = false;
+        estado_ = Estado::Lista;
+        profundidad_ = 1;
+        AbreFila();
+        p += 2;
+        continue;
+      case '\'':
+      case '"':
+        if (valor_ == Valor::Desnudo && desnudo_.size() == 1 && (desnudo_[0] == 'x' || desnudo_[0] == 'X')) {
+          cadenaHex_ = true;
+          nibble_ = -1;
+        } else {
+          if (valor_ != Valor::Antes) Desconocido();
+          cadenaHex_ = false;
+          if (valor_ == Valor::Desnudo || valor_ == Valor::Hex) FinValor(false);
+        }
+        valor_ = Valor::EnCadena;
+        comilla_ = c;
+        estado_ = Estado::Cadena;
+        continue;
+      default:  // a line end: the statement broke off
+        Rompe(true);
+        return p;
+    }
+  }
+  return q;
+}
+
 bool ContadorFilas::ContinuaSentencia(const char* linea, std::size_t n) const {
   switch (estado_) {
     case Estado::Cadena:
@@ -476,7 +982,21 @@ bool ContadorFilas::ContinuaSentencia(const char* linea, std::size_t n) const {
 void ContadorFilas::Agrega(const char* datos, std::size_t n) {
   const char* p = datos;
   const char* q = datos + n;
-  while (p != q) p = Paso(p, q);
+  if (!digestos_) {
+    while (p != q) p = Paso(p, q);
+    return;
+  }
+  while (p != q) {
+    const Estado antes = estado_;
+    const char* r = Paso(p, q);
+    // The lines of a CREATE TABLE being read: every byte the reading passes
+    // over outside statements (the bytes of its first line's head are in).
+    if (capturando_ && (antes == Estado::Inicio || antes == Estado::Resto) && !capturaLista_) {
+      Captura(p, static_cast<std::size_t>(r - p));
+    }
+    capturaLista_ = false;
+    p = r;
+  }
 }
 
 void ContadorFilas::Termina() {
@@ -487,6 +1007,45 @@ void ContadorFilas::Termina() {
   for (const auto& [nombres, n] : crudas_) {
     filas_[{minusculas_(nombres.first), minusculas_(nombres.second)}] += n;
   }
+  if (!digestos_) return;
+  if (capturando_) FinCaptura(false);
+  valores_.clear();
+  // The tables as the verification names them: names that differ only in
+  // their case are one table, whose forms must agree.
+  std::map<std::pair<std::wstring, std::wstring>, bool> definidas;
+  for (const auto& [nombres, d] : definiciones_) {
+    const std::pair<std::wstring, std::wstring> clave{minusculas_(nombres.first), minusculas_(nombres.second)};
+    ValoresTabla& v = valores_[clave];
+    std::vector<std::wstring> columnas;
+    for (const std::string& c : d.columnas) columnas.push_back(minusculas_(c));
+    const bool primera = definidas.emplace(clave, d.valida).second;
+    if (primera) {
+      v.conocido = d.valida;
+      v.columnas = std::move(columnas);
+      v.formas = d.formas;
+    } else if (!d.valida || v.formas != d.formas || v.columnas != columnas) {
+      v.conocido = false;
+    }
+  }
+  for (const auto& [nombres, a] : acumulados_) {
+    const std::pair<std::wstring, std::wstring> clave{minusculas_(nombres.first), minusculas_(nombres.second)};
+    const auto f = filas_.find(clave);
+    if (f == filas_.end()) continue;  // no statement of it ended
+    ValoresTabla& v = valores_[clave];
+    if (definidas.count(clave) == 0) v.conocido = false;
+    v.digesto.a += a.digesto.a;
+    v.digesto.b += a.digesto.b;
+    if (a.desconocido) v.conocido = false;
+  }
+  for (auto& [clave, v] : valores_) {
+    const auto f = filas_.find(clave);
+    v.digesto.filas = f == filas_.end() ? 0 : f->second;
+  }
+}
+
+const ContadorFilas::ValoresTabla* ContadorFilas::ValoresDe(const std::wstring& base, const std::wstring& tabla) const {
+  const auto it = valores_.find({base, tabla});
+  return it == valores_.end() ? nullptr : &it->second;
 }
 
 std::int64_t ContadorFilas::Filas(const std::wstring& base, const std::wstring& tabla) const {

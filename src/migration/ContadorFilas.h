@@ -14,14 +14,31 @@
 // the statement was broken off: its rows do not count. The database of a
 // table named alone is the one of the last "USE" or "CREATE DATABASE" line.
 //
+// Asked for (digestos), the same reading also takes the digest of every
+// table's values (Digesto.h): each row's values unescaped to the bytes the
+// server reads them as (\0 \' \" \b \n \r \t \Z \\, \% and \_ with their
+// backslash, any other escaped byte as itself, doubled quotes, unquoted
+// numbers as their text, NULL, hex literals 0x... and X'...'), with the
+// normal form of each column taken from the table's CREATE TABLE statement in
+// the dump (read whole, over its lines, up to its ";"). A row counts in the
+// digest exactly when it counts in the rows. A table's digest cannot be told
+// (conocido false) when the dump has no readable CREATE TABLE for it before
+// its rows, an INSERT names columns other than all of the table's in their
+// order, or a value is none of the forms above (a function, a b'...' literal,
+// an introducer); its rows are counted all the same.
+//
 // Memory holds the start of the current line (a few KB at most), the last
-// statement's head and the counts, never the dump.
+// statement's head, the CREATE TABLE being read, the counts and the columns'
+// forms, never the dump nor a whole value.
 #pragma once
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
+
+#include "migration/Digesto.h"
 
 namespace calverin {
 
@@ -29,7 +46,8 @@ class ContadorFilas {
  public:
   // minusculas: bytes of a name as the verification compares them (the text
   // in the ANSI code page, in lower case).
-  explicit ContadorFilas(std::function<std::wstring(const std::string&)> minusculas);
+  // digestos: also the digest of each table's values.
+  explicit ContadorFilas(std::function<std::wstring(const std::string&)> minusculas, bool digestos = false);
 
   // The dump's next bytes, in order, in blocks of any size.
   void Agrega(const char* datos, std::size_t n);
@@ -52,6 +70,24 @@ class ContadorFilas {
   // case, and its rows (at least one).
   using Cuentas = std::map<std::pair<std::wstring, std::wstring>, std::int64_t>;
   const Cuentas& Todas() const { return filas_; }
+
+  // A table's values in the dump, when the digests were asked for.
+  struct ValoresTabla {
+    Digesto digesto;        // its rows' values; digesto.filas: its rows, as Filas()
+    bool conocido = false;  // false: the dump's values of the table cannot be told
+    // The columns of its CREATE TABLE in the dump (names in lower case), and
+    // the form each one's values are compared in: the server's digest of the
+    // table is taken with DigestoTabla(formas).
+    std::vector<std::wstring> columnas;
+    std::vector<FormaNormal> formas;
+  };
+  using TablasValores = std::map<std::pair<std::wstring, std::wstring>, ValoresTabla>;
+  // After Termina: every table with rows or a CREATE TABLE in the dump, (base,
+  // tabla) in lower case. Empty when the digests were not asked for.
+  const TablasValores& Digestos() const { return valores_; }
+  // After Termina: the table's values; nullptr when the dump has neither
+  // rows of it nor its CREATE TABLE (or the digests were not asked for).
+  const ValoresTabla* ValoresDe(const std::wstring& base, const std::wstring& tabla) const;
 
   // The longest start of a line kept to read a statement's head; a head
   // longer than this (a list of thousands of columns) is not read.
@@ -78,6 +114,57 @@ class ContadorFilas {
   void Abre();
   void Rompe(bool alInicio);
   void Cierra();
+
+  // The digests.
+  struct Definicion {
+    bool valida = false;
+    std::vector<std::string> columnas;  // as written
+    std::vector<FormaNormal> formas;
+  };
+  struct Acumulado {
+    Digesto digesto;
+    bool desconocido = false;
+  };
+  enum class Valor {
+    Antes,       // before a value: after "(" or ","
+    Desnudo,     // in an unquoted value (desnudo_)
+    Hex,         // in an unquoted 0x... literal, decoded as it goes
+    EnCadena,    // in a quoted value (Cadena, Escape)
+    TrasCadena,  // just after a quote that ends a string or starts a doubled one
+    Hecho,       // the value is whole: "," or ")" next
+  };
+  const char* ValoresDigesto(const char* p, const char* q);
+  void Captura(const char* p, std::size_t n);
+  void FinCaptura(bool valida);
+  void PreparaSentencia(const std::string* columnas, std::size_t n);
+  void AbreFila();
+  void CadenaBytes(const char* p, std::size_t n);
+  void CadenaEscape(char c);
+  void FinCadena();
+  bool FinValor(bool alCerrar);
+  void Desconocido() { sentenciaDesconocida_ = true; }
+
+  bool digestos_ = false;
+  bool digiere_ = false;   // the open statement's values go to sentencia_
+  bool sentenciaDesconocida_ = false;  // the open statement's values cannot be told
+  bool cabeceraDesconocida_ = false;  // the statement's head alone makes its values unknown
+  DigestoTabla sentencia_;  // the open statement's rows
+  Acumulado* acumulado_ = nullptr;  // the open statement's table
+  Valor valor_ = Valor::Antes;
+  std::string desnudo_;
+  bool cadenaHex_ = false;  // the string is an X'...' literal
+  int nibble_ = -1;         // a hex literal's digit waiting for its pair
+  bool capturando_ = false;  // reading a CREATE TABLE statement
+  bool capturaLista_ = false;  // this move's bytes are already in captura_
+  std::string captura_;
+  std::size_t escaneado_ = 0;
+  int capProfundidad_ = 0;
+  char capComilla_ = 0;
+  bool capEscape_ = false;
+  std::pair<std::string, std::string> capTabla_;
+  std::map<std::pair<std::string, std::string>, Definicion> definiciones_;
+  std::map<std::pair<std::string, std::string>, Acumulado> acumulados_;
+  TablasValores valores_;
 
   std::function<std::wstring(const std::string&)> minusculas_;
   Estado estado_ = Estado::Inicio;

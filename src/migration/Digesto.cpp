@@ -126,15 +126,15 @@ bool NormalTemporal(const char* p, std::size_t n, bool signo, std::string& s) {
 // (TIMESTAMP(2) "YY", (4) "YYMM", (6) "YYMMDD", (8) "YYYYMMDD", (10)
 // "YYMMDDhhmm", (12) "YYMMDDhhmmss") are widened as the server reads them
 // back: a two-digit year 00-69 is 20YY, 70-99 19YY, and the missing parts
-// are zeros; a zero timestamp of any width is the zero one.
+// are zeros; a zero timestamp of any width (and the number 0) is the zero one.
 bool NormalMarcaTiempo(const char* p, std::size_t n, std::string& s) {
   if (!NormalTemporal(p, n, false, s)) return false;
   const std::size_t m = s.size();
-  if (m > 14 || m % 2 != 0) return false;
-  if (s.find_first_not_of('0') == std::string::npos) {
+  if (m <= 14 && s.find_first_not_of('0') == std::string::npos) {  // (also the number 0)
     s.assign(14, '0');
     return true;
   }
+  if (m > 14 || m % 2 != 0) return false;
   if (m != 14 && m != 8) s.insert(0, (s[0] < '7') ? "20" : "19");
   s.resize(14, '0');
   return true;

@@ -34,6 +34,13 @@ struct Digesto {
 // The same rows: both lanes and the count.
 bool operator==(const Digesto& x, const Digesto& y);
 inline bool operator!=(const Digesto& x, const Digesto& y) { return !(x == y); }
+// The rows of both (a table's rows given in parts).
+inline Digesto& operator+=(Digesto& x, const Digesto& y) {
+  x.a += y.a;
+  x.b += y.b;
+  x.filas += y.filas;
+  return x;
+}
 
 // 32 lower-case hexadecimal digits, a then b (the rows are not part of it).
 std::wstring TextoDigesto(const Digesto& d);
@@ -96,6 +103,11 @@ class DigestoTabla {
   void FinFila();
   // Drops the row begun (its values so far), as a statement cut short.
   void DescartaFila();
+  // Back to no rows (the columns stay).
+  void Reinicia() {
+    DescartaFila();
+    resultado_ = Digesto{};
+  }
 
   const Digesto& Resultado() const { return resultado_; }
   // The values of the row begun so far.

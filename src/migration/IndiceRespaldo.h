@@ -40,9 +40,10 @@ class IndiceRespaldo {
   // the dump is read. minusculas: bytes of the dump as the verification
   // compares them (the text in the ANSI code page, in lower case). tope: the
   // most lines a search can count (its counter is a 32-bit integer; past it,
-  // error 6).
+  // error 6). digestos: the row counter also takes the digest of each
+  // table's values (ContadorFilas::Digestos).
   IndiceRespaldo(std::vector<std::wstring> bases, std::function<std::wstring(const std::string&)> minusculas,
-                 std::int64_t tope = std::numeric_limits<std::int32_t>::max());
+                 std::int64_t tope = std::numeric_limits<std::int32_t>::max(), bool digestos = false);
 
   // The dump's next bytes, in order, in blocks of any size.
   void Agrega(const char* datos, std::size_t n);
@@ -53,7 +54,8 @@ class IndiceRespaldo {
   void Falla(const ErrorEjecucion& error);
 
   // After Termina or Falla: the rows of every table in the bytes given (after
-  // a failure, the statements that ended before it).
+  // a failure, the statements that ended before it), and, when asked for,
+  // the digests of their values (Filas().ValoresDe, Filas().Digestos).
   const ContadorFilas& Filas() const { return contador_; }
 
   // For progress while reading: the lines complete so far, and the database
