@@ -293,6 +293,7 @@ echo "== (f) the server's digests of every table, (g) mariadb -e 'SELECT * FROM 
 LF=$(timeout 3600 wine "$root/build/windows/DigestoServidorBench.exe" 'C:\Calverin\RespaldoQMV.sql' \
   "$(cat "$srv/puerto")" </dev/null 2>"$CV_OUT/digestos.err") ||
   { head -n 20 "$CV_OUT/digestos.err"; echo "FAILED: DigestoServidorBench.exe"; exit 1; }
+LF=${LF//$'\r'/}  # (its line ends in CR LF)
 echo "$LF" >"$run/f.txt"
 tf=$(awk '{ print $2 }' <<<"$LF")
 mf=$(awk '{ print $12 }' <<<"$LF")
