@@ -2,13 +2,18 @@
 // one reading of the dump (IndiceRespaldo, which counts the rows in the same
 // reading, as the verification reads it) and every search a verification makes,
 // or, with --literal, the reading line by line from the first line for every
-// database, as the wizard read the dump before, and the rows counted in a
-// reading of their own, as the verification does in that mode. Prints what
+// database, as the wizard read the dump before, over the dump's own lines (the
+// generated dumps write each INSERT on a line of its own, whose values are
+// data whatever they hold), and the rows counted in a reading of their own, as
+// the verification does in that mode. Prints what
 // the searches found (a checksum of their answers and line counts) and the
 // rows of every table (their sum and a checksum), so that both ways can be
 // compared on the same file.
 //
-//   NucleoVerificacion [--literal] DUMP NOMBRES
+//   NucleoVerificacion [--digestos] [--literal] DUMP NOMBRES
+//
+// --digestos: the one reading also takes the digest of every table's values,
+// as the verification asks for it.
 //
 // NOMBRES: one database a line, its name then its tables, separated by tabs
 // (GeneraRespaldo --nombres).
@@ -19,6 +24,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -77,10 +83,24 @@ void MuestraFilas(const ContadorFilas& c, const std::vector<Base>& bases) {
   std::printf("rows %lld %016llx\n", static_cast<long long>(total), static_cast<unsigned long long>(s));
 }
 
+bool digestos = false;
+
+// The digests of every table's values (--digestos): how many are known, and
+// a checksum of them.
+void MuestraDigestos(const ContadorFilas& c) {
+  std::uint64_t s = 0;
+  std::size_t conocidos = 0;
+  for (const auto& [t, v] : c.Digestos()) {
+    conocidos += v.conocido;
+    s = (s ^ v.digesto.a ^ (v.digesto.b << 1)) * 1099511628211ULL;
+  }
+  std::printf("digests %zu known of %zu %016llx\n", conocidos, c.Digestos().size(), static_cast<unsigned long long>(s));
+}
+
 int UnaLectura(const char* dump, const std::vector<Base>& bases) {
   std::vector<std::wstring> nombres;
   for (const auto& b : bases) nombres.push_back(b.nombre);
-  IndiceRespaldo ix(nombres, Baja);
+  IndiceRespaldo ix(nombres, Baja, std::numeric_limits<std::int32_t>::max(), digestos);
   const int fd = open(dump, O_RDONLY);
   if (fd < 0) return 1;
   // Blocks of 1 MiB from a page's start, as the verification reads them.
@@ -109,6 +129,7 @@ int UnaLectura(const char* dump, const std::vector<Base>& bases) {
   }
   std::printf("lines %lld\n", static_cast<long long>(ix.LineasLeidas()));
   MuestraFilas(ix.Filas(), bases);
+  if (digestos) MuestraDigestos(ix.Filas());
   return 0;
 }
 
@@ -153,6 +174,9 @@ class Lineas {
   std::size_t i_ = 0, n_ = 0;
 };
 
+// A line that is a whole INSERT, as the generated dumps write them.
+bool Sentencia(const std::wstring& l) { return l.compare(0, 12, L"insert into ") == 0; }
+
 int Literal(const char* dump, const std::vector<Base>& bases) {
   for (const auto& b : bases) {
     Lineas f(dump);
@@ -161,6 +185,7 @@ int Literal(const char* dump, const std::vector<Base>& bases) {
     while (!f.Fin()) {
       ++n;
       const std::wstring l = Baja(f.Lee());
+      if (Sentencia(l)) continue;
       if (l.find(b.nombre + L";") != std::wstring::npos && l.find(L"create database") != std::wstring::npos) {
         hallada = true;
         break;
@@ -174,6 +199,7 @@ int Literal(const char* dump, const std::vector<Base>& bases) {
       while (!f.Fin()) {
         const std::wstring l = Baja(f.Lee());
         ++n;
+        if (Sentencia(l)) continue;
         if (l.find(L"create database") != std::wstring::npos) break;
         if (l.find(L"create table " + t + L" (") != std::wstring::npos) {
           esta = true;
@@ -204,6 +230,11 @@ int Literal(const char* dump, const std::vector<Base>& bases) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "--digestos") == 0) {  // the one reading, with the digests
+    digestos = true;
+    --argc;
+    ++argv;
+  }
   const bool literal = argc > 1 && std::strcmp(argv[1], "--literal") == 0;
   if (argc != (literal ? 4 : 3)) {
     std::fprintf(stderr, "uso: %s [--literal] DUMP NOMBRES\n", argv[0]);

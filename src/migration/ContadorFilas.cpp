@@ -153,17 +153,30 @@ ContadorFilas::ContadorFilas(std::function<std::wstring(const std::string&)> min
   digestos_ = digestos;
 }
 
-std::size_t ContadorFilas::Decide(const char* p, std::size_t n, bool completa) {
+// What a line's head is, read without changing the reading.
+struct ContadorFilas::LecturaCabecera {
+  enum class Tipo { Nada, Mas, Base, Insercion, Tabla } tipo = Tipo::Nada;
+  std::size_t usados = 0;  // Base, Insercion: the bytes of the head read
+  std::string base;        // Base: the database named; Insercion, Tabla: the table's, when named
+  bool conBase = false;    // Insercion, Tabla: the table is named after its database
+  std::string tabla;       // Insercion, Tabla
+  // Insercion: where the list of columns opens and closes; npos without one.
+  std::size_t columnas = std::string::npos, finColumnas = std::string::npos;
+};
+
+ContadorFilas::LecturaCabecera ContadorFilas::LeeCabecera(const char* p, std::size_t n, bool completa, bool tablas) {
   Lector l{p, n, completa};
-  auto sinRespuesta = [&] { return l.falta && !completa ? kMas : kNada; };
+  LecturaCabecera r;
+  auto sinRespuesta = [&] {
+    r.tipo = l.falta && !completa ? LecturaCabecera::Tipo::Mas : LecturaCabecera::Tipo::Nada;
+    return r;
+  };
   l.Blancos();
   std::string a, b;
-  bool insercion = false;
   if (l.Palabra("insert")) {
     l.Blancos();
     if (l.Palabra("ignore")) l.Blancos();
     if (!l.Palabra("into")) return sinRespuesta();
-    insercion = true;
   } else if (l.Palabra("replace")) {
     l.Blancos();
     if (l.Palabra("into")) {
@@ -171,21 +184,20 @@ std::size_t ContadorFilas::Decide(const char* p, std::size_t n, bool completa) {
     } else if (l.falta) {
       return sinRespuesta();
     }
-    insercion = true;
   } else if (l.Palabra("use")) {
     l.Blancos();
     if (!l.Nombre(a)) return sinRespuesta();
     l.Blancos();
     if (!l.Hay() || l.p[l.i] != ';') return sinRespuesta();
-    base_ = a;
-    ultimaCabecera_.clear();
-    if (capturando_) FinCaptura(false);
-    return l.i + 1;
+    r.tipo = LecturaCabecera::Tipo::Base;
+    r.base = a;
+    r.usados = l.i + 1;
+    return r;
   } else if (l.Palabra("create")) {
     l.Blancos();
     const bool base = l.Palabra("database");
-    if (!base && digestos_) {
-      // A table's definition: its columns' forms, for the digests.
+    if (!base && tablas) {
+      // A table's definition (for the digests: its columns' forms).
       if (l.falta) return sinRespuesta();
       if (l.Palabra("temporary")) l.Blancos();
       if (!l.Palabra("table")) return sinRespuesta();
@@ -198,27 +210,19 @@ std::size_t ContadorFilas::Decide(const char* p, std::size_t n, bool completa) {
         l.Blancos();
       }
       if (l.falta || !l.Nombre(a)) return sinRespuesta();
-      std::string baseTabla = base_;
       if (l.Hay() && l.p[l.i] == '.') {
         ++l.i;
         if (!l.Nombre(b)) return sinRespuesta();
-        baseTabla = a;
+        r.base = a;
+        r.conBase = true;
         a = b;
       } else if (l.falta && !completa) {
-        return kMas;
+        return sinRespuesta();
       }
-      if (capturando_) FinCaptura(false);
-      capTabla_ = {baseTabla, a};
-      capturando_ = true;
-      captura_.clear();
-      escaneado_ = 0;
-      capProfundidad_ = 0;
-      capComilla_ = 0;
-      capEscape_ = false;
-      ultimaCabecera_.clear();
-      Captura(p, n);
-      capturaLista_ = true;
-      return kNada;
+      r.tipo = LecturaCabecera::Tipo::Tabla;
+      r.tabla = a;
+      r.usados = l.i;
+      return r;
     }
     if (!base) return sinRespuesta();
     l.BlancosYComentarios();
@@ -230,25 +234,23 @@ std::size_t ContadorFilas::Decide(const char* p, std::size_t n, bool completa) {
       l.BlancosYComentarios();
     }
     if (l.falta || !l.Nombre(a)) return sinRespuesta();
-    base_ = a;
-    ultimaCabecera_.clear();
-    if (capturando_) FinCaptura(false);
-    return l.i;
+    r.tipo = LecturaCabecera::Tipo::Base;
+    r.base = a;
+    r.usados = l.i;
+    return r;
   } else {
     return sinRespuesta();
   }
-  if (!insercion) return sinRespuesta();
   l.Blancos();
   if (!l.Nombre(a)) return sinRespuesta();
-  std::string baseTabla = base_;
   if (l.Hay() && l.p[l.i] == '.') {
     ++l.i;
     if (!l.Nombre(b)) return sinRespuesta();
-    baseTabla = a;
+    r.base = a;
+    r.conBase = true;
     a = b;
   }
   l.Blancos();
-  const std::size_t columnas = l.i;
   if (l.Hay() && l.p[l.i] == '(') {  // the columns
     std::size_t k = l.i + 1;
     bool enComillas = false;
@@ -260,38 +262,85 @@ std::size_t ContadorFilas::Decide(const char* p, std::size_t n, bool completa) {
       if (l.p[k] == '`') enComillas = !enComillas;
       if (!enComillas && l.p[k] == ')') break;
     }
+    r.columnas = l.i;
+    r.finColumnas = k;
     l.i = k + 1;
     l.Blancos();
   }
-  const std::size_t finColumnas = l.i;
   if (!l.Palabra("values") && !l.Palabra("value")) return sinRespuesta();
-  if (a != tabla_ || baseTabla != baseTabla_) {
-    tabla_ = a;
+  r.tipo = LecturaCabecera::Tipo::Insercion;
+  r.tabla = a;
+  r.usados = l.i;
+  return r;
+}
+
+std::size_t ContadorFilas::Decide(const char* p, std::size_t n, bool completa) {
+  LecturaCabecera r = LeeCabecera(p, n, completa, digestos_);
+  switch (r.tipo) {
+    case LecturaCabecera::Tipo::Mas:
+      return kMas;
+    case LecturaCabecera::Tipo::Nada:
+      return kNada;
+    case LecturaCabecera::Tipo::Base:
+      base_ = std::move(r.base);
+      ultimaCabecera_.clear();
+      if (capturando_) FinCaptura(false);
+      return r.usados;
+    case LecturaCabecera::Tipo::Tabla:
+      // Its statement is read over its lines, up to its ";" (Captura), from
+      // this line's first byte on.
+      if (capturando_) FinCaptura(false);
+      capTabla_ = {r.conBase ? r.base : base_, r.tabla};
+      capturando_ = true;
+      captura_.clear();
+      escaneado_ = 0;
+      capProfundidad_ = 0;
+      capComilla_ = 0;
+      capEscape_ = false;
+      ultimaCabecera_.clear();
+      Captura(p, n);
+      capturaLista_ = true;
+      return kNada;
+    case LecturaCabecera::Tipo::Insercion:
+      break;
+  }
+  const std::string& baseTabla = r.conBase ? r.base : base_;
+  if (r.tabla != tabla_ || baseTabla != baseTabla_) {
     baseTabla_ = baseTabla;
+    tabla_ = std::move(r.tabla);
     destino_ = nullptr;
   }
   if (digestos_) {
-    if (p[columnas] == '(') {
+    if (r.columnas != std::string::npos) {
       // The names listed, bare or in backquotes, separated by commas.
       std::vector<std::string> nombres;
-      Lector c{p + columnas + 1, finColumnas - columnas - 1, true};
+      Lector c{p + r.columnas + 1, r.finColumnas - r.columnas - 1, true};
+      bool leida = true;
       for (;;) {
         c.BlancosYComentarios();
         std::string nombre;
-        if (!c.Nombre(nombre)) break;
+        if (!c.Nombre(nombre)) {
+          leida = false;
+          break;
+        }
         nombres.push_back(nombre);
         c.Blancos();
-        if (!c.Hay() || c.p[c.i] != ',') break;
+        if (!c.Hay()) break;
+        if (c.p[c.i] != ',') {
+          leida = false;
+          break;
+        }
         ++c.i;
       }
+      if (!leida) nombres.assign(1, std::string());  // (no table has such a column)
       PreparaSentencia(nombres.data(), nombres.size());
     } else {
       PreparaSentencia(nullptr, 0);
     }
   }
-  ultimaCabecera_.assign(p, l.i);
+  ultimaCabecera_.assign(p, r.usados);
   Abre();
-  return l.i;
+  return r.usados;
 }
 
 void ContadorFilas::Abre() {
@@ -977,6 +1026,14 @@ bool ContadorFilas::ContinuaSentencia(const char* linea, std::size_t n) const {
       break;
   }
   return false;
+}
+
+bool ContadorFilas::EmpiezaSentencia(const char* linea, std::size_t n) const {
+  // Read as Cabecera reads a line's head: the last statement's head byte for
+  // byte, or a head read from the line's first kCabecera bytes.
+  const std::size_t m = ultimaCabecera_.size();
+  if (m != 0 && n > m && !EsLetra(linea[m]) && std::memcmp(linea, ultimaCabecera_.data(), m) == 0) return true;
+  return LeeCabecera(linea, std::min(n, kCabecera), true).tipo == LecturaCabecera::Tipo::Insercion;
 }
 
 void ContadorFilas::Agrega(const char* datos, std::size_t n) {

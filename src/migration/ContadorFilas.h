@@ -63,6 +63,10 @@ class ContadorFilas {
   // statement's ";", starts on its own. linea: the line's bytes, without its
   // line end.
   bool ContinuaSentencia(const char* linea, std::size_t n) const;
+  // Asked at the start of a line that does not go on with a statement:
+  // whether the line starts one, an INSERT or REPLACE whose head the counter
+  // reads (up to its VALUES), so that the rest of the line is its values.
+  bool EmpiezaSentencia(const char* linea, std::size_t n) const;
 
   // After Termina: the rows of the table (names in lower case) in the dump.
   std::int64_t Filas(const std::wstring& base, const std::wstring& tabla) const;
@@ -102,6 +106,10 @@ class ContadorFilas {
     Cadena,       // inside a string
     Escape,       // after a backslash in a string
   };
+
+  struct LecturaCabecera;
+  // tablas: also the head of a CREATE TABLE.
+  static LecturaCabecera LeeCabecera(const char* p, std::size_t n, bool completa, bool tablas = false);
 
   const char* Paso(const char* p, const char* q);
   const char* Cabecera(const char* p, const char* q);

@@ -13,7 +13,10 @@ namespace calverin {
 
 namespace {
 
-constexpr const wchar_t* kTitulos = L"Base de datos\tTabla\tFilas en el respaldo\tFilas en el servidor";
+constexpr const wchar_t* kTitulos =
+    L"Base de datos\tTabla\tFilas en el respaldo\tFilas en el servidor\tValores en el respaldo";
+constexpr const wchar_t* kTitulosAntes = L"Base de datos\tTabla\tFilas en el respaldo\tFilas en el servidor";
+constexpr const wchar_t* kDesconocido = L"desconocido";
 
 // A count as written (digits only); 62 for anything else.
 std::int64_t Numero(const std::wstring& texto) {
@@ -27,10 +30,16 @@ std::int64_t Numero(const std::wstring& texto) {
 }  // namespace
 
 void EscribeFilas(const std::wstring& ruta, const std::vector<FilasTabla>& filas) {
-  std::vector<std::wstring> lineas{kTitulos};
+  // The digests' column's title when there are digests (as before when none).
+  bool conDigestos = false;
+  for (const FilasTabla& t : filas) conDigestos |= t.valores != FilasTabla::Valores::SinDigesto;
+  std::vector<std::wstring> lineas{conDigestos ? kTitulos : kTitulosAntes};
   for (const FilasTabla& t : filas) {
-    lineas.push_back(t.base + L"\t" + t.tabla + L"\t" + std::to_wstring(t.respaldo) + L"\t" +
-                     std::to_wstring(t.servidor));
+    std::wstring linea =
+        t.base + L"\t" + t.tabla + L"\t" + std::to_wstring(t.respaldo) + L"\t" + std::to_wstring(t.servidor);
+    if (t.valores == FilasTabla::Valores::Conocido) linea += L"\t" + TextoDigesto(t.digesto);
+    if (t.valores == FilasTabla::Valores::Desconocido) linea += L"\t" + std::wstring(kDesconocido);
+    lineas.push_back(std::move(linea));
   }
   EscribeLineas(ruta, lineas);
   ProtegeArchivo(ruta);
@@ -69,18 +78,31 @@ std::vector<FilasTabla> LeeFilas(const std::wstring& ruta) {
   const std::vector<std::wstring> lineas = LeeLineas(ruta);
   std::vector<FilasTabla> r;
   for (std::size_t i = 0; i < lineas.size(); ++i) {
-    const std::wstring& linea = lineas[i];
-    if ((i == 0 && linea == kTitulos) || linea.empty()) continue;
+    std::wstring linea = lineas[i];
+    if ((i == 0 && (linea == kTitulos || linea == kTitulosAntes)) || linea.empty()) continue;
+    // The digest, last when there is one: 32 hexadecimal digits or the word
+    // (never a count: a count has at most 19 digits).
+    FilasTabla t;
+    const std::size_t t4 = linea.rfind(L'\t');
+    if (t4 != std::wstring::npos) {
+      const std::wstring ultimo = linea.substr(t4 + 1);
+      if (ultimo == kDesconocido) {
+        t.valores = FilasTabla::Valores::Desconocido;
+      } else if (LeeDigesto(ultimo, t.digesto)) {
+        t.valores = FilasTabla::Valores::Conocido;
+      }
+      if (t.valores != FilasTabla::Valores::SinDigesto) linea.erase(t4);
+    }
     // The counts are the last two fields; the database is the first.
     const std::size_t t3 = linea.rfind(L'\t');
     const std::size_t t2 = t3 == std::wstring::npos || t3 == 0 ? std::wstring::npos : linea.rfind(L'\t', t3 - 1);
     const std::size_t t1 = linea.find(L'\t');
     if (t2 == std::wstring::npos || t1 == 0 || t1 + 1 >= t2) LanzaError(62);
-    FilasTabla t;
     t.base = linea.substr(0, t1);
     t.tabla = linea.substr(t1 + 1, t2 - t1 - 1);
     t.respaldo = Numero(linea.substr(t2 + 1, t3 - t2 - 1));
     t.servidor = Numero(linea.substr(t3 + 1));
+    t.digesto.filas = t.respaldo;
     r.push_back(std::move(t));
   }
   return r;

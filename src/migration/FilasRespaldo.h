@@ -2,12 +2,17 @@
 // dump and on the old server, kept beside the dump in "Filas del respaldo.txt"
 // for the check after the restore (the run crosses a restart in between). A
 // file for a person too: ANSI, CR LF, a line of titles, then one line a table
-// with its database, its name, its rows in the dump and on the server,
-// separated by tabs.
+// with its database, its name, its rows in the dump and on the server, and
+// the digest of its values in the dump (Digesto.h: 32 hexadecimal digits, or
+// "desconocido" when the dump's reading could not tell them), separated by
+// tabs. A file written before the digests (four fields a line) is read as
+// before: its tables have no digest.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "migration/Digesto.h"
 
 namespace calverin {
 
@@ -18,8 +23,13 @@ struct FilasTabla {
   std::wstring tabla;
   std::int64_t respaldo = 0;  // rows in the dump
   std::int64_t servidor = 0;  // rows on the old server
+  // The digest of its values in the dump: none (a file written before the
+  // digests), unknown (the reading could not tell them), or digesto.
+  enum class Valores { SinDigesto, Desconocido, Conocido } valores = Valores::SinDigesto;
+  Digesto digesto;  // Conocido: a and b (filas: respaldo, as read back)
   bool operator==(const FilasTabla& o) const {
-    return base == o.base && tabla == o.tabla && respaldo == o.respaldo && servidor == o.servidor;
+    return base == o.base && tabla == o.tabla && respaldo == o.respaldo && servidor == o.servidor &&
+           valores == o.valores && (valores != Valores::Conocido || (digesto.a == o.digesto.a && digesto.b == o.digesto.b));
   }
 };
 

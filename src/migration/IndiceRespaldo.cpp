@@ -247,7 +247,7 @@ void IndiceRespaldo::Region(const char* p, const char* q) {
     contador_.Agrega(alimentado, static_cast<std::size_t>(ini - alimentado));
     alimentado = ini;
     const std::size_t largo = static_cast<std::size_t>(fin - ini);
-    if (!contador_.ContinuaSentencia(ini, largo)) Analiza(ini, largo, c);
+    if (Seccion(ini, largo)) Analiza(ini, largo, c);
     s = fin + 1;
     if (*fin == '\r' && s != q && *s == '\n') ++s;
     contado = s;
@@ -256,10 +256,17 @@ void IndiceRespaldo::Region(const char* p, const char* q) {
   contador_.Agrega(alimentado, static_cast<std::size_t>(q - alimentado));
 }
 
+// A line whose bytes before it the counter has: whether it can answer a
+// search. A statement's data cannot, be it the rest of one begun on an
+// earlier line or a line that starts one (its VALUES hold what they hold).
+bool IndiceRespaldo::Seccion(const char* p, std::size_t n) const {
+  return !contador_.ContinuaSentencia(p, n) && !contador_.EmpiezaSentencia(p, n);
+}
+
 // Line number lineas_, whole in [p, p + n), not yet given to the counter.
 void IndiceRespaldo::LineaEntera(const char* p, std::size_t n) {
   const char* c = BuscaCreate(p, p + n);
-  if (c != p + n && !contador_.ContinuaSentencia(p, n)) Analiza(p, n, c);
+  if (c != p + n && Seccion(p, n)) Analiza(p, n, c);
   contador_.Agrega(p, n);
 }
 

@@ -2,13 +2,14 @@
 // in the dump for the line that creates each database and, onward from it,
 // for the lines that create its tables, stopping at the next database's line.
 // Only lines that hold "create database" or "create table " can answer those
-// searches or stop them, and only lines that start on their own: a line that
-// goes on with an INSERT begun on an earlier line (its next lists of values,
-// or the rest of a string that spans lines) is that statement's data,
-// whatever its text says. The rows of every table are counted in the same
+// searches or stop them, and only lines of the dump's own: a line that starts
+// an INSERT or REPLACE (its values follow its head on the line), and a line
+// that goes on with one begun on an earlier line (its next lists of values,
+// or the rest of a string that spans lines), are that statement's data,
+// whatever their text says. The rows of every table are counted in the same
 // reading (ContadorFilas), and the counter, given the bytes up to the start
-// of each line that holds "create", tells whether the line goes on with a
-// statement; nothing else parses the statements. Every other line is only
+// of each line that holds "create", tells whether the line starts or goes on
+// with a statement; nothing else parses the statements. Every other line is only
 // counted. So one pass over the dump keeps the lines that can answer (what a
 // search can compare in them) with their numbers, and every later search is
 // answered from them exactly as a reading of the dump from its first line,
@@ -71,7 +72,8 @@ class IndiceRespaldo {
   //  BuscaTabla: onward to the first line that holds "create database"
   //  (false, that line consumed) or "create table " + tabla + " (" (true);
   //  false at the end of the dump.
-  // Lines that go on with a statement are read (counted) but never answer.
+  // Lines that start or go on with a statement are read (counted) but never
+  // answer.
   // Names are in lower case. A base must be one of the list given; a table
   // name longer than kLargoNombre characters (a server's names have at most
   // 64) is not found after a longer text, the safe answer.
@@ -93,6 +95,7 @@ class IndiceRespaldo {
 
   void Region(const char* p, const char* q);
   void LineaEntera(const char* p, std::size_t n);
+  bool Seccion(const char* p, std::size_t n) const;
   void Analiza(const char* p, std::size_t n, const char* create);
   void AnalizaTexto(const std::wstring& texto);
   // The bases whose name stands just before the ";" at k, each marked in

@@ -29,8 +29,9 @@ struct EstadoVerificacion {
 
 // How the dump is read. The searches read it once, in big blocks, and answer
 // every database from that reading; the literal reading (from the first line
-// again for every database, line by line) gives the same answers and stays
-// for the tests that hold the two against each other.
+// again for every database, line by line, every line compared) gives the same
+// answers on dumps whose values hold no "create" text, and stays for the
+// tests that hold the two against each other.
 enum class LecturaRespaldo { UnaVez, Literal };
 
 // True when no database of the server is missing from the dump. Sets

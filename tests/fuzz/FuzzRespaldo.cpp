@@ -1,13 +1,16 @@
 // Bad input, fuzzed: any bytes as a dump, cut into blocks anywhere. The one
 // reading never crashes, and every search answers what the literal reading,
 // line by line from the first line, answers after the same number of lines,
-// passing over the lines that go on with a statement begun on an earlier line
-// (as a plain reading of the whole dump in memory finds them; for dumps of
+// passing over the lines that start a statement or go on with one begun on an
+// earlier line (as a plain reading of the whole dump in memory finds them; for dumps of
 // lines longer than that reading takes, the same reading in one block answers
 // alike). The rows counted in the same reading are the same however the bytes
 // come (one block, blocks of one size, blocks of sizes drawn from the input,
 // byte by byte), and, for dumps without comments, those that the plain reading
-// finds.
+// finds. With the digests of the values asked for, the rows are the same, and
+// the digests too however the bytes come, each with its table's rows; and rows
+// drawn from the input, written as the dump program writes them, give the
+// digest of the same rows given straight as the server sends them.
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -18,6 +21,7 @@
 
 #include "fakes/FakePaginaCodigos.h"
 #include "migration/ContadorFilas.h"
+#include "migration/Digesto.h"
 #include "migration/IndiceRespaldo.h"
 #include "migration/Verificacion.h"
 
@@ -83,7 +87,8 @@ ContadorFilas::Cuentas Cuenta(const std::string& d, F siguiente) {
 // The rows of each table as a plain reading of the whole dump finds them,
 // statement by statement, for dumps without comments ("/") and with lines
 // shorter than the counter's kept start; and, for any dump of such lines, the
-// lines that go on with a statement begun on an earlier line: the next lists
+// lines that start a statement and those that go on with one begun on an
+// earlier line: the next lists
 // of values after a line end, and the rest of a string whose line end a
 // backslash carries (a backslash before CR LF carries the CR only: the LF
 // breaks the statement off). A statement starts a line:
@@ -112,6 +117,8 @@ class Referencia {
 
   // After Lee: where the lines that go on with a statement start.
   const std::set<std::size_t>& Siguen() const { return siguen_; }
+  // After Lee: where the lines that start a statement start.
+  const std::set<std::size_t>& Empiezan() const { return empiezan_; }
 
   ContadorFilas::Cuentas Lee() {
     std::map<std::pair<std::string, std::string>, std::int64_t> crudas;
@@ -123,6 +130,9 @@ class Referencia {
         i = TrasLinea(i);
         continue;
       }
+      std::size_t inicio = i;  // (only blanks stand before i on its line)
+      while (inicio > 0 && !Fin(d_[inicio - 1])) --inicio;
+      empiezan_.insert(inicio);
       // The lists of values.
       std::int64_t filas = 0;
       bool lista = false, blanca = false;
@@ -294,6 +304,7 @@ class Referencia {
   const std::string& d_;
   std::string base_;
   std::set<std::size_t> siguen_;
+  std::set<std::size_t> empiezan_;
 };
 
 // What a verification's searches answer: for each base, found and lines, then
@@ -339,7 +350,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t n) 
     Referencia plana(dump);
     plana.Lee();
     std::vector<bool> dato(l.size());
-    for (std::size_t k = 0; k < l.size(); ++k) dato[k] = plana.Siguen().count(inicios[k]) != 0;
+    for (std::size_t k = 0; k < l.size(); ++k) {
+      dato[k] = plana.Siguen().count(inicios[k]) != 0 || plana.Empiezan().count(inicios[k]) != 0;
+    }
     const auto literal = Recorrido(
         bases, tablas, [&](const std::wstring& b, std::int64_t& n) { return Literal(l, dato, true, b, n); },
         [&](const std::wstring& t, std::int64_t& n) { return Literal(l, dato, false, t, n); });
@@ -373,6 +386,105 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t n) 
       for (const auto& [t, f] : referencia) std::fprintf(stderr, "expected %ls.%ls %lld\n", t.first.c_str(), t.second.c_str(), static_cast<long long>(f));
       __builtin_trap();
     }
+  }
+
+  // The digests: the same rows, the same digests in any blocks.
+  const auto conDigestos = [&](std::size_t bloque) {
+    ContadorFilas c(Baja, true);
+    for (std::size_t i = 0; i < dump.size(); i += bloque) c.Agrega(dump.data() + i, std::min(bloque, dump.size() - i));
+    c.Termina();
+    if (c.Todas() != entera) __builtin_trap();
+    for (const auto& [t, v] : c.Digestos()) {
+      if (v.digesto.filas != c.Filas(t.first, t.second)) __builtin_trap();
+    }
+    return c.Digestos();
+  };
+  const ContadorFilas::TablasValores d1 = conDigestos(dump.size());
+  const ContadorFilas::TablasValores d2 = conDigestos(paso);
+  if (d1.size() != d2.size()) __builtin_trap();
+  for (auto a = d1.begin(), b = d2.begin(); a != d1.end(); ++a, ++b) {
+    if (a->first != b->first || a->second.conocido != b->second.conocido || a->second.formas != b->second.formas) {
+      __builtin_trap();
+    }
+    if (a->second.conocido && a->second.digesto != b->second.digesto) __builtin_trap();
+  }
+
+  // Rows drawn from the input: byte 0xFE ends a value, 0xFD a row, 0xFC is a
+  // NULL; each written quoted and escaped, or, one in three, as a hex literal.
+  std::string generado =
+      "USE b;\nCREATE TABLE t (\n  a blob,\n  b varchar(9),\n  c int(11)\n) TYPE=MyISAM;\nINSERT INTO t VALUES (";
+  DigestoTabla directo({FormaNormal::Bytes, FormaNormal::Bytes, FormaNormal::Entero});
+  std::string valor;
+  bool nulo = false, primeroFila = true;
+  std::size_t filas = 0, columna = 0;
+  const auto cierraValor = [&] {
+    if (!primeroFila) generado += ",";
+    primeroFila = false;
+    if (columna == 2 && !nulo) valor = std::to_string(valor.size());  // an int column
+    if (nulo) {
+      generado += "NULL";
+      directo.Nulo();
+    } else if (columna != 2 && !valor.empty() && valor[0] % 3 == 0) {
+      static const char kHex[] = "0123456789abcdef";
+      generado += "0x";
+      for (const char c : valor) {
+        generado += kHex[static_cast<unsigned char>(c) >> 4];
+        generado += kHex[static_cast<unsigned char>(c) & 15];
+      }
+      directo.Bytes(valor.data(), valor.size());
+      directo.FinValor();
+    } else {
+      generado += '\'';
+      for (const char c : valor) {
+        switch (c) {
+          case '\0': generado += "\\0"; break;
+          case '\'': generado += (valor.size() % 2 ? "''" : "\\'"); break;
+          case '\\': generado += "\\\\"; break;
+          case '\n': generado += "\\n"; break;
+          case '\r': generado += "\\r"; break;
+          case '\x1a': generado += "\\Z"; break;
+          default: generado += c;
+        }
+      }
+      generado += '\'';
+      directo.Bytes(valor.data(), valor.size());
+      directo.FinValor();
+    }
+    valor.clear();
+    nulo = false;
+    ++columna;
+  };
+  for (std::size_t i = 1; i < n; ++i) {
+    const unsigned char c = datos[i];
+    if (c == 0xFC) {
+      nulo = true;
+    } else if (c == 0xFE || c == 0xFD) {
+      cierraValor();
+      if (c == 0xFD) {
+        directo.FinFila();
+        ++filas;
+        generado += "),(";
+        primeroFila = true;
+        columna = 0;
+      }
+    } else {
+      valor += static_cast<char>(c);
+    }
+  }
+  cierraValor();
+  directo.FinFila();
+  ++filas;
+  generado += ");\n";
+  ContadorFilas g(Baja, true);
+  for (std::size_t i = 0; i < generado.size(); i += paso) {
+    g.Agrega(generado.data() + i, std::min(paso, generado.size() - i));
+  }
+  g.Termina();
+  const ContadorFilas::ValoresTabla* v = g.ValoresDe(L"b", L"t");
+  if (v == nullptr || !v->conocido || v->digesto != directo.Resultado() ||
+      v->digesto.filas != static_cast<std::int64_t>(filas)) {
+    std::fprintf(stderr, "%s\n", generado.c_str());
+    __builtin_trap();
   }
   return 0;
 }

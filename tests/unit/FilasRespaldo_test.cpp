@@ -51,6 +51,59 @@ TEST_F(FilasRespaldoTest, AFileThatIsNotOneIsRefused) {
   EXPECT_EQ(LeeFilas(kRutaAncha), (std::vector<FilasTabla>{{L"datos1", L"clientes", 1, 2}}));
 }
 
+TEST_F(FilasRespaldoTest, TheDigestIsAColumnOfItsOwnAndAnOlderFileHasNone) {
+  FilasTabla conocida{L"datos1", L"clientes", 2, 2};
+  conocida.valores = FilasTabla::Valores::Conocido;
+  conocida.digesto.a = 0x0123456789abcdefULL;
+  conocida.digesto.b = 0x00000000000000ffULL;
+  FilasTabla desconocida{L"x y", L"t 1", 5, 5};
+  desconocida.valores = FilasTabla::Valores::Desconocido;
+  const FilasTabla sin{L"datos1", L"vacia", 0, 0};
+  EscribeFilas(kRutaAncha, {conocida, desconocida, sin});
+  EXPECT_EQ(w.archivos.Contenido(kRuta),
+            "Base de datos\tTabla\tFilas en el respaldo\tFilas en el servidor\tValores en el respaldo\r\n"
+            "datos1\tclientes\t2\t2\t0123456789abcdef00000000000000ff\r\n"
+            "x y\tt 1\t5\t5\tdesconocido\r\ndatos1\tvacia\t0\t0\r\n");
+  const std::vector<FilasTabla> leidas = LeeFilas(kRutaAncha);
+  EXPECT_EQ(leidas, (std::vector<FilasTabla>{conocida, desconocida, sin}));
+  EXPECT_EQ(leidas[0].digesto.filas, 2);
+
+  struct Caso {
+    const char* contenido;
+    std::vector<FilasTabla> filas;
+  };
+  FilasTabla mayusculas = conocida;
+  const std::vector<Caso> casos = {
+      // A file written before the digests: four fields, read as before.
+      {"Base de datos\tTabla\tFilas en el respaldo\tFilas en el servidor\r\ndatos1\tclientes\t2\t2\r\n",
+       {{L"datos1", L"clientes", 2, 2}}},
+      {"datos1\tclientes\t2\t2\r\n", {{L"datos1", L"clientes", 2, 2}}},
+      // The digest's digits in either case.
+      {"datos1\tclientes\t2\t2\t0123456789ABCDEF00000000000000FF\r\n", {mayusculas}},
+      // A table whose name is a count is still a table, and the counts the last two fields before the digest.
+      {"datos1\t15\t2\t2\tdesconocido\r\n", {[] {
+         FilasTabla t{L"datos1", L"15", 2, 2};
+         t.valores = FilasTabla::Valores::Desconocido;
+         return t;
+       }()}},
+  };
+  for (const Caso& c : casos) {
+    w.archivos.PonArchivo(kRuta, c.contenido);
+    EXPECT_EQ(LeeFilas(kRutaAncha), c.filas) << c.contenido;
+  }
+  // A digest field that is neither is a count too many or not a number.
+  for (const char* malo : {"datos1\tclientes\t2\t2\tdesconocida\r\n",
+                           "datos1\tclientes\t2\t0123456789abcdef00000000000000ff\r\n"}) {
+    w.archivos.PonArchivo(kRuta, malo);
+    try {
+      LeeFilas(kRutaAncha);
+      ADD_FAILURE() << malo << " was read";
+    } catch (const ErrorEjecucion& e) {
+      EXPECT_EQ(e.Numero(), 62) << malo;
+    }
+  }
+}
+
 TEST_F(FilasRespaldoTest, NoFileIsError53) {
   try {
     LeeFilas(kRutaAncha);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -39,14 +40,35 @@ std::vector<std::string> Lineas(const std::string& d) {
   return r;
 }
 
+// Whether a line starts an INSERT or REPLACE: its head up to VALUES, as the
+// dump program writes it (the statement's values follow on the line, and
+// whatever they hold is data).
+bool EmpiezaInsercion(const std::string& linea) {
+  static const std::regex cabeza(
+      "^[ \t]*(insert[ \t]*(ignore[ \t]*)?into|replace([ \t]*into)?)[ \t]*"
+      "(`[^`]+`|[^ \t(.;,`/]+)(\\.(`[^`]+`|[^ \t(.;,`/]+))?[ \t]*(\\([^)]*\\))?[ \t]*values?([^a-z0-9_]|$)",
+      std::regex::icase);
+  return std::regex_search(linea.substr(0, 4096), cabeza);
+}
+
 // The literal reading, from a position, as the verification's two searches
 // read the dump; tope as in the index. Returns found; lineas updated; error
 // number 6 when the counter would pass its top (thrown as the index throws).
-// Lines marked in `dato` go on with a statement begun on an earlier line:
-// they are read and counted, and never answer.
+// Lines marked in `dato` start a statement or go on with one begun on an
+// earlier line: they are read and counted, and never answer.
 struct Literal {
   std::vector<std::wstring> lineas;
-  std::vector<bool> dato;  // empty: every line starts on its own
+  std::vector<bool> dato;  // empty: every line is a line of its own
+
+  // The dump's lines, those that start a statement marked.
+  static Literal De(const std::string& dump, std::wstring (*baja)(const std::string&)) {
+    Literal r;
+    for (const auto& l : Lineas(dump)) {
+      r.lineas.push_back(baja(l));
+      r.dato.push_back(EmpiezaInsercion(l));
+    }
+    return r;
+  }
   std::int64_t tope = std::numeric_limits<std::int32_t>::max();
 
   bool Dato(std::int64_t i) const { return i < static_cast<std::int64_t>(dato.size()) && dato[i]; }
@@ -189,8 +211,7 @@ TEST(IndiceRespaldo, DaLoMismoQueLaLecturaLiteral) {
   std::mt19937 g(20261216);
   for (int vuelta = 0; vuelta < 3000; ++vuelta) {
     const Caso c = AlAzar(g);
-    Literal literal;
-    for (const auto& l : Lineas(c.dump)) literal.lineas.push_back(Baja(l));
+    Literal literal = Literal::De(c.dump, Baja);
     // Blocks cut at random places, every byte, or the whole at once.
     std::vector<std::size_t> cortes;
     const int modo = static_cast<int>(g() % 3);
@@ -311,10 +332,9 @@ TEST(IndiceRespaldo, ElTextoDentroDeLosValoresEsDato) {
   for (int vuelta = 0; vuelta < 2000; ++vuelta) {
     const CasoConValores cv = AlAzarConValores(g);
     const Caso& c = cv.caso;
-    Literal oraculo;
-    for (const auto& l : Lineas(c.dump)) oraculo.lineas.push_back(Baja(l));
+    Literal oraculo = Literal::De(c.dump, Baja);
     ASSERT_EQ(oraculo.lineas.size(), cv.dato.size());
-    oraculo.dato = cv.dato;
+    for (std::size_t i = 0; i < cv.dato.size(); ++i) oraculo.dato[i] = oraculo.dato[i] || cv.dato[i];
     std::vector<std::size_t> cortes;
     const int modo = static_cast<int>(g() % 3);
     for (std::size_t i = 1; i < c.dump.size(); ++i) {
@@ -357,7 +377,7 @@ TEST(IndiceRespaldo, UnCrLfPartidoEntreDosBloquesEsUnSoloFin) {
 
 TEST(IndiceRespaldo, LineasDeVariosMegas) {
   std::string d = "CREATE DATABASE /*!32312 IF NOT EXISTS*/ datos1;\n";
-  d += "INSERT INTO t VALUES " + std::string(5 << 20, 'x') + "'create table oculta (';\n";
+  d += "/*" + std::string(5 << 20, 'x') + "*/ create table oculta (\n";
   d += "CREATE TABLE clientes (\n";
   std::vector<std::size_t> cortes;
   for (std::size_t i = 1 << 20; i < d.size(); i += 1 << 20) cortes.push_back(i);
@@ -398,15 +418,14 @@ TEST(IndiceRespaldo, LasBasesAntesDeCadaPuntoYComa) {
   const std::vector<CasoBases> casos = {
       {"CREATE DATABASE x; USE datos1;USE MisDatos1; ;\nCREATE TABLE t (\ncreate database y;\n",
        {L"datos1", L"misdatos1", L"s1", L"x", L"1", L"y", L"z"}, {{L"t"}, {L"t"}, {L"t"}, {L"t"}, {}, {}, {}}},
-      {"datos1;create database\nab;x;a;CREATE DATABASE\nINSERT INTO t VALUES ('create database b;','\xC1\xC9;')\n",
+      {"datos1;create database\nab;x;a;CREATE DATABASE\n-- INSERT INTO t VALUES ('create database b;','\xC1\xC9;')\n",
        {L"datos1", L"a", L"ab", L"b", L"\u00e1\u00e9", L"\u00e9"}, {{}, {}, {}, {}, {}, {}}},
       {"\x81" "create database a;\nx\x81" "create table t (\nCREATE DATABASE b; \x9F;a;\ncreate table t (\n",
        {L"a", L"b"}, {{L"t"}, {L"t"}}},
   };
   for (const auto& c : casos) {
     for (const auto baja : {&Baja, &BajaDobles}) {
-      Literal literal;
-      for (const auto& l : Lineas(c.dump)) literal.lineas.push_back(baja(l));
+      const Literal literal = Literal::De(c.dump, baja);
       for (std::size_t bloque : {std::size_t{1}, std::size_t{7}, c.dump.size()}) {
         IndiceRespaldo ix(c.bases, baja);
         for (std::size_t i = 0; i < c.dump.size(); i += bloque) {
@@ -424,12 +443,12 @@ TEST(IndiceRespaldo, LasBasesAntesDeCadaPuntoYComa) {
 TEST(IndiceRespaldo, UnaLineaDeVariosMegasQueSigueUnaSentencia) {
   // A string of several MB carried over a line end, then a line of several MB
   // with the next lists; their text is data. Then the same text on a line of
-  // its own.
+  // its own, and in a one-line INSERT, where it is data again.
   std::string d = "CREATE DATABASE datos1;\nCREATE TABLE t (\n";
   d += "INSERT INTO t VALUES (1,'" + std::string(3 << 20, 'x') + "\\\n";
   d += std::string(2 << 20, 'y') + "create database datos1;'),\n";
   d += "(2,'create table clientes (" + std::string(3 << 20, 'z') + "create database datos1;');\n";
-  d += "CREATE TABLE clientes (\nINSERT INTO t VALUES ('create database datos1;');\n";
+  d += "CREATE TABLE clientes (\ncreate database datos1;\nINSERT INTO t VALUES ('create database datos1;');\n";
   for (std::size_t bloque : {std::size_t{1} << 20, std::size_t{65536}, d.size()}) {
     std::vector<std::size_t> cortes;
     for (std::size_t i = bloque; i < d.size(); i += bloque) cortes.push_back(i);
@@ -442,6 +461,8 @@ TEST(IndiceRespaldo, UnaLineaDeVariosMegasQueSigueUnaSentencia) {
     EXPECT_EQ(n, 6) << bloque;
     EXPECT_TRUE(ix.BuscaBase(L"datos1", n));
     EXPECT_EQ(n, 7) << bloque;
+    EXPECT_FALSE(ix.BuscaBase(L"datos1", n));
+    EXPECT_EQ(n, 8) << bloque;
     EXPECT_EQ(ix.Filas().Filas(L"datos1", L"t"), 3) << bloque;
   }
 }

@@ -3,13 +3,14 @@
 // result and alerts, the same settings, the same boxes and the same Lineas
 // for every database.
 //
-// In dumps whose INSERTs go on over lines holding a database's or a table's
-// line text (the rows of an application that logs its statements), those
-// lines are data. There the oracle is the literal rule applied only to the
-// lines that start on their own: the literal reading of the same dump with
-// every "create" of the lines that go on with a statement spelt otherwise
-// ("crexte"), so that they answer no search, while the lines, the statements
-// and their rows stay as they are.
+// In dumps whose INSERTs hold a database's or a table's line text in their
+// values (the rows of an application that logs its statements), on the
+// statement's first line or on lines it goes on over, those lines are data.
+// There the oracle is the literal rule applied only to the dump's own lines:
+// the literal reading of the same dump with every "create" of the lines that
+// start or go on with a statement spelt otherwise ("crexte"), so that they
+// answer no search, while the lines, the statements and their rows stay as
+// they are.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -141,8 +142,13 @@ Mundo AlAzar(std::mt19937& g, bool grande, bool valores = false) {
       // The server's rows: those of the dump, or one more or one fewer.
       m.filas[b + "." + t] = filas + (azar(10) == 0 ? azar(3) - 1 : 0);
       for (int i = 0; i < filas; ++i) {
-        agrega("INSERT INTO " + t + " VALUES (" + std::to_string(i) + ",'" +
-               (azar(20) == 0 ? mayus("create table ") + tablas[azar(6)] + " (" : std::string("x")) + "');" + fin);
+        if (valores && azar(20) == 0) {
+          // A one-row INSERT whose value holds a table's line text.
+          sigue("INSERT INTO " + t + " VALUES (" + std::to_string(i) + ",'" + mayus("create table ") +
+                tablas[azar(6)] + " (');");
+        } else {
+          agrega("INSERT INTO " + t + " VALUES (" + std::to_string(i) + ",'x');" + fin);
+        }
       }
       if (valores && azar(2) == 0) {
         // The text of a line that creates a database or a table, as a logged
@@ -154,14 +160,14 @@ Mundo AlAzar(std::mt19937& g, bool grande, bool valores = false) {
         const int mas = 1 + azar(3);
         if (azar(2) == 0 || fin == "\r\n") {
           // An extended INSERT with its lists on lines of their own.
-          agrega("INSERT INTO " + t + " VALUES (100,'a')," + fin);
+          sigue("INSERT INTO " + t + " VALUES (100,'" + (azar(2) ? seccion() : std::string("a")) + "'),");
           for (int k = 0; k < mas; ++k) {
             sigue("(" + std::to_string(101 + k) + ",'" + seccion() + "')" + (k + 1 < mas ? "," : ";"));
           }
           m.filas[b + "." + t] += 1 + mas;
         } else {
           // A string that a backslash carries over the line ends.
-          agrega("INSERT INTO " + t + " VALUES (200,'a\\" + fin);
+          sigue("INSERT INTO " + t + " VALUES (200,'a\\");
           for (int k = 1; k < mas; ++k) sigue(seccion() + "\\");
           sigue(seccion() + "'),(201,'b');");
           m.filas[b + "." + t] += 2;
@@ -240,8 +246,16 @@ TEST(VerificacionDiferencial, SentenciasEnVariasLineasEscritas) {
        {"INSERT INTO bitacora VALUES ('a'),('b'),('c');", "INSERT INTO bitacora VALUES ('d')",
         "create database otra;"},
        tres, true, true},
-      {"a one-line statement is read whole", "\n",
-       {"INSERT INTO bitacora VALUES ('a'),('b'),('create database otra;');"}, tres, true, true},
+      {"a one-line statement: its values are data", "\n",
+       {"+INSERT INTO bitacora VALUES ('a'),('b'),('create database otra;');"}, tres, true, false},
+      {"one-row statements, as the old dump program writes them", "\r\n",
+       {"+INSERT INTO bitacora VALUES ('create table clientes (');",
+        "+insert into `bitacora` values ('CREATE DATABASE ventas; CREATE TABLE t (');",
+        "+REPLACE INTO datos1.bitacora (texto) VALUES ('create database datos1;');"},
+       tres, true, false},
+      {"a line that only looks like a statement's head is the dump's own", "\n",
+       {"INSERT INTO bitacora VALUES ('a'),('b'),('c');", "-- INSERT INTO bitacora VALUES", "create database otra;"},
+       tres, true, true},
   };
   for (const Caso& c : casos) {
     Mundo m;
