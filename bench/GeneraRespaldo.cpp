@@ -70,7 +70,7 @@ bool conBitacora = false;
 std::string Fila(long id, bool bitacora) {
   static const char* const kNombres[] = {"Juan P\xE9rez", "Mar\xED" "a O\\'Neil", "Jos\xE9 (el de la esquina), S.A.",
                                          "Ib\xE1\xF1" "ez \\\\ hermanos", "NULL", "Caf\xE9 \\\"La Uni\xF3n\\\" (1),(2)",
-                                         "l\xEDnea 1\\r\\nl\xEDnea 2; fin), ('x"};
+                                         "l\xEDnea 1\\r\\nl\xEDnea 2; fin), (\\'x"};
   static const char* const kBitacora[] = {"CREATE DATABASE IF NOT EXISTS copia2010;", "create table tmp_caja (id int)",
                                           "Create index fecha on pagos (fecha)",
                                           "update pagos set estado=1 -- created by caja"};

@@ -25,7 +25,8 @@
 #       extended INSERT line of theirs); (c') the literal reading on a
 #       hundredth of that dump, which must answer as (a') does on that file;
 #   (d) Calverin.exe under Wine against a real MariaDB server holding the
-#       same databases and tables: step 1 alone, manual mode, from the press
+#       same databases and tables, loaded with the dump's rows (MyISAM, as
+#       the old server keeps them): step 1 alone, manual mode, from the press
 #       of "&Iniciar" to the verdict box;
 #   (e) the copy of step 9 (CopiaArchivo) of one file of the dump's size,
 #       in-process under Wine (CopiaArchivoBench.exe, over the real adapters),
@@ -40,8 +41,15 @@
 #       same round: the copy's throughput against cp's.
 #   (e') step 9 alone in Calverin.exe under Wine, once, from the press to
 #       "Proceso terminado", copying that file: the whole step, for the record.
+#   (f) the values' proof of step 1 on the server's side: the digest of every
+#       table of the dump taken from that server (DigestoServidorBench.exe,
+#       in-process under Wine over the real adapters: each table streamed
+#       through odbc32 and the MariaDB ODBC driver), timed by the program,
+#       each digest compared with the dump's; beside it
+#   (g) one native `mariadb -e 'SELECT * FROM ...'` of every table of the
+#       server to /dev/null: the cost of reading the data from the server once.
 # It prints each time, the peak memory of each, and the ratios a/b, c/a (per
-# GB), a'/b', d/b and e/cp. Times are the best of three for (a), (b), (a')
+# GB), a'/b', d/b, e/cp and f/g (target: f at most 2 g + a). Times are the best of three for (a), (b), (a')
 # and (b').
 # Everything it starts is stopped at its end. Work files: build/bench/run/.
 set -eEuo pipefail
@@ -65,7 +73,8 @@ if [ "$nativo" = 1 ]; then
 else
   echo "== building (presets bench and windows)"
   { cmake --preset bench && cmake --build --preset bench &&
-    cmake --preset windows && cmake --build --preset windows --target Calverin leecontroles CopiaArchivoBench; } \
+    cmake --preset windows && cmake --build --preset windows --target Calverin leecontroles CopiaArchivoBench \
+      DigestoServidorBench; } \
     >build/logs/bench-build.log 2>&1 || { tail -n 30 build/logs/bench-build.log; exit 1; }
 fi
 
@@ -174,6 +183,18 @@ trap fin EXIT
 "$root/tests/wine/mariadb-start.sh" "$srv" >"$CV_OUT/mariadb.log" 2>&1
 export ODBCSYSINI=$srv
 mariadb --no-defaults --socket="$srv/mysqld.sock" -uroot <"$run/esquema.sql"
+# The dump's rows, as the old server would hold them: its statements as they
+# are (the CREATE TABLE lines, already run, fail and are passed over), text
+# in latin1 bytes, backslashes read by the server alone (--binary-mode).
+echo "== loading the server with the dump's rows"
+sed 's/^) TYPE=MyISAM;$/) ENGINE=MyISAM;/' "$dump" |
+  mariadb --no-defaults --socket="$srv/mysqld.sock" -uroot --default-character-set=latin1 --binary-mode --force \
+    >"$CV_OUT/carga.log" 2>&1 || true
+if grep -a '^ERROR' "$CV_OUT/carga.log" | grep -av '^ERROR 1050 ' | head -n 3 | grep -q .; then
+  grep -a '^ERROR' "$CV_OUT/carga.log" | grep -av '^ERROR 1050 ' | head -n 3
+  echo "FAILED: the dump's rows could not all be loaded ($CV_OUT/carga.log)"
+  exit 1
+fi
 cv_start_xvfb
 cv_make_prefix "$run/wine/prefix"
 cv_install 'C:\Calverin'
@@ -266,14 +287,38 @@ te9=$T me9=$M
 cmp -s "$viejo/grande.rpt" "$nuevo" || { echo "FAILED: the copy of step 9 differs from its source"; exit 1; }
 rm -f "$nuevo"
 
+# (f): the server's digest of every table of the dump, in-process under
+# Wine; (g): the server's tables read once by its own client.
+echo "== (f) the server's digests of every table, (g) mariadb -e 'SELECT * FROM ...' of every table"
+LF=$(timeout 3600 wine "$root/build/windows/DigestoServidorBench.exe" 'C:\Calverin\RespaldoQMV.sql' \
+  "$(cat "$srv/puerto")" </dev/null 2>"$CV_OUT/digestos.err") ||
+  { head -n 20 "$CV_OUT/digestos.err"; echo "FAILED: DigestoServidorBench.exe"; exit 1; }
+LF=${LF//$'\r'/}  # (its line ends in CR LF)
+echo "$LF" >"$run/f.txt"
+tf=$(awk '{ print $2 }' <<<"$LF")
+mf=$(awk '{ print $12 }' <<<"$LF")
+distintas=$(awk '{ print $8 }' <<<"$LF")
+[ "$distintas" = 0 ] || { head -n 20 "$CV_OUT/digestos.err"; echo "FAILED: $distintas tables differ from the dump"; exit 1; }
+mariadb --no-defaults --socket="$srv/mysqld.sock" -uroot -N -B -e "SELECT CONCAT('SELECT * FROM \`', table_schema,
+  '\`.\`', table_name, '\`;') FROM information_schema.tables WHERE table_schema NOT IN
+  ('mysql', 'information_schema', 'performance_schema', 'sys')" >"$run/g.sql"
+todas=$(cat "$run/g.sql")
+read -r tg mg < <(medir /dev/null mariadb --no-defaults --socket="$srv/mysqld.sock" -uroot -N -B \
+  --default-character-set=binary -e "$todas")
+
 cabecera_resumen
 resumen_nativo
 printf '%-58s %9s %9s MB\n' "(d) Calverin.exe under Wine, step 1, press to verdict" "$td" "$((md / 1024))"
 printf '%-58s %9s\n' "(e) CopiaArchivo under Wine, a file of the same size, median" "$te"
 printf '%-58s %9s\n' "    cp and fsync of that file, median" "$tcp"
 printf '%-58s %9s %9s MB\n' "(e') Calverin.exe under Wine, step 9 whole, press to end" "$te9" "$((me9 / 1024))"
+printf '%-58s %9s %9s MB\n' "(f) server's digests of every table, under Wine ($(awk '{ print $4 }' <<<"$LF") tables)" "$tf" "$((mf / 1024))"
+printf '%-58s %9s %9s MB\n' "(g) mariadb -e 'SELECT * FROM ...' of every table" "$tg" "$((mg / 1024))"
 echo
 cocientes_nativos
+awk -v tf="$tf" -v tg="$tg" -v ta="$ta" -v mf="$mf" 'BEGIN {
+  printf "f/g          %6.2f   (target: f at most 2 g + a = %.2f s; memory under 64 MB: %d MB)\n", tf / tg, 2 * tg + ta, mf / 1024
+}'
 awk -v td="$td" -v tb="$tb" -v re="$re" -v n="$rondas" 'BEGIN {
   printf "d/b          %6.2f   (target: at most 3, plus about a second for the connection)\n", td / tb
   printf "e/cp         %6.2f   (throughput of the copy against cp with fsync, median of %d rounds; target: at least 0.8)\n", re, n

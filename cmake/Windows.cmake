@@ -26,6 +26,11 @@ set_target_properties(Calverin PROPERTIES OUTPUT_NAME Calverin)
 add_executable(CopiaArchivoBench ${PROJECT_SOURCE_DIR}/bench/CopiaArchivoBench.cpp)
 target_link_libraries(CopiaArchivoBench PRIVATE calverin_win32)
 target_link_options(CopiaArchivoBench PRIVATE ${CALVERIN_STATIC_LINK})
+# The values' proof of step 1 on the server's side (DigestoServidor of every
+# table of the dump), in-process over the real adapters, timed by itself.
+add_executable(DigestoServidorBench ${PROJECT_SOURCE_DIR}/bench/DigestoServidorBench.cpp)
+target_link_libraries(DigestoServidorBench PRIVATE calverin_migration calverin_win32)
+target_link_options(DigestoServidorBench PRIVATE ${CALVERIN_STATIC_LINK})
 
 if(NOT CALVERIN_TESTS)
   return()

@@ -146,7 +146,8 @@ ConfiguracionBdD LeeConfiguracionBdD(std::wstring archivoIni) {
 
 std::wstring CadenaConexion(const ConfiguracionBdD& c, const std::wstring& base) {
   return L"DRIVER=" + EnLlaves(c.controlador) + L";SERVER=" + Valor(c.servidor) +
-         L";PORT=" + Valor(c.puerto) + L";DATABASE=" + Valor(base) + L";UID=root;PWD=;";
+         L";PORT=" + Valor(c.puerto) + L";DATABASE=" + Valor(base) + L";UID=root;PWD=;" +
+         (c.flujo ? kOpcionesFlujo : L"");
 }
 
 // --- Record sets ----------------------------------------------------------------------------------
@@ -270,6 +271,69 @@ void RecorreRegistros(RecordSet& rs, const std::function<bool()>& fila,
     if (!fila()) return;
     if (!Intenta([&] { rs.MoveNext(); }, avisa) && !finSabido) return;
   }
+}
+
+std::int64_t LeeValoresTabla(Conexion& cn, const std::wstring& tabla, ReceptorValores& receptor,
+                             const AvisoFilas& aviso) {
+  RecordSet rs = cn.Execute(L"SELECT * FROM " + IdentificadorSql(tabla));
+  if (!rs.r_ || rs.r_->stmt == 0) LanzaError(kErrorObjetoCerrado);  // a statement without rows
+  EstadoRegistros& r = *rs.r_;
+  const ManejadorSql stmt = r.stmt;
+  auto falla = [&] { throw ErrorDe(kErrorConexion, platform::kSQL_HANDLE_STMT, stmt); };
+
+  // Each column's C type, from its SQL type.
+  std::vector<std::int16_t> tiposC;
+  std::vector<std::wstring> nombres;
+  for (std::int16_t i = 1; i <= r.columnas; ++i) {
+    std::wstring nombre;
+    std::int16_t tipoSql = 0;
+    if (!SqlBien(ColumnaOdbc(stmt, static_cast<std::uint16_t>(i), nombre, tipoSql))) falla();
+    tiposC.push_back(platform::SqlBinario(tipoSql) ? platform::kSQL_C_BINARY : platform::kSQL_C_CHAR);
+    nombres.push_back(nombre);
+  }
+  receptor.Columnas(nombres);
+
+  constexpr std::intptr_t kTrozo = 64 * 1024;
+  std::vector<char> bufer(static_cast<std::size_t>(kTrozo));
+  std::int64_t filas = 0;
+  for (;;) {
+    const std::int16_t f = Odbc().SQLFetch(stmt);
+    if (f == platform::kSQL_NO_DATA) break;
+    if (!SqlBien(f)) falla();
+    for (std::size_t c = 0; c < tiposC.size(); ++c) {
+      const bool texto = tiposC[c] == platform::kSQL_C_CHAR;
+      // Bytes a full piece holds: a text's piece ends with its NUL.
+      const std::size_t lleno = static_cast<std::size_t>(kTrozo) - (texto ? 1 : 0);
+      for (bool primero = true;; primero = false) {
+        std::intptr_t indicador = 0;
+        const std::int16_t g = Odbc().SQLGetData(stmt, static_cast<std::uint16_t>(c + 1), tiposC[c], bufer.data(),
+                                                 kTrozo, indicador);
+        if (g == platform::kSQL_NO_DATA && !primero) {  // the last piece was exactly full
+          receptor.FinValor();
+          break;
+        }
+        if (!SqlBien(g)) falla();
+        if (indicador == platform::kSQL_NULL_DATA) {
+          receptor.Nulo();
+          break;
+        }
+        // The piece's bytes: the rest of the value when the indicator says it
+        // fits, else a full buffer.
+        const bool entero = indicador >= 0 && static_cast<std::size_t>(indicador) <= lleno;
+        if (!entero && g == platform::kSQL_SUCCESS) falla();  // the driver gave a value it did not give
+        receptor.Bytes(bufer.data(), entero ? static_cast<std::size_t>(indicador) : lleno);
+        if (entero) {
+          receptor.FinValor();
+          break;
+        }
+      }
+    }
+    receptor.FinFila();
+    ++filas;
+    if (aviso && filas % kFilasPorAviso == 0) aviso(filas);
+  }
+  if (aviso) aviso(filas);
+  return filas;
 }
 
 std::int64_t CuentaFilas(Conexion& cn, const std::wstring& tabla) {

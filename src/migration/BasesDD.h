@@ -24,6 +24,7 @@
 //                been closed)
 //   3709         a connection that was never opened, or has been closed
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -51,7 +52,22 @@ struct ConfiguracionBdD {
   std::wstring controlador = L"MySQL ODBC 3.51 Driver";
   std::wstring servidor = L"127.0.0.1";
   std::wstring puerto = L"3306";
+  // A connection that reads whole tables (LeeValoresTabla): the rows come
+  // from the server as they are read, not held by the driver, and every value
+  // as the bytes the server keeps (see kOpcionesFlujo).
+  bool flujo = false;
 };
+
+// What a reading connection adds to its connection string:
+//  - OPTION=3145728: bits 1048576 (FLAG_NO_CACHE: the driver does not keep
+//    the result, it reads it from the server row by row, mysql_use_result)
+//    and 2097152 (FLAG_FORWARD_CURSOR: forward-only cursors, which that
+//    needs), in MyODBC 3.51 and in Connector/ODBC; MariaDB Connector/ODBC
+//    streams with them from 3.1.17 (older ones keep the whole result);
+//  - CHARSET=binary: the server sends each text as the bytes it keeps,
+//    converted to no character set (a server of 4.0 never converts; a newer
+//    one otherwise sends latin1 text in the connection's character set).
+constexpr const wchar_t* kOpcionesFlujo = L"OPTION=3145728;CHARSET=binary;";
 
 // The settings of section [BaseDatos] of the settings file, each key trimmed
 // and replaced by its default when empty.
@@ -62,6 +78,25 @@ ConfiguracionBdD LeeConfiguracionBdD(std::wstring archivoIni);
 // blanks around it) is written in braces, so that no value can add an
 // attribute of its own.
 std::wstring CadenaConexion(const ConfiguracionBdD& config, const std::wstring& base);
+
+// Receives the values of a table's rows, one after another, each as the
+// bytes the server sent (in pieces), or NULL.
+class ReceptorValores {
+ public:
+  virtual ~ReceptorValores() = default;
+  // The result's columns, before its first row; raising here ends the
+  // reading with that error.
+  virtual void Columnas(const std::vector<std::wstring>& nombres) { (void)nombres; }
+  virtual void Bytes(const char* p, std::size_t n) = 0;  // more bytes of the current value
+  virtual void FinValor() = 0;                           // the current value is whole
+  virtual void Nulo() = 0;                               // the next value is NULL
+  virtual void FinFila() = 0;                            // the row is whole
+};
+
+// The rows read so far of the table being read (called every
+// kFilasPorAviso rows, and once at the end with them all).
+using AvisoFilas = std::function<void(std::int64_t filas)>;
+constexpr std::int64_t kFilasPorAviso = 1000;
 
 // A name as an identifier in a statement: in backquotes, each backquote
 // doubled, so that no name can add to the statement.
@@ -76,6 +111,8 @@ struct EstadoRegistros;
 }  // namespace detalle
 
 class RecordSet;
+class Conexion;
+class ReceptorValores;
 
 // One field of the current row.
 class Campo {
@@ -111,6 +148,7 @@ class RecordSet {
 
  private:
   friend class Conexion;
+  friend std::int64_t LeeValoresTabla(Conexion&, const std::wstring&, ReceptorValores&, const AvisoFilas&);
   explicit RecordSet(std::shared_ptr<detalle::EstadoRegistros> r) : r_(std::move(r)) {}
   std::shared_ptr<detalle::EstadoRegistros> r_;
 };
@@ -125,6 +163,7 @@ class Conexion {
 
  private:
   friend class BasesDD;
+  friend std::int64_t LeeValoresTabla(Conexion&, const std::wstring&, ReceptorValores&, const AvisoFilas&);
   std::shared_ptr<detalle::EstadoConexion> c_;
 };
 
@@ -151,6 +190,19 @@ std::int64_t CuentaFilas(Conexion& cn, const std::wstring& tabla);
 // The first column of every row of the statement, in order (the names that
 // "Show tables" lists). Raises the first error.
 std::vector<std::wstring> PrimeraColumna(Conexion& cn, const std::wstring& sentencia);
+
+// Streams every row of "SELECT * FROM `tabla`" on the connection (opened
+// with flujo, so that the driver holds one row at a time) to the receptor,
+// each value whole however long, in pieces of at most 64 KiB. A column of
+// bytes (SQL_BINARY, SQL_VARBINARY, SQL_LONGVARBINARY) is read as
+// SQL_C_BINARY, its bytes as they are; any other as SQL_C_CHAR, which the
+// ODBC reference defines as the value's text (numbers and dates as their
+// digits) and the driver gives as the server sent it. Returns the rows read.
+// Raises the statement's error, or -2147467259 for a row or value that
+// cannot be read (a link lost on the way); the receptor then holds the rows
+// before it and part of the one being read.
+std::int64_t LeeValoresTabla(Conexion& cn, const std::wstring& tabla, ReceptorValores& receptor,
+                             const AvisoFilas& aviso = {});
 
 // Walks a record set row by row to its end, for a reader that tells errors and
 // goes on. fila does the current row's work and returns false to end the walk

@@ -26,10 +26,21 @@ inline bool SqlBien(std::int16_t r) { return r == kSQL_SUCCESS || r == kSQL_SUCC
 constexpr std::int32_t kSQL_ATTR_ODBC_VERSION = 200;
 constexpr std::intptr_t kSQL_OV_ODBC3 = 3;
 
-// SQLGetData: the C type of text, and the indicator values.
+// SQLGetData: the C types of text and of bytes, and the indicator values.
+// Text ends with a NUL in the buffer; bytes do not.
 constexpr std::int16_t kSQL_C_CHAR = 1;
+constexpr std::int16_t kSQL_C_BINARY = -2;
 constexpr std::intptr_t kSQL_NULL_DATA = -1;
 constexpr std::intptr_t kSQL_NO_TOTAL = -4;
+
+// SQL data types of a result's columns (SQLDescribeCol) that hold bytes, not
+// text: what SQL_C_CHAR would give as hexadecimal digits.
+constexpr std::int16_t kSQL_BINARY = -2;
+constexpr std::int16_t kSQL_VARBINARY = -3;
+constexpr std::int16_t kSQL_LONGVARBINARY = -4;
+inline bool SqlBinario(std::int16_t tipoSql) {
+  return tipoSql == kSQL_BINARY || tipoSql == kSQL_VARBINARY || tipoSql == kSQL_LONGVARBINARY;
+}
 
 class BaseDatos {
  public:
@@ -45,9 +56,13 @@ class BaseDatos {
   // The number of columns of the statement's result (0 for a statement that
   // returns no rows).
   virtual std::int16_t SQLNumResultCols(ManejadorSql sentencia, std::int16_t& columnas) = 0;
+  // The name and the SQL data type of column columna (from 1) of the
+  // statement's result.
+  virtual std::int16_t SQLDescribeCol(ManejadorSql sentencia, std::uint16_t columna, std::string& nombre,
+                                      std::int16_t& tipoSql) = 0;
   virtual std::int16_t SQLFetch(ManejadorSql sentencia) = 0;
   // Column columna (from 1) of the current row, converted to tipoC, into
-  // datos (tamano bytes; text ends with a NUL). indicador receives the
+  // datos (tamano bytes; text ends with a NUL, bytes fill it). indicador receives the
   // length of what was left to give before this call, kSQL_NO_TOTAL, or
   // kSQL_NULL_DATA. A value longer than the buffer comes in pieces: each call
   // returns SQL_SUCCESS_WITH_INFO (01004) until the last piece, then

@@ -83,6 +83,14 @@ std::int16_t LeeTextoOdbc(ManejadorSql sentencia, std::uint16_t columna, std::ws
   return platform::kSQL_SUCCESS;
 }
 
+std::int16_t ColumnaOdbc(ManejadorSql sentencia, std::uint16_t columna, std::wstring& nombre,
+                         std::int16_t& tipoSql) {
+  std::string bytes;
+  const std::int16_t r = Sistema().baseDatos->SQLDescribeCol(sentencia, columna, bytes, tipoSql);
+  if (platform::SqlBien(r)) nombre = DeAnsi(bytes);
+  return r;
+}
+
 std::int16_t DiagnosticoOdbc(std::int16_t tipo, ManejadorSql manejador, std::int16_t numero, std::wstring& estado,
                              std::int32_t& nativo, std::wstring& mensaje) {
   std::string estadoBytes;

@@ -39,6 +39,11 @@ bool CabeEnAnsi(const std::wstring& texto);
 // call's return code (its diagnostics are on the statement).
 std::int16_t LeeTextoOdbc(platform::ManejadorSql sentencia, std::uint16_t columna, std::wstring& valor);
 
+// SQLDescribeCol: the name and the SQL data type of column columna (from 1)
+// of the statement's result.
+std::int16_t ColumnaOdbc(platform::ManejadorSql sentencia, std::uint16_t columna, std::wstring& nombre,
+                         std::int16_t& tipoSql);
+
 // SQLGetDiagRec: diagnostic record numero (from 1) of the last call on the
 // handle, its SQLSTATE, native error number and message.
 std::int16_t DiagnosticoOdbc(std::int16_t tipo, platform::ManejadorSql manejador, std::int16_t numero,

@@ -22,6 +22,9 @@ static_assert(platform::kSQL_HANDLE_ENV == SQL_HANDLE_ENV && platform::kSQL_HAND
               "handle types");
 static_assert(platform::kSQL_ATTR_ODBC_VERSION == SQL_ATTR_ODBC_VERSION && platform::kSQL_OV_ODBC3 == SQL_OV_ODBC3,
               "version attribute");
+static_assert(platform::kSQL_C_BINARY == SQL_C_BINARY && platform::kSQL_BINARY == SQL_BINARY &&
+                  platform::kSQL_VARBINARY == SQL_VARBINARY && platform::kSQL_LONGVARBINARY == SQL_LONGVARBINARY,
+              "bytes");
 static_assert(platform::kSQL_C_CHAR == SQL_C_CHAR && platform::kSQL_NULL_DATA == SQL_NULL_DATA &&
                   platform::kSQL_NO_TOTAL == SQL_NO_TOTAL,
               "data types and indicators");
@@ -58,6 +61,25 @@ std::int16_t BaseDatosWin32::SQLNumResultCols(platform::ManejadorSql sentencia, 
   SQLSMALLINT n = 0;
   const SQLRETURN r = ::SQLNumResultCols(H(sentencia), &n);
   columnas = n;
+  return r;
+}
+
+std::int16_t BaseDatosWin32::SQLDescribeCol(platform::ManejadorSql sentencia, std::uint16_t columna,
+                                            std::string& nombre, std::int16_t& tipoSql) {
+  std::vector<SQLCHAR> texto(256);
+  SQLSMALLINT largo = 0, tipo = 0, decimales = 0, anulable = 0;
+  SQLULEN tamano = 0;
+  SQLRETURN r = ::SQLDescribeCol(H(sentencia), columna, texto.data(), static_cast<SQLSMALLINT>(texto.size()), &largo,
+                                 &tipo, &tamano, &decimales, &anulable);
+  if (SQL_SUCCEEDED(r) && largo >= static_cast<SQLSMALLINT>(texto.size())) {
+    texto.resize(static_cast<std::size_t>(largo) + 1);
+    r = ::SQLDescribeCol(H(sentencia), columna, texto.data(), static_cast<SQLSMALLINT>(texto.size()), &largo, &tipo,
+                         &tamano, &decimales, &anulable);
+  }
+  if (SQL_SUCCEEDED(r)) {
+    nombre.assign(reinterpret_cast<const char*>(texto.data()));
+    tipoSql = tipo;
+  }
   return r;
 }
 

@@ -17,6 +17,8 @@ class BaseDatosWin32 final : public platform::BaseDatos {
   std::int16_t SQLDriverConnect(platform::ManejadorSql conexion, const std::string& cadena) override;
   std::int16_t SQLExecDirect(platform::ManejadorSql sentencia, const std::string& texto) override;
   std::int16_t SQLNumResultCols(platform::ManejadorSql sentencia, std::int16_t& columnas) override;
+  std::int16_t SQLDescribeCol(platform::ManejadorSql sentencia, std::uint16_t columna, std::string& nombre,
+                              std::int16_t& tipoSql) override;
   std::int16_t SQLFetch(platform::ManejadorSql sentencia) override;
   std::int16_t SQLGetData(platform::ManejadorSql sentencia, std::uint16_t columna, std::int16_t tipoC, char* datos,
                           std::intptr_t tamano, std::intptr_t& indicador) override;

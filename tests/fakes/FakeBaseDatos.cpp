@@ -202,6 +202,7 @@ std::int16_t FakeBaseDatos::SQLExecDirect(ManejadorSql sentencia, const std::str
   s->texto = texto;
   s->filas.clear();
   s->columnas = 1;
+  s->tabla.reset();
   s->fila = -1;
   if (!enMarcha) return Error(*s, ConexionPerdida());
   if (const Regla* r = Aplica(Llamada::ExecDirect, c.base, texto, -1)) return Error(*s, r->diagnostico);
@@ -249,6 +250,26 @@ std::int16_t FakeBaseDatos::SQLExecDirect(ManejadorSql sentencia, const std::str
     const auto it = std::find_if(filas.begin(), filas.end(),
                                  [&](const auto& f) { return Igual(f.first, c.base + "." + nombre); });
     s->filas.push_back(std::to_string(it == filas.end() ? 0 : it->second));
+  } else if (t.rfind("select * from `", 0) == 0 && t.size() > 15 && t.back() == '`') {
+    const std::string escrito = Recorta(texto).substr(15, Recorta(texto).size() - 16);
+    std::string nombre;
+    for (std::size_t i = 0; i < escrito.size(); ++i) {
+      if (escrito[i] == '`') {
+        if (i + 1 >= escrito.size() || escrito[i + 1] != '`') {
+          return Error(*s, {"42000", 1064, Prefijo() + "You have an error in your SQL syntax near '" + escrito + "'"});
+        }
+        ++i;
+      }
+      nombre += escrito[i];
+    }
+    const auto* tablas = Tablas(c.base);
+    if (c.base.empty() || !tablas) return Error(*s, {"3D000", 1046, Prefijo() + "No Database Selected"});
+    if (std::none_of(tablas->begin(), tablas->end(), [&](const std::string& x) { return Igual(x, nombre); })) {
+      return Error(*s, {"42S02", 1146, Prefijo() + "Table '" + c.base + "." + nombre + "' doesn't exist"});
+    }
+    const auto it = std::find_if(contenidos.begin(), contenidos.end(),
+                                 [&](const auto& f) { return Igual(f.first, c.base + "." + nombre); });
+    s->tabla = it == contenidos.end() ? Contenido{{{"id", 4}}, {}} : it->second;
   } else if (t.rfind("show grants for '", 0) == 0 && t.back() == '\'') {
     const std::string cuenta = Recorta(texto).substr(16);  // 'u'@'h'
     const std::size_t arroba = cuenta.find("'@'");
@@ -294,7 +315,28 @@ std::int16_t FakeBaseDatos::SQLNumResultCols(ManejadorSql sentencia, std::int16_
   Manejador* s = Busca(sentencia, platform::kSQL_HANDLE_STMT);
   if (!s) return platform::kSQL_INVALID_HANDLE;
   if (!s->ejecutada) return Error(*s, {"HY010", 0, "[Microsoft][ODBC Driver Manager] Function sequence error"});
-  columnas = s->conFilas ? static_cast<std::int16_t>(s->columnas) : 0;
+  columnas = !s->conFilas ? 0 : s->tabla ? static_cast<std::int16_t>(s->tabla->columnas.size())
+                                         : static_cast<std::int16_t>(s->columnas);
+  return platform::kSQL_SUCCESS;
+}
+
+std::int16_t FakeBaseDatos::SQLDescribeCol(ManejadorSql sentencia, std::uint16_t columna, std::string& nombre,
+                                           std::int16_t& tipoSql) {
+  Manejador* s = Busca(sentencia, platform::kSQL_HANDLE_STMT);
+  if (!s) return platform::kSQL_INVALID_HANDLE;
+  if (!s->ejecutada) return Error(*s, {"HY010", 0, "[Microsoft][ODBC Driver Manager] Function sequence error"});
+  if (!s->conFilas) return Error(*s, {"07005", 0, "[Microsoft][ODBC Driver Manager] Prepared statement not a cursor-specification"});
+  const std::size_t n = s->tabla ? s->tabla->columnas.size() : static_cast<std::size_t>(s->columnas);
+  if (columna < 1 || columna > n) {
+    return Error(*s, {"07009", 0, "[Microsoft][ODBC Driver Manager] Invalid descriptor index"});
+  }
+  if (s->tabla) {
+    nombre = s->tabla->columnas[columna - 1u].nombre;
+    tipoSql = s->tabla->columnas[columna - 1u].tipoSql;
+  } else {
+    nombre = "Nombre";
+    tipoSql = 12;  // SQL_VARCHAR
+  }
   return platform::kSQL_SUCCESS;
 }
 
@@ -304,53 +346,75 @@ std::int16_t FakeBaseDatos::SQLFetch(ManejadorSql sentencia) {
   if (!s->ejecutada || !s->conFilas) {
     return Error(*s, {"24000", 0, "[Microsoft][ODBC Driver Manager] Invalid cursor state"});
   }
-  const int siguiente = std::min(s->fila + 1, static_cast<int>(s->filas.size()));
+  const int filas = static_cast<int>(s->tabla ? s->tabla->filas.size() : s->filas.size());
+  const int siguiente = std::min(s->fila + 1, filas);
   const std::string& base = manejadores_.at(s->padre).base;
   if (const Regla* r = Aplica(Llamada::Fetch, base, s->texto, siguiente)) return Error(*s, r->diagnostico);
   s->fila = siguiente;
+  s->columna = 0;
   s->entregado = 0;
   s->agotado = false;
-  return s->fila < static_cast<int>(s->filas.size()) ? platform::kSQL_SUCCESS : platform::kSQL_NO_DATA;
+  return s->fila < filas ? platform::kSQL_SUCCESS : platform::kSQL_NO_DATA;
 }
 
 std::int16_t FakeBaseDatos::SQLGetData(ManejadorSql sentencia, std::uint16_t columna, std::int16_t tipoC,
                                        char* datos, std::intptr_t tamano, std::intptr_t& indicador) {
   Manejador* s = Busca(sentencia, platform::kSQL_HANDLE_STMT);
   if (!s) return platform::kSQL_INVALID_HANDLE;
-  if (s->fila < 0 || s->fila >= static_cast<int>(s->filas.size())) {
+  const int filas = static_cast<int>(s->tabla ? s->tabla->filas.size() : s->filas.size());
+  if (s->fila < 0 || s->fila >= filas) {
     return Error(*s, {"24000", 0, "[Microsoft][ODBC Driver Manager] Invalid cursor state"});
   }
-  if (columna < 1 || columna > s->columnas) {
+  const std::size_t columnas = s->tabla ? s->tabla->columnas.size() : static_cast<std::size_t>(s->columnas);
+  if (columna < 1 || columna > columnas) {
     return Error(*s, {"07009", 0, "[Microsoft][ODBC Driver Manager] Invalid descriptor index"});
   }
-  if (tipoC != platform::kSQL_C_CHAR) {
+  if (tipoC != platform::kSQL_C_CHAR && tipoC != platform::kSQL_C_BINARY) {
     return Error(*s, {"HY003", 0, "[Microsoft][ODBC Driver Manager] Program type out of range"});
   }
   if (tamano <= 0) return Error(*s, {"HY090", 0, "[Microsoft][ODBC Driver Manager] Invalid string or buffer length"});
   const std::string& base = manejadores_.at(s->padre).base;
   if (const Regla* r = Aplica(Llamada::GetData, base, s->texto, s->fila)) return Error(*s, r->diagnostico);
-  // Another column of the row starts from its first byte.
-  if (columna != s->columna) {
+  if (columna != s->columna) {  // another column: its value from the start
     s->columna = columna;
     s->entregado = 0;
     s->agotado = false;
   }
   if (s->agotado) return platform::kSQL_NO_DATA;
-  std::string valor = s->filas[static_cast<std::size_t>(s->fila)];
-  if (s->columnas > 1) {
-    std::size_t desde = 0;
-    for (int i = 1; i < columna; ++i) desde = valor.find('\t', desde) + 1;
-    valor = valor.substr(desde, valor.find('\t', desde) - desde);
+  const std::optional<std::string>* enTabla =
+      s->tabla ? &s->tabla->filas[static_cast<std::size_t>(s->fila)][columna - 1u] : nullptr;
+  if (enTabla && !*enTabla) {
+    indicador = platform::kSQL_NULL_DATA;
+    s->agotado = true;
+    return platform::kSQL_SUCCESS;
   }
+  std::string bruto = enTabla ? **enTabla : s->filas[static_cast<std::size_t>(s->fila)];
+  if (!enTabla && s->columnas > 1) {  // columns separated by tabs
+    std::size_t desde = 0;
+    for (int i = 1; i < columna; ++i) desde = bruto.find('\t', desde) + 1;
+    bruto = bruto.substr(desde, bruto.find('\t', desde) - desde);
+  }
+  std::string hex;
+  if (tipoC == platform::kSQL_C_CHAR && s->tabla && platform::SqlBinario(s->tabla->columnas[columna - 1u].tipoSql)) {
+    static const char kHex[] = "0123456789ABCDEF";
+    for (unsigned char b : bruto) {
+      hex += kHex[b >> 4];
+      hex += kHex[b & 15];
+    }
+  }
+  const std::string& valor = hex.empty() ? bruto : hex;
+  const bool texto = tipoC == platform::kSQL_C_CHAR;
   const std::size_t resto = valor.size() - s->entregado;
-  const std::size_t cabe = static_cast<std::size_t>(tamano - 1);
+  const std::size_t cabe = static_cast<std::size_t>(tamano) - (texto ? 1 : 0);
   const std::size_t n = std::min(resto, cabe);
   std::memcpy(datos, valor.data() + s->entregado, n);
-  datos[n] = '\0';
+  if (texto) datos[n] = '\0';
   indicador = static_cast<std::intptr_t>(resto);
   s->entregado += n;
   if (n < resto) {
-    s->diagnostico = Diagnostico{"01004", 0, "[MySQL][ODBC 3.51 Driver]String data, right truncated"};
+    s->diagnostico = Diagnostico{"01004", 0,
+                                 texto ? "[MySQL][ODBC 3.51 Driver]String data, right truncated"
+                                       : "[MySQL][ODBC 3.51 Driver]Binary data, right truncated"};
     return platform::kSQL_SUCCESS_WITH_INFO;
   }
   s->agotado = true;

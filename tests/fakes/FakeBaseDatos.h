@@ -9,6 +9,12 @@
 // connect"), an unknown database 1049, a statement the server does not know
 // 1064; a handle used out of order is HY010; SQLGetData gives a long value in
 // pieces (01004) and then SQL_NO_DATA; a column that is not there is 07009.
+// "SELECT * FROM `tabla`" gives the table's columns and rows as a test put
+// them (contenidos), each value the bytes the server holds: SQL_C_BINARY
+// gives them as they are, SQL_C_CHAR too for a text column and, for a column
+// of bytes (SQL_BINARY, SQL_VARBINARY, SQL_LONGVARBINARY), as two
+// hexadecimal digits a byte, as the ODBC reference converts binary data to
+// text ("Converting Data from SQL to C Data Types", binary to SQL_C_CHAR).
 #pragma once
 #include <cstdint>
 #include <map>
@@ -55,6 +61,18 @@ class FakeBaseDatos : public platform::BaseDatos {
   // GRANTS FOR 'u'@'h'" lists it, or is refused (1141) for an account
   // without grants.
   std::set<std::string> concedidos;
+  // The columns and rows of tables ("base.tabla"), for "SELECT * FROM
+  // `tabla`"; a table listed in its database but not here has one column
+  // "id" (SQL_INTEGER) and no rows. A value is its bytes, or NULL.
+  struct Columna {
+    std::string nombre;
+    std::int16_t tipoSql;
+  };
+  struct Contenido {
+    std::vector<Columna> columnas;
+    std::vector<std::vector<std::optional<std::string>>> filas;
+  };
+  std::map<std::string, Contenido> contenidos;
 
   // The server as installed: the databases "mysql" (with its grant tables)
   // and "test" (empty).
@@ -92,6 +110,8 @@ class FakeBaseDatos : public platform::BaseDatos {
   std::int16_t SQLDriverConnect(platform::ManejadorSql conexion, const std::string& cadena) override;
   std::int16_t SQLExecDirect(platform::ManejadorSql sentencia, const std::string& texto) override;
   std::int16_t SQLNumResultCols(platform::ManejadorSql sentencia, std::int16_t& columnas) override;
+  std::int16_t SQLDescribeCol(platform::ManejadorSql sentencia, std::uint16_t columna, std::string& nombre,
+                              std::int16_t& tipoSql) override;
   std::int16_t SQLFetch(platform::ManejadorSql sentencia) override;
   std::int16_t SQLGetData(platform::ManejadorSql sentencia, std::uint16_t columna, std::int16_t tipoC, char* datos,
                           std::intptr_t tamano, std::intptr_t& indicador) override;
@@ -116,8 +136,9 @@ class FakeBaseDatos : public platform::BaseDatos {
     std::string texto;
     std::vector<std::string> filas;  // one column, or columnas separated by tabs
     int columnas = 1;
-    int columna = 1;                 // the column whose value is being given
+    std::optional<Contenido> tabla;  // or a table's columns and rows
     int fila = -1;                   // the current row; -1 before the first
+    std::uint16_t columna = 0;       // the column being given
     std::size_t entregado = 0;       // bytes of the current value already given
     bool agotado = false;            // the whole value has been given
   };

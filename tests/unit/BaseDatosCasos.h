@@ -37,7 +37,27 @@ class EntornoBaseDatos {
   virtual bool BajoWine() const = 0;
   // A database with these tables; it is gone when the environment ends.
   virtual void PonBase(const std::string& nombre, const std::vector<std::string>& tablas) = 0;
+
+  // A table of latin1 text, in place of the one PonBase made (MyISAM on the
+  // server): each column as declared in its CREATE TABLE, with the SQL type
+  // that the in-memory driver reports for it; each row's values as literals
+  // of the server's SQL and as the bytes they store (nullopt: NULL).
+  struct Columna {
+    std::string declaracion;  // "b BLOB"
+    std::int16_t tipoSql;
+  };
+  struct Valor {
+    std::string literal;  // "X'00FF'", "NULL", "12.3"
+    std::optional<std::string> bytes;
+  };
+  virtual void PonTabla(const std::string& base, const std::string& tabla, const std::vector<Columna>& columnas,
+                        const std::vector<std::vector<Valor>>& filas) = 0;
 };
+
+// The options of the connection that reads whole tables (kOpcionesFlujo of
+// migration/BasesDD.h): no result kept by the driver, no character set
+// conversion.
+inline constexpr const char* kOpcionesLectura = "OPTION=3145728;CHARSET=binary;";
 
 std::unique_ptr<EntornoBaseDatos> CreaEntornoBaseDatos();
 
@@ -387,6 +407,217 @@ TEST_F(CasosBaseDatos, UnaColumnaQueNoEsta) {
   char buf[256] = {};
   std::intptr_t indicador = 0;
   EXPECT_EQ(Odbc().SQLGetData(s, 1, platform::kSQL_C_CHAR, buf, sizeof buf, indicador), platform::kSQL_SUCCESS);
+}
+
+// --- Every value of a table as the server holds it -------------------------------------------
+
+// The values of "SELECT * FROM `tabla`" on the reading connection: each
+// column read with the C type the component chooses from its SQL type
+// (SQL_C_BINARY for bytes, SQL_C_CHAR for the rest), in pieces of a small
+// buffer, gives the bytes the server keeps: latin1 text unconverted, a NUL
+// inside a text, the 256 byte values, NULL apart from the text "NULL" and from
+// the empty value, numbers and dates as their text.
+class CasosValores : public CasosBaseDatos {
+ protected:
+  static constexpr const char* kBaseValores = "calverin_valores";
+
+  static std::string TodosLosBytes() {
+    std::string r;
+    for (int i = 0; i < 256; ++i) r += static_cast<char>(i);
+    return r;
+  }
+  static std::string Hex(const std::string& b, bool prefijo = true) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string r = prefijo ? "X'" : "";
+    for (unsigned char c : b) {
+      r += kHex[c >> 4];
+      r += kHex[c & 15];
+    }
+    return prefijo ? r + "'" : r;
+  }
+
+  CasosValores() {
+    e->PonBase(kBaseValores, {"valores"});
+    const std::string largo = [] {
+      std::string r;
+      for (int i = 0; i < 3000; ++i) r += "valor largo " + std::to_string(i) + "\n";
+      return r;
+    }();
+    using C = EntornoBaseDatos::Columna;
+    columnas_ = {C{"id INT", 4},          C{"t VARCHAR(20)", 12},   C{"tx TEXT", -1},
+                 C{"b BLOB", platform::kSQL_LONGVARBINARY},     C{"vb VARBINARY(8)", platform::kSQL_VARBINARY},
+                 C{"d DECIMAL(10,2)", 3}, C{"db DOUBLE", 8},        C{"fe DATE", 91},
+                 C{"fh DATETIME", 93},    C{"lt MEDIUMTEXT", -1}};
+    using V = EntornoBaseDatos::Valor;
+    filas_ = {
+        {V{"1", "1"}, V{"X'61F16FD1'", "a\xF1o\xD1"}, V{"X'780079'", std::string("x\0y", 3)},
+         V{Hex(TodosLosBytes()), TodosLosBytes()}, V{"X'0001'", std::string("\0\x01", 2)}, V{"12.3", "12.30"},
+         V{"0.1", "0.1"}, V{"'2001-02-03'", "2001-02-03"}, V{"'2001-02-03 04:05:06'", "2001-02-03 04:05:06"},
+         V{Hex(largo), largo}},
+        {V{"2", "2"}, V{"NULL", std::nullopt}, V{"''", ""}, V{"NULL", std::nullopt}, V{"''", ""},
+         V{"-0.5", "-0.50"}, V{"NULL", std::nullopt}, V{"NULL", std::nullopt}, V{"NULL", std::nullopt},
+         V{"''", ""}},
+        {V{"3", "3"}, V{"'NULL'", "NULL"}, V{"X'5C27223B0D0A1A'", "\\'\";\r\n\x1A"}, V{"''", ""},
+         V{"NULL", std::nullopt}, V{"0", "0.00"}, V{"-1.5", "-1.5"}, V{"'1999-12-31'", "1999-12-31"},
+         V{"'2000-01-01 00:00:00'", "2000-01-01 00:00:00"}, V{"NULL", std::nullopt}},
+    };
+    e->PonTabla(kBaseValores, "valores", columnas_, filas_);
+  }
+
+  // A statement on the reading connection to the database.
+  platform::ManejadorSql Lectura() {
+    const platform::ManejadorSql c = NuevaConexion();
+    EXPECT_EQ(Odbc().SQLDriverConnect(c, Cadena(kBaseValores) + kOpcionesLectura), platform::kSQL_SUCCESS)
+        << Diagnostico(platform::kSQL_HANDLE_DBC, c);
+    platform::ManejadorSql s = 0;
+    EXPECT_EQ(Odbc().SQLAllocHandle(platform::kSQL_HANDLE_STMT, c, s), platform::kSQL_SUCCESS);
+    EXPECT_EQ(Odbc().SQLExecDirect(s, "SELECT * FROM `valores`"), platform::kSQL_SUCCESS)
+        << Diagnostico(platform::kSQL_HANDLE_STMT, s);
+    return s;
+  }
+
+  // The current row's value of the column, in pieces of tamano bytes.
+  std::optional<std::string> LeeValor(platform::ManejadorSql s, std::uint16_t columna, std::int16_t tipoC,
+                                      std::intptr_t tamano, std::string& fallo) {
+    std::string valor;
+    std::vector<char> buf(static_cast<std::size_t>(tamano));
+    const std::size_t fin = tipoC == platform::kSQL_C_CHAR ? 1 : 0;
+    for (int i = 0; i < 100000; ++i) {
+      std::intptr_t indicador = 0;
+      const std::int16_t r = Odbc().SQLGetData(s, columna, tipoC, buf.data(), tamano, indicador);
+      if (r == platform::kSQL_NO_DATA && i > 0) return valor;
+      if (!platform::SqlBien(r)) {
+        fallo = "return " + std::to_string(r) + ": " + Diagnostico(platform::kSQL_HANDLE_STMT, s);
+        return std::nullopt;
+      }
+      if (indicador == platform::kSQL_NULL_DATA) return std::nullopt;
+      const bool entero = indicador >= 0 && static_cast<std::size_t>(indicador) <= buf.size() - fin;
+      if (r == platform::kSQL_SUCCESS_WITH_INFO && entero) {
+        fallo = "a whole value with SQL_SUCCESS_WITH_INFO";
+        return std::nullopt;
+      }
+      valor.append(buf.data(), entero ? static_cast<std::size_t>(indicador) : buf.size() - fin);
+      if (r == platform::kSQL_SUCCESS) return valor;
+    }
+    fallo = "no end";
+    return std::nullopt;
+  }
+
+  static std::string Muestra(const std::optional<std::string>& v) {
+    if (!v) return "NULL";
+    return "[" + Hex(v->substr(0, 40), false) + (v->size() > 40 ? "..." : "") + "] (" + std::to_string(v->size()) +
+           " bytes)";
+  }
+
+  std::vector<EntornoBaseDatos::Columna> columnas_;
+  std::vector<std::vector<EntornoBaseDatos::Valor>> filas_;
+};
+
+TEST_F(CasosValores, CadaValorComoLoGuardaElServidor) {
+  const platform::ManejadorSql s = Lectura();
+  std::int16_t columnas = 0;
+  ASSERT_EQ(Odbc().SQLNumResultCols(s, columnas), platform::kSQL_SUCCESS);
+  ASSERT_EQ(columnas, static_cast<std::int16_t>(columnas_.size()));
+  // The C type of each column, from its SQL type as the component chooses it.
+  std::vector<std::int16_t> tiposC;
+  for (std::uint16_t c = 1; c <= columnas_.size(); ++c) {
+    std::string nombre;
+    std::int16_t tipo = 0;
+    ASSERT_EQ(Odbc().SQLDescribeCol(s, c, nombre, tipo), platform::kSQL_SUCCESS);
+    EXPECT_EQ(nombre, columnas_[c - 1u].declaracion.substr(0, columnas_[c - 1u].declaracion.find(' ')));
+    const std::string& d = columnas_[c - 1u].declaracion;
+    // Bytes are described as bytes, numbers and dates never: a column of
+    // text may be either (the server sends text without a character set to
+    // a reading connection).
+    if (d.find("BLOB") != std::string::npos || d.find("BINARY") != std::string::npos) {
+      EXPECT_TRUE(platform::SqlBinario(tipo)) << d << ": " << tipo;
+    } else if (d.find("TEXT") == std::string::npos && d.find("CHAR") == std::string::npos) {
+      EXPECT_FALSE(platform::SqlBinario(tipo)) << d << ": " << tipo;
+    }
+    tiposC.push_back(platform::SqlBinario(tipo) ? platform::kSQL_C_BINARY : platform::kSQL_C_CHAR);
+  }
+  // Rows in the order they were put (a MyISAM table without deletions).
+  for (std::size_t f = 0; f < filas_.size(); ++f) {
+    ASSERT_EQ(Odbc().SQLFetch(s), platform::kSQL_SUCCESS) << "row " << f;
+    for (std::uint16_t c = 1; c <= columnas_.size(); ++c) {
+      for (const std::intptr_t tamano : {std::intptr_t{7}}) {
+        std::string fallo;
+        const std::optional<std::string> visto = LeeValor(s, c, tiposC[c - 1u], tamano, fallo);
+        EXPECT_EQ(fallo, "") << "row " << f << ", " << columnas_[c - 1u].declaracion;
+        EXPECT_EQ(visto, filas_[f][c - 1u].bytes)
+            << "row " << f << ", " << columnas_[c - 1u].declaracion << ": " << Muestra(visto) << " against "
+            << Muestra(filas_[f][c - 1u].bytes);
+      }
+    }
+  }
+  EXPECT_EQ(Odbc().SQLFetch(s), platform::kSQL_NO_DATA);
+}
+
+// The C types on bytes and on text: SQL_C_BINARY gives a column of bytes as
+// it is; SQL_C_CHAR gives text as it is, and a column of bytes as two
+// hexadecimal digits a byte (the ODBC reference, "Converting Data from SQL to
+// C Data Types": binary to SQL_C_CHAR), which is why the component reads such
+// a column as SQL_C_BINARY.
+TEST_F(CasosValores, TiposDeC) {
+  struct Caso {
+    const char* que;
+    std::uint16_t columna;
+    std::int16_t tipoC;
+    std::string windows;
+    std::optional<RarezaOdbc> wine = std::nullopt;
+    std::string segunWine = "";
+  };
+  const Caso casos[] = {
+      {"BLOB as SQL_C_BINARY", 4, platform::kSQL_C_BINARY, TodosLosBytes()},
+      {"BLOB as SQL_C_CHAR", 4, platform::kSQL_C_CHAR, Hex(TodosLosBytes(), false),
+       RarezaOdbc{"under Wine the host's MariaDB Connector/ODBC gives the bytes of a binary column to SQL_C_CHAR "
+                  "as they are, not as hexadecimal digits",
+                  {platform::kSQL_SUCCESS, ""}},
+       TodosLosBytes()},
+      {"latin1 text as SQL_C_CHAR", 2, platform::kSQL_C_CHAR, "a\xF1o\xD1"},
+      {"latin1 text as SQL_C_BINARY", 2, platform::kSQL_C_BINARY, "a\xF1o\xD1"},
+      {"DECIMAL as SQL_C_CHAR", 6, platform::kSQL_C_CHAR, "12.30"},
+  };
+  for (const Caso& c : casos) {
+    const platform::ManejadorSql s = Lectura();
+    ASSERT_EQ(Odbc().SQLFetch(s), platform::kSQL_SUCCESS);
+    std::string fallo;
+    const std::optional<std::string> visto = LeeValor(s, c.columna, c.tipoC, 4096, fallo);
+    const bool rareza = c.wine && e->BajoWine();
+    if (rareza) std::cout << "[ quirk    ] " << c.que << ": " << c.wine->porque << "\n";
+    EXPECT_EQ(fallo, "") << c.que;
+    EXPECT_EQ(visto, rareza ? c.segunWine : c.windows) << c.que << ": " << Muestra(visto);
+  }
+}
+
+// A value of bytes longer than the buffer, as SQL_C_BINARY: every piece but
+// the last fills the buffer (no NUL), SQL_SUCCESS_WITH_INFO with 01004 and the
+// length still to give; the last SQL_SUCCESS; then SQL_NO_DATA.
+TEST_F(CasosValores, BytesEnTrozos) {
+  const platform::ManejadorSql s = Lectura();
+  ASSERT_EQ(Odbc().SQLFetch(s), platform::kSQL_SUCCESS);
+  constexpr std::intptr_t kTamano = 100;
+  std::string valor;
+  for (std::intptr_t dado = 0; dado <= 256; dado += kTamano) {
+    char buf[kTamano];
+    std::intptr_t indicador = 0;
+    const std::int16_t r = Odbc().SQLGetData(s, 4, platform::kSQL_C_BINARY, buf, kTamano, indicador);
+    if (dado + kTamano < 256) {
+      EXPECT_EQ(r, platform::kSQL_SUCCESS_WITH_INFO) << "at " << dado;
+      EXPECT_EQ(Respuesta(r, platform::kSQL_HANDLE_STMT, s).estado, "01004") << "at " << dado;
+      EXPECT_EQ(indicador, 256 - dado) << "at " << dado;
+      valor.append(buf, kTamano);
+    } else {
+      EXPECT_EQ(r, platform::kSQL_SUCCESS) << "at " << dado;
+      EXPECT_EQ(indicador, 256 - dado) << "at " << dado;
+      valor.append(buf, static_cast<std::size_t>(256 - dado));
+      break;
+    }
+  }
+  EXPECT_EQ(valor, TodosLosBytes());
+  char buf[kTamano];
+  std::intptr_t indicador = 0;
+  EXPECT_EQ(Odbc().SQLGetData(s, 4, platform::kSQL_C_BINARY, buf, kTamano, indicador), platform::kSQL_NO_DATA);
 }
 
 }  // namespace calverin::pruebas

@@ -15,6 +15,16 @@ class EntornoFalso : public EntornoBaseDatos {
   void PonBase(const std::string& nombre, const std::vector<std::string>& tablas) override {
     odbc_.PonBase(nombre, tablas);
   }
+  void PonTabla(const std::string& base, const std::string& tabla, const std::vector<Columna>& columnas,
+                const std::vector<std::vector<Valor>>& filas) override {
+    fakes::FakeBaseDatos::Contenido c;
+    for (const Columna& col : columnas) c.columnas.push_back({col.declaracion.substr(0, col.declaracion.find(' ')), col.tipoSql});
+    for (const auto& f : filas) {
+      c.filas.emplace_back();
+      for (const Valor& v : f) c.filas.back().push_back(v.bytes);
+    }
+    odbc_.contenidos[base + "." + tabla] = c;
+  }
 
  private:
   fakes::FakeBaseDatos odbc_;

@@ -54,6 +54,18 @@ class EntornoWine : public EntornoBaseDatos {
     Ejecuta("CREATE DATABASE " + nombre);
     for (const std::string& t : tablas) Ejecuta("CREATE TABLE " + nombre + "." + t + " (id int)");
   }
+  void PonTabla(const std::string& base, const std::string& tabla, const std::vector<Columna>& columnas,
+                const std::vector<std::vector<Valor>>& filas) override {
+    Ejecuta("DROP TABLE IF EXISTS " + base + "." + tabla);
+    std::string crea = "CREATE TABLE " + base + "." + tabla + " (";
+    for (std::size_t i = 0; i < columnas.size(); ++i) crea += (i ? ", " : "") + columnas[i].declaracion;
+    Ejecuta(crea + ") ENGINE=MyISAM DEFAULT CHARSET=latin1");
+    for (const auto& f : filas) {
+      std::string inserta = "INSERT INTO " + base + "." + tabla + " VALUES (";
+      for (std::size_t i = 0; i < f.size(); ++i) inserta += (i ? ", " : "") + f[i].literal;
+      Ejecuta(inserta + ")");
+    }
+  }
 
  private:
   // A statement without rows, on a connection of its own.

@@ -1,0 +1,91 @@
+#include "migration/DigestoServidor.h"
+
+#include <memory>
+
+#include "migration/Verificacion.h"
+#include "platform/Error.h"
+#include "system/Intervalo.h"
+
+namespace calverin {
+
+namespace {
+
+// The values of the reading into the digest, after a check of the columns.
+class ReceptorDigesto : public ReceptorValores {
+ public:
+  ReceptorDigesto(const std::wstring& tabla, const std::vector<FormaNormal>& columnas)
+      : tabla_(tabla), esperadas_(columnas.size()), digesto_(columnas) {}
+
+  void Columnas(const std::vector<std::wstring>& nombres) override {
+    if (esperadas_ != 0 && nombres.size() != esperadas_) {
+      throw ErrorEjecucion(13, L"La tabla '" + tabla_ + L"' tiene " + std::to_wstring(nombres.size()) +
+                                   L" columnas en el servidor y " + std::to_wstring(esperadas_) +
+                                   L" en el respaldo.");
+    }
+  }
+  void Bytes(const char* p, std::size_t n) override { digesto_.Bytes(p, n); }
+  void FinValor() override { digesto_.FinValor(); }
+  void Nulo() override { digesto_.Nulo(); }
+  void FinFila() override { digesto_.FinFila(); }
+
+  const Digesto& Resultado() const { return digesto_.Resultado(); }
+
+ private:
+  std::wstring tabla_;
+  std::size_t esperadas_;
+  DigestoTabla digesto_;
+};
+
+}  // namespace
+
+Digesto DigestoServidor(Conexion& cn, const std::wstring& tabla, const std::vector<FormaNormal>& columnas,
+                        const AvisoLectura& aviso) {
+  ReceptorDigesto receptor(tabla, columnas);
+  if (aviso) aviso(tabla, 0);
+  LeeValoresTabla(cn, tabla, receptor, [&](std::int64_t filas) {
+    if (aviso) aviso(tabla, filas);
+  });
+  return receptor.Resultado();
+}
+
+Digesto DigestoServidor(const ConfiguracionBdD& config, const std::wstring& base, const std::wstring& tabla,
+                        const std::vector<FormaNormal>& columnas, const AvisoLectura& aviso) {
+  ConfiguracionBdD lectura = config;
+  lectura.flujo = true;
+  BasesDD bd(lectura);
+  Conexion cn;
+  struct Cierra {
+    BasesDD& bd;
+    Conexion& cn;
+    ~Cierra() { bd.CierraBdD(cn); }
+  } cierra{bd, cn};
+  if (!bd.AbrirBdD(base, cn)) cn.Execute(L"SELECT 1");  // raises why it did not open
+  return DigestoServidor(cn, tabla, columnas, aviso);
+}
+
+AvisoLectura AvisoEnEstado(Progreso& progreso, const std::wstring& base) {
+  struct Estado {
+    std::wstring tabla;
+    bool primera = true;
+    Intervalo muestra{kCadaProgreso};
+    Cesion cesion;
+  };
+  auto e = std::make_shared<Estado>();
+  return [e, &progreso, base](const std::wstring& tabla, std::int64_t filas) {
+    const bool nueva = e->primera || tabla != e->tabla;
+    if (nueva || e->muestra.Cumplido()) {
+      Intenta([&] {
+        if (nueva) {
+          progreso.PonEstado(L"Tabla: " + base + L"." + tabla);
+          progreso.FijaEncabezado();
+        }
+        progreso.PonCuenta(FormatoMiles(filas));
+      }, [](const ErrorEjecucion&) {});
+      e->primera = false;
+      e->tabla = tabla;
+    }
+    e->cesion.Cede();
+  };
+}
+
+}  // namespace calverin

@@ -1,0 +1,55 @@
+// The digest of a table's values as the server holds them: every row of
+// "SELECT * FROM `tabla`" streamed through the database component (one row
+// at a time in the driver, each value in pieces of at most 64 KiB), each
+// value the bytes the server sends, into DigestoTabla with the columns'
+// normal forms taken from the dump's CREATE TABLE. What step 1 compares with
+// the dump's digest of the same table (the old server), and step 8 after the
+// restore (the new one).
+//
+//   BasesDD bd(config);            // config.flujo = true
+//   Conexion cn;
+//   bd.AbrirBdD(base, cn);
+//   Digesto d = DigestoServidor(cn, tabla, formas, AvisoEnEstado(progreso, base));
+//
+// A long table keeps the window alive: the aviso runs every kFilasPorAviso
+// rows; AvisoEnEstado shows the table and the rows read so far in the status
+// label, as the verification's reading of the dump shows its lines, and gives
+// the window its events.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "migration/BasesDD.h"
+#include "migration/Digesto.h"
+#include "migration/Progreso.h"
+
+namespace calverin {
+
+// The table being read and the rows read of it so far.
+using AvisoLectura = std::function<void(const std::wstring& tabla, std::int64_t filas)>;
+
+// The digest of the table on the connection's database; the connection
+// should have been opened with flujo (otherwise the driver may hold the whole
+// result). columnas: each column's normal form, in the table's order (empty:
+// every value as its bytes). Raises the component's errors (a table that is
+// not there: -2147217900 with the server's 1146), and 13 when the server's
+// table has another number of columns than columnas gives.
+Digesto DigestoServidor(Conexion& cn, const std::wstring& tabla, const std::vector<FormaNormal>& columnas,
+                        const AvisoLectura& aviso = {});
+
+// The same on a connection of its own to the database, opened with flujo
+// whatever config says, and closed at the end. A connection that does not
+// open raises why.
+Digesto DigestoServidor(const ConfiguracionBdD& config, const std::wstring& base, const std::wstring& tabla,
+                        const std::vector<FormaNormal>& columnas, const AvisoLectura& aviso = {});
+
+// An aviso for the window: the status label shows "Tabla: base.tabla" over
+// the rows read (FormatoMiles), a few times a second (kCadaProgreso) and at
+// each new table, and the window gets its events every few hundredths of a
+// second (Cesion). Its failures to show are dropped: they never stop the
+// reading.
+AvisoLectura AvisoEnEstado(Progreso& progreso, const std::wstring& base);
+
+}  // namespace calverin
