@@ -1,5 +1,6 @@
 #include "migration/DigestoServidor.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "migration/Verificacion.h"
@@ -17,6 +18,7 @@ class ReceptorDigesto : public ReceptorValores {
       : tabla_(tabla), esperadas_(columnas.size()), digesto_(columnas) {}
 
   void Columnas(const std::vector<std::wstring>& nombres) override {
+    nombres_ = nombres;
     if (esperadas_ != 0 && nombres.size() != esperadas_) {
       throw ErrorEjecucion(13, L"La tabla '" + tabla_ + L"' tiene " + std::to_wstring(nombres.size()) +
                                    L" columnas en el servidor y " + std::to_wstring(esperadas_) +
@@ -29,11 +31,22 @@ class ReceptorDigesto : public ReceptorValores {
   void FinFila() override { digesto_.FinFila(); }
 
   const Digesto& Resultado() const { return digesto_.Resultado(); }
+  void PorColumna() { digesto_.PorColumna(true); }
+  ValoresServidor Todo() const {
+    ValoresServidor r;
+    r.digesto = digesto_.Resultado();
+    r.columnas = nombres_;
+    r.digestosColumnas = digesto_.DigestosColumnas();
+    // (a column of no row has the empty digest)
+    r.digestosColumnas.resize(std::max(r.digestosColumnas.size(), nombres_.size()));
+    return r;
+  }
 
  private:
   std::wstring tabla_;
   std::size_t esperadas_;
   DigestoTabla digesto_;
+  std::vector<std::wstring> nombres_;
 };
 
 }  // namespace
@@ -61,6 +74,32 @@ Digesto DigestoServidor(const ConfiguracionBdD& config, const std::wstring& base
   } cierra{bd, cn};
   if (!bd.AbrirBdD(base, cn)) cn.Execute(L"SELECT 1");  // raises why it did not open
   return DigestoServidor(cn, tabla, columnas, aviso);
+}
+
+ValoresServidor ValoresDeServidor(Conexion& cn, const std::wstring& tabla, const std::vector<FormaNormal>& columnas,
+                                  const AvisoLectura& aviso) {
+  ReceptorDigesto receptor(tabla, columnas);
+  receptor.PorColumna();
+  if (aviso) aviso(tabla, 0);
+  LeeValoresTabla(cn, tabla, receptor, [&](std::int64_t filas) {
+    if (aviso) aviso(tabla, filas);
+  });
+  return receptor.Todo();
+}
+
+ValoresServidor ValoresDeServidor(const ConfiguracionBdD& config, const std::wstring& base, const std::wstring& tabla,
+                                  const std::vector<FormaNormal>& columnas, const AvisoLectura& aviso) {
+  ConfiguracionBdD lectura = config;
+  lectura.flujo = true;
+  BasesDD bd(lectura);
+  Conexion cn;
+  struct Cierra {
+    BasesDD& bd;
+    Conexion& cn;
+    ~Cierra() { bd.CierraBdD(cn); }
+  } cierra{bd, cn};
+  if (!bd.AbrirBdD(base, cn)) cn.Execute(L"SELECT 1");  // raises why it did not open
+  return ValoresDeServidor(cn, tabla, columnas, aviso);
 }
 
 AvisoLectura AvisoEnEstado(Progreso& progreso, const std::wstring& base) {

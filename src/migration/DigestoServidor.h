@@ -45,6 +45,19 @@ Digesto DigestoServidor(Conexion& cn, const std::wstring& tabla, const std::vect
 Digesto DigestoServidor(const ConfiguracionBdD& config, const std::wstring& base, const std::wstring& tabla,
                         const std::vector<FormaNormal>& columnas, const AvisoLectura& aviso = {});
 
+// The same, with each column's digest beside the table's and the columns'
+// names as the server gives them: what names the columns whose values
+// differ.
+struct ValoresServidor {
+  Digesto digesto;
+  std::vector<std::wstring> columnas;
+  std::vector<Digesto> digestosColumnas;  // one a column, in order
+};
+ValoresServidor ValoresDeServidor(Conexion& cn, const std::wstring& tabla, const std::vector<FormaNormal>& columnas,
+                                  const AvisoLectura& aviso = {});
+ValoresServidor ValoresDeServidor(const ConfiguracionBdD& config, const std::wstring& base, const std::wstring& tabla,
+                                  const std::vector<FormaNormal>& columnas, const AvisoLectura& aviso = {});
+
 // An aviso for the window: the status label shows "Tabla: base.tabla" over
 // the rows read (FormatoMiles), a few times a second (kCadaProgreso) and at
 // each new table, and the window gets its events every few hundredths of a

@@ -1,6 +1,7 @@
 #include "migration/FilasRespaldo.h"
 
 #include <cwchar>
+#include <vector>
 
 #include "migration/BasesDD.h"
 #include "migration/Scripts.h"
@@ -16,7 +17,48 @@ namespace {
 constexpr const wchar_t* kTitulos =
     L"Base de datos\tTabla\tFilas en el respaldo\tFilas en el servidor\tValores en el respaldo";
 constexpr const wchar_t* kTitulosAntes = L"Base de datos\tTabla\tFilas en el respaldo\tFilas en el servidor";
+constexpr const wchar_t* kTitulosColumnas =
+    L"Base de datos\tTabla\tFilas en el respaldo\tFilas en el servidor\tValores en el respaldo\t"
+    L"Formas de las columnas\tValores de cada columna";
 constexpr const wchar_t* kDesconocido = L"desconocido";
+constexpr const wchar_t* kNinguna = L"-";
+
+// Each column's form as one letter.
+constexpr wchar_t kLetras[] = L"BEDFOTM";  // in FormaNormal's order
+
+std::wstring TextoFormas(const std::vector<FormaNormal>& formas) {
+  std::wstring r;
+  for (const FormaNormal f : formas) r += kLetras[static_cast<int>(f)];
+  return r.empty() ? kNinguna : r;
+}
+bool LeeFormas(const std::wstring& texto, std::vector<FormaNormal>& formas) {
+  formas.clear();
+  if (texto == kNinguna) return true;
+  if (texto.empty()) return false;
+  for (const wchar_t c : texto) {
+    const wchar_t* l = std::wcschr(kLetras, c);
+    if (c == 0 || l == nullptr) return false;
+    formas.push_back(static_cast<FormaNormal>(l - kLetras));
+  }
+  return true;
+}
+std::wstring TextoColumnas(const std::vector<Digesto>& columnas) {
+  std::wstring r;
+  for (const Digesto& d : columnas) r += (r.empty() ? L"" : L",") + TextoDigesto(d);
+  return r.empty() ? kNinguna : r;
+}
+bool LeeColumnas(const std::wstring& texto, std::vector<Digesto>& columnas) {
+  columnas.clear();
+  if (texto == kNinguna) return true;
+  for (std::size_t i = 0;;) {
+    const std::size_t coma = texto.find(L',', i);
+    Digesto d;
+    if (!LeeDigesto(texto.substr(i, coma == std::wstring::npos ? std::wstring::npos : coma - i), d)) return false;
+    columnas.push_back(d);
+    if (coma == std::wstring::npos) return true;
+    i = coma + 1;
+  }
+}
 
 // A count as written (digits only); 62 for anything else.
 std::int64_t Numero(const std::wstring& texto) {
@@ -31,14 +73,21 @@ std::int64_t Numero(const std::wstring& texto) {
 
 void EscribeFilas(const std::wstring& ruta, const std::vector<FilasTabla>& filas) {
   // The digests' column's title when there are digests (as before when none).
-  bool conDigestos = false;
-  for (const FilasTabla& t : filas) conDigestos |= t.valores != FilasTabla::Valores::SinDigesto;
-  std::vector<std::wstring> lineas{conDigestos ? kTitulos : kTitulosAntes};
+  bool conDigestos = false, conColumnas = false;
+  for (const FilasTabla& t : filas) {
+    conDigestos |= t.valores != FilasTabla::Valores::SinDigesto;
+    conColumnas |= t.valores != FilasTabla::Valores::SinDigesto;
+  }
+  std::vector<std::wstring> lineas{conColumnas ? kTitulosColumnas : conDigestos ? kTitulos : kTitulosAntes};
   for (const FilasTabla& t : filas) {
     std::wstring linea =
         t.base + L"\t" + t.tabla + L"\t" + std::to_wstring(t.respaldo) + L"\t" + std::to_wstring(t.servidor);
     if (t.valores == FilasTabla::Valores::Conocido) linea += L"\t" + TextoDigesto(t.digesto);
     if (t.valores == FilasTabla::Valores::Desconocido) linea += L"\t" + std::wstring(kDesconocido);
+    if (t.valores != FilasTabla::Valores::SinDigesto) {
+      linea += L"\t" + TextoFormas(t.formas) + L"\t" +
+               (t.conColumnas ? TextoColumnas(t.digestosColumnas) : std::wstring(kNinguna));
+    }
     lineas.push_back(std::move(linea));
   }
   EscribeLineas(ruta, lineas);
@@ -79,10 +128,28 @@ std::vector<FilasTabla> LeeFilas(const std::wstring& ruta) {
   std::vector<FilasTabla> r;
   for (std::size_t i = 0; i < lineas.size(); ++i) {
     std::wstring linea = lineas[i];
-    if ((i == 0 && (linea == kTitulos || linea == kTitulosAntes)) || linea.empty()) continue;
+    if ((i == 0 && (linea == kTitulos || linea == kTitulosAntes || linea == kTitulosColumnas)) || linea.empty()) {
+      continue;
+    }
+    FilasTabla t;
+    bool conFormas = false;
+    // The columns' forms and digests, last when they are there (after the
+    // table's digest).
+    {
+      const std::size_t c2 = linea.rfind(L'\t');
+      const std::size_t c1 = c2 == std::wstring::npos || c2 == 0 ? std::wstring::npos : linea.rfind(L'\t', c2 - 1);
+      if (c1 != std::wstring::npos && LeeColumnas(linea.substr(c2 + 1), t.digestosColumnas) &&
+          LeeFormas(linea.substr(c1 + 1, c2 - c1 - 1), t.formas)) {
+        t.conColumnas = !t.digestosColumnas.empty();
+        conFormas = true;
+        linea.erase(c1);
+      } else {
+        t.formas.clear();
+        t.digestosColumnas.clear();
+      }
+    }
     // The digest, last when there is one: 32 hexadecimal digits or the word
     // (never a count: a count has at most 19 digits).
-    FilasTabla t;
     const std::size_t t4 = linea.rfind(L'\t');
     if (t4 != std::wstring::npos) {
       const std::wstring ultimo = linea.substr(t4 + 1);
@@ -103,6 +170,7 @@ std::vector<FilasTabla> LeeFilas(const std::wstring& ruta) {
     t.respaldo = Numero(linea.substr(t2 + 1, t3 - t2 - 1));
     t.servidor = Numero(linea.substr(t3 + 1));
     t.digesto.filas = t.respaldo;
+    if (conFormas && t.valores == FilasTabla::Valores::SinDigesto) LanzaError(62);
     r.push_back(std::move(t));
   }
   return r;

@@ -4,7 +4,11 @@
 // file for a person too: ANSI, CR LF, a line of titles, then one line a table
 // with its database, its name, its rows in the dump and on the server, and
 // the digest of its values in the dump (Digesto.h: 32 hexadecimal digits, or
-// "desconocido" when the dump's reading could not tell them), separated by
+// "desconocido" when the dump's reading could not tell them), and, for the
+// tables with a digest, each column's form (one letter a column: B bytes, E
+// integer, D decimal, F float, O double, T date or time, M timestamp; "-" for
+// none) and, when the values were read on the old server too, each column's
+// digest (32 digits each, separated by commas; "-" otherwise), separated by
 // tabs. A file written before the digests (four fields a line) is read as
 // before: its tables have no digest.
 #pragma once
@@ -31,9 +35,24 @@ struct FilasTabla {
   // digests), unknown (the reading could not tell them), or digesto.
   enum class Valores { SinDigesto, Desconocido, Conocido } valores = Valores::SinDigesto;
   Digesto digesto;  // Conocido: a and b (filas: respaldo, as read back)
+  // With a digest: each column's form (from its CREATE TABLE in the dump);
+  // with conColumnas (a verification that read the table's values on the old
+  // server too) each column's digest of those values, which equal the
+  // dump's when the table's digests agreed.
+  std::vector<FormaNormal> formas;
+  bool conColumnas = false;
+  std::vector<Digesto> digestosColumnas;
+  bool MismasColumnas(const FilasTabla& o) const {
+    if (digestosColumnas.size() != o.digestosColumnas.size()) return false;
+    for (std::size_t i = 0; i < digestosColumnas.size(); ++i) {
+      if (digestosColumnas[i].a != o.digestosColumnas[i].a || digestosColumnas[i].b != o.digestosColumnas[i].b) return false;
+    }
+    return true;
+  }
   bool operator==(const FilasTabla& o) const {
     return base == o.base && tabla == o.tabla && respaldo == o.respaldo && servidor == o.servidor &&
-           valores == o.valores && (valores != Valores::Conocido || (digesto.a == o.digesto.a && digesto.b == o.digesto.b));
+           valores == o.valores && (valores != Valores::Conocido || (digesto.a == o.digesto.a && digesto.b == o.digesto.b)) &&
+           conColumnas == o.conColumnas && formas == o.formas && MismasColumnas(o);
   }
 };
 

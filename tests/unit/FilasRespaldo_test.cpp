@@ -56,14 +56,38 @@ TEST_F(FilasRespaldoTest, TheDigestIsAColumnOfItsOwnAndAnOlderFileHasNone) {
   conocida.valores = FilasTabla::Valores::Conocido;
   conocida.digesto.a = 0x0123456789abcdefULL;
   conocida.digesto.b = 0x00000000000000ffULL;
+  conocida.formas = {FormaNormal::Entero, FormaNormal::Bytes, FormaNormal::MarcaTiempo};
+  conocida.conColumnas = true;
+  conocida.digestosColumnas.resize(3);
+  conocida.digestosColumnas[0].a = 1;
+  conocida.digestosColumnas[2].b = 0xfedcba9876543210ULL;
   FilasTabla desconocida{L"x y", L"t 1", 5, 5};
   desconocida.valores = FilasTabla::Valores::Desconocido;
+  FilasTabla sinColumnas{L"temporalita1", L"tmp", 1, 1};  // counted, never read on the server
+  sinColumnas.valores = FilasTabla::Valores::Conocido;
+  sinColumnas.digesto.a = 7;
+  sinColumnas.formas = {FormaNormal::Decimal, FormaNormal::Flotante, FormaNormal::Doble, FormaNormal::Temporal};
   const FilasTabla sin{L"datos1", L"vacia", 0, 0};
-  EscribeFilas(kRutaAncha, {conocida, desconocida, sin});
+  EscribeFilas(kRutaAncha, {conocida, desconocida, sinColumnas, sin});
   EXPECT_EQ(w.archivos.Contenido(kRuta),
-            "Base de datos\tTabla\tFilas en el respaldo\tFilas en el servidor\tValores en el respaldo\r\n"
-            "datos1\tclientes\t2\t2\t0123456789abcdef00000000000000ff\r\n"
-            "x y\tt 1\t5\t5\tdesconocido\r\ndatos1\tvacia\t0\t0\r\n");
+            "Base de datos\tTabla\tFilas en el respaldo\tFilas en el servidor\tValores en el respaldo\t"
+            "Formas de las columnas\tValores de cada columna\r\n"
+            "datos1\tclientes\t2\t2\t0123456789abcdef00000000000000ff\tEBM\t"
+            "00000000000000010000000000000000,00000000000000000000000000000000,"
+            "0000000000000000fedcba9876543210\r\n"
+            "x y\tt 1\t5\t5\tdesconocido\t-\t-\r\n"
+            "temporalita1\ttmp\t1\t1\t00000000000000070000000000000000\tDFOT\t-\r\n"
+            "datos1\tvacia\t0\t0\r\n");
+  EXPECT_EQ(LeeFilas(kRutaAncha), (std::vector<FilasTabla>{conocida, desconocida, sinColumnas, sin}));
+  // The file as the digests' first form wrote it (no columns' fields).
+  EscribeFilas(kRutaAncha, {});
+  w.archivos.PonArchivo(kRuta,
+                        "Base de datos\tTabla\tFilas en el respaldo\tFilas en el servidor\tValores en el respaldo\r\n"
+                        "datos1\tclientes\t2\t2\t0123456789abcdef00000000000000ff\r\n"
+                        "x y\tt 1\t5\t5\tdesconocido\r\ndatos1\tvacia\t0\t0\r\n");
+  conocida.formas.clear();
+  conocida.conColumnas = false;
+  conocida.digestosColumnas.clear();
   const std::vector<FilasTabla> leidas = LeeFilas(kRutaAncha);
   EXPECT_EQ(leidas, (std::vector<FilasTabla>{conocida, desconocida, sin}));
   EXPECT_EQ(leidas[0].digesto.filas, 2);
@@ -93,6 +117,9 @@ TEST_F(FilasRespaldoTest, TheDigestIsAColumnOfItsOwnAndAnOlderFileHasNone) {
   }
   // A digest field that is neither is a count too many or not a number.
   for (const char* malo : {"datos1\tclientes\t2\t2\tdesconocida\r\n",
+                           "datos1\tclientes\t2\t2\t0123456789abcdef00000000000000ff\tEX\t-\r\n",
+                           "datos1\tclientes\t2\t2\t0123456789abcdef00000000000000ff\tE\t12\r\n",
+                           "datos1\tclientes\t2\t2\tE\t-\r\n",
                            "datos1\tclientes\t2\t0123456789abcdef00000000000000ff\r\n"}) {
     w.archivos.PonArchivo(kRuta, malo);
     try {
