@@ -735,6 +735,14 @@ void ContadorFilas::Captura(const char* p, std::size_t n) {
   }
 }
 
+std::pair<std::wstring, std::wstring> ContadorFilas::Clave(const std::pair<std::string, std::string>& nombres) {
+  if (nombres != claveCruda_ || (claveBaja_.first.empty() && claveBaja_.second.empty())) {
+    claveCruda_ = nombres;
+    claveBaja_ = {minusculas_(nombres.first), minusculas_(nombres.second)};
+  }
+  return claveBaja_;
+}
+
 void ContadorFilas::FinCaptura(bool valida) {
   Definicion d;
   d.valida = valida && LeeDefinicion(captura_, d.columnas, d.formas);
@@ -742,7 +750,15 @@ void ContadorFilas::FinCaptura(bool valida) {
     d.columnas.clear();
     d.formas.clear();
   }
-  definiciones_[capTabla_] = std::move(d);
+  // A table defined again (names that differ only in case are one table)
+  // must be defined alike.
+  const auto [previa, nueva] = definiciones_.emplace(Clave(capTabla_), d);
+  if (!nueva) {
+    Definicion& p = previa->second;
+    bool igual = p.valida && d.valida && p.formas == d.formas && p.columnas.size() == d.columnas.size();
+    for (std::size_t i = 0; igual && i < d.columnas.size(); ++i) igual = MismoNombre(p.columnas[i], d.columnas[i]);
+    if (!igual) p = Definicion{};
+  }
   capturando_ = false;
   captura_.clear();
   if (captura_.capacity() > 64 * 1024) std::string().swap(captura_);
@@ -756,7 +772,7 @@ void ContadorFilas::PreparaSentencia(const std::string* columnas, std::size_t n)
   acumulado_ = &acumulados_[clave];
   digiere_ = false;
   cabeceraDesconocida_ = true;
-  const auto d = definiciones_.find(clave);
+  const auto d = definiciones_.find(Clave(clave));
   if (d == definiciones_.end() || !d->second.valida) return;
   if (columnas != nullptr) {
     // Only the table's columns, all of them, in their order.
@@ -1070,19 +1086,14 @@ void ContadorFilas::Termina() {
   // The tables as the verification names them: names that differ only in
   // their case are one table, whose forms must agree.
   std::map<std::pair<std::wstring, std::wstring>, bool> definidas;
-  for (const auto& [nombres, d] : definiciones_) {
-    const std::pair<std::wstring, std::wstring> clave{minusculas_(nombres.first), minusculas_(nombres.second)};
+  for (const auto& [clave, d] : definiciones_) {
     ValoresTabla& v = valores_[clave];
     std::vector<std::wstring> columnas;
     for (const std::string& c : d.columnas) columnas.push_back(minusculas_(c));
-    const bool primera = definidas.emplace(clave, d.valida).second;
-    if (primera) {
-      v.conocido = d.valida;
-      v.columnas = std::move(columnas);
-      v.formas = d.formas;
-    } else if (!d.valida || v.formas != d.formas || v.columnas != columnas) {
-      v.conocido = false;
-    }
+    definidas.emplace(clave, d.valida);
+    v.conocido = d.valida;
+    v.columnas = std::move(columnas);
+    v.formas = d.formas;
   }
   for (const auto& [nombres, a] : acumulados_) {
     const std::pair<std::wstring, std::wstring> clave{minusculas_(nombres.first), minusculas_(nombres.second)};

@@ -170,7 +170,13 @@ class ContadorFilas {
   char capComilla_ = 0;
   bool capEscape_ = false;
   std::pair<std::string, std::string> capTabla_;
-  std::map<std::pair<std::string, std::string>, Definicion> definiciones_;
+  // The tables' definitions, by their names as the verification compares
+  // them (a table's name in its INSERTs may differ in case from its CREATE
+  // TABLE's, as the server takes it).
+  std::map<std::pair<std::wstring, std::wstring>, Definicion> definiciones_;
+  std::pair<std::wstring, std::wstring> Clave(const std::pair<std::string, std::string>& nombres);
+  std::pair<std::string, std::string> claveCruda_;  // the last names turned into a key, and their key
+  std::pair<std::wstring, std::wstring> claveBaja_;
   std::map<std::pair<std::string, std::string>, Acumulado> acumulados_;
   TablasValores valores_;
 

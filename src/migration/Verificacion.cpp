@@ -8,6 +8,7 @@
 
 #include "migration/BasesDD.h"
 #include "migration/ContadorFilas.h"
+#include "migration/DigestoServidor.h"
 #include "migration/FilasRespaldo.h"
 #include "migration/IndiceRespaldo.h"
 #include "migration/Scripts.h"
@@ -109,6 +110,8 @@ class Verificacion {
     for (const std::wstring& base : excluidas_) CuentaExcluida(base);
 
     Intenta([&] { Componente().CierraBdD(cn_); });
+    CierraValores();
+    bddValores_.reset();
     // The counts, for the check after the restore. A verification that
     // cannot leave them cannot vouch for the restore either.
     if (!Intenta([&] { EscribeFilas(EnCarpetaPrograma(kArchivoFilas), filas_); })) {
@@ -271,7 +274,8 @@ class Verificacion {
     if (indice_) return;
     std::vector<std::wstring> buscadas = bases_;
     buscadas.insert(buscadas.end(), excluidas_.begin(), excluidas_.end());
-    indice_.emplace(std::move(buscadas), [](const std::string& bytes) { return Minusculas(TextoDeArchivo(bytes)); });
+    indice_.emplace(std::move(buscadas), [](const std::string& bytes) { return Minusculas(TextoDeArchivo(bytes)); },
+                    std::numeric_limits<std::int32_t>::max(), true);
     BloqueRespaldo bloque;
     Cesion cesion;
     Intervalo muestra(kCadaProgreso);
@@ -387,7 +391,10 @@ class Verificacion {
       return;
     }
     const std::int64_t respaldo = FilasEnRespaldo(base, Minusculas(tabla));
-    filas_.push_back({base, tabla, respaldo, servidor});
+    FilasTabla fila{base, tabla, respaldo, servidor};
+    ValoresEnRespaldo(fila);
+    if (respaldo == servidor && respaldo > 0) ComparaValores(fila);
+    filas_.push_back(std::move(fila));
     const std::wstring cuentas =
         FormatoMiles(respaldo) + L" en el respaldo, " + FormatoMiles(servidor) + L" en el servidor.";
     if (respaldo < servidor) {
@@ -398,6 +405,74 @@ class Verificacion {
               L" tiene más filas en el respaldo que en el servidor (cambió durante el respaldo): " + cuentas);
       Alerta();
     }
+  }
+
+  // The digest of the table's values in the dump, with its columns' forms,
+  // when the one reading took them.
+  void ValoresEnRespaldo(FilasTabla& fila) {
+    if (!indice_) return;
+    const ContadorFilas::ValoresTabla* v = indice_->Filas().ValoresDe(Minusculas(fila.base), Minusculas(fila.tabla));
+    if (v == nullptr) return;
+    fila.valores = v->conocido ? FilasTabla::Valores::Conocido : FilasTabla::Valores::Desconocido;
+    fila.digesto = v->digesto;
+    fila.formas = v->formas;
+  }
+
+  // The table's values on the server against the dump's, for a table with
+  // the same rows in both: every value read from the server (a connection of
+  // its own for each database, which streams the rows) into the digest the
+  // dump's reading took. A value changed on the way, or values that cannot be
+  // compared, leave a dump that cannot be vouched for. With equal values the
+  // server's digest of each column goes to the counts, for the check after
+  // the restore.
+  void ComparaValores(FilasTabla& fila) {
+    const std::wstring nombre = L"'" + fila.base + L"." + fila.tabla + L"'";
+    if (fila.valores == FilasTabla::Valores::SinDigesto) return;  // (the literal reading takes none)
+    if (fila.valores == FilasTabla::Valores::Desconocido) {
+      Escribe(std::wstring(kSangria) + L"No se pudieron leer en el respaldo los valores de la tabla " + nombre +
+              L" para compararlos con los del servidor.");
+      Falla();
+      return;
+    }
+    ValoresServidor servidor;
+    try {
+      if (!bddValores_) {
+        ConfiguracionBdD config = LeeConfiguracionBdD(archivoIni_);
+        config.flujo = true;
+        bddValores_.emplace(config);
+      }
+      if (baseValores_ != fila.base) {
+        if (!baseValores_.empty()) CierraValores();
+        if (!bddValores_->AbrirBdD(fila.base, cnValores_)) cnValores_.Execute(L"SELECT 1");  // raises why
+        baseValores_ = fila.base;
+        avisoValores_ = AvisoEnEstado(progreso_, fila.base);
+      }
+      servidor = ValoresDeServidor(cnValores_, fila.tabla, fila.formas, avisoValores_);
+    } catch (const ErrorEjecucion& e) {
+      CierraValores();
+      Escribe(std::wstring(kSangria) + L"No se pudieron leer los valores de la tabla " + nombre +
+              L" en el servidor: " + e.Descripcion());
+      Falla();
+      return;
+    }
+    if (servidor.digesto != fila.digesto) {
+      Escribe(std::wstring(kSangria) + L"La tabla " + nombre +
+              L" tiene valores distintos en el respaldo y en el servidor.");
+      Falla();
+      return;
+    }
+    fila.conColumnas = true;
+    fila.digestosColumnas = servidor.digestosColumnas;
+  }
+
+  void CierraValores() {
+    if (bddValores_ && !baseValores_.empty()) {
+      try {
+        bddValores_->CierraBdD(cnValores_);
+      } catch (const ErrorEjecucion&) {
+      }
+    }
+    baseValores_.clear();
   }
 
   // An excluded database: when the dump holds it, each of its tables whose
@@ -421,7 +496,9 @@ class Verificacion {
           Vent().CedeEventos();
           std::int64_t n = seccion;
           if (!indice_->BuscaTabla(Minusculas(tabla), n)) continue;
-          filas_.push_back({base, tabla, FilasEnRespaldo(base, Minusculas(tabla)), CuentaFilas(cn_, tabla)});
+          FilasTabla fila{base, tabla, FilasEnRespaldo(base, Minusculas(tabla)), CuentaFilas(cn_, tabla)};
+          ValoresEnRespaldo(fila);
+          filas_.push_back(std::move(fila));
         }
         return std::wstring();
       } catch (const ErrorEjecucion& e) {
@@ -483,6 +560,10 @@ class Verificacion {
   std::int16_t reporte_ = 0;
   std::optional<BasesDD> bdd_;
   Conexion cn_;
+  std::optional<BasesDD> bddValores_;  // the values' reading, streamed
+  Conexion cnValores_;
+  std::wstring baseValores_;  // the database cnValores_ is open on; empty when none
+  AvisoLectura avisoValores_;  // the status while a table's values are read
   RecordSet rs_;
   bool conectado_ = false;
   bool hayErrores_ = false;

@@ -340,5 +340,43 @@ TEST(DigestoRespaldo, RandomRowsBothWays) {
   }
 }
 
+// The server takes a table's name in any case (the old server ran on
+// Windows): INSERTs that name the table otherwise than its CREATE TABLE are
+// its rows, in its columns' forms; a second definition in another case must
+// agree with the first.
+TEST(DigestoRespaldo, ElNombreDeLaTablaEnOtroCaso) {
+  for (const std::string fin : {"\r\n", "\n", "\r"}) {
+    const std::string tabla = "CREATE TABLE PaGos (" + fin + "  id int(11) NOT NULL," + fin + "  texto varchar(250)" + fin +
+                              ") TYPE=MyISAM;" + fin;
+    const std::string d = "CREATE DATABASE /*!32312 IF NOT EXISTS*/ Datos1;" + fin + "USE DATOS1;" + fin + tabla +
+                          "INSERT INTO pagos VALUES (007,'x');" + fin + "INSERT INTO `PAGOS` VALUES (8,NULL);" + fin;
+    ContadorFilas c(Baja, true);
+    c.Agrega(d.data(), d.size());
+    c.Termina();
+    const ContadorFilas::ValoresTabla* v = c.ValoresDe(L"datos1", L"pagos");
+    ASSERT_NE(v, nullptr);
+    EXPECT_TRUE(v->conocido) << fin.size();
+    DigestoTabla directo({FormaNormal::Entero, FormaNormal::Bytes});
+    directo.Bytes("7", 1);
+    directo.FinValor();
+    directo.Bytes("x", 1);
+    directo.FinValor();
+    directo.FinFila();
+    directo.Bytes("8", 1);
+    directo.FinValor();
+    directo.Nulo();
+    directo.FinFila();
+    EXPECT_EQ(v->digesto, directo.Resultado());
+
+    const std::string otra = "CREATE TABLE pagos (" + fin + "  id varchar(3)," + fin + "  texto varchar(250)" + fin + ");" + fin;
+    ContadorFilas dos(Baja, true);
+    const std::string d2 = d + otra;
+    dos.Agrega(d2.data(), d2.size());
+    dos.Termina();
+    ASSERT_NE(dos.ValoresDe(L"datos1", L"pagos"), nullptr);
+    EXPECT_FALSE(dos.ValoresDe(L"datos1", L"pagos")->conocido) << "defined again otherwise";
+  }
+}
+
 }  // namespace
 }  // namespace calverin

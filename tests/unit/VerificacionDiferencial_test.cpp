@@ -32,7 +32,17 @@ struct Mundo {
   std::string dump;
   std::string oraculo;  // the dump with the "create" of its statements' later lines spelt otherwise
   std::map<std::string, std::int64_t> filas;  // the server's rows of "base.tabla"
+  // The server's values of "base.tabla": those the dump's statements hold.
+  std::map<std::string, fakes::FakeBaseDatos::Contenido> contenidos;
+  void Fila(const std::string& tabla, std::initializer_list<std::string> valores) {
+    auto& c = contenidos[tabla];
+    c.filas.emplace_back();
+    for (const std::string& v : valores) c.filas.back().push_back(v);
+  }
 };
+
+// The columns of the generated tables: (id int, texto varchar).
+const std::vector<fakes::FakeBaseDatos::Columna> kColumnas = {{"id", 4}, {"texto", 12}};
 
 // The text with each "create", whatever its case, spelt "crexte".
 std::string Apagado(std::string texto) {
@@ -75,6 +85,7 @@ Resultado Corre(const Mundo& m, LecturaRespaldo lectura) {
   w.perfil.PonContenido(kIni, "[Programa]\r\nProceso actual=1\r\nProceso autom\xe1tico=S\r\n");
   for (const auto& [base, tablas] : m.servidor) w.baseDatos.PonBase(base, tablas);
   w.baseDatos.filas = m.filas;
+  w.baseDatos.contenidos = m.contenidos;
   w.archivos.PonArchivo(kDump, m.dump);
   frmCalverin f;
   f.ArchivoIni = L"C:\\Calverin\\Calverin.ini";
@@ -137,17 +148,22 @@ Mundo AlAzar(std::mt19937& g, bool grande, bool valores = false) {
     if (azar(4) == 0) std::shuffle(orden.begin(), orden.end(), g);  // tables out of order
     for (const auto& t : orden) {
       if (azar(8) == 0) continue;  // a table left out
-      agrega(mayus("CREATE TABLE ") + mayus(t) + " (" + fin + "  id int(11) NOT NULL" + fin + ") TYPE=MyISAM;" + fin);
+      agrega(mayus("CREATE TABLE ") + mayus(t) + " (" + fin + "  id int(11) NOT NULL," + fin + "  texto varchar(250)" +
+             fin + ") TYPE=MyISAM;" + fin);
+      const std::string nombre = b + "." + t;
+      m.contenidos[nombre].columnas = kColumnas;
       const int filas = azar(30);
       // The server's rows: those of the dump, or one more or one fewer.
       m.filas[b + "." + t] = filas + (azar(10) == 0 ? azar(3) - 1 : 0);
       for (int i = 0; i < filas; ++i) {
         if (valores && azar(20) == 0) {
           // A one-row INSERT whose value holds a table's line text.
-          sigue("INSERT INTO " + t + " VALUES (" + std::to_string(i) + ",'" + mayus("create table ") +
-                tablas[azar(6)] + " (');");
+          const std::string texto = mayus("create table ") + tablas[azar(6)] + " (";
+          sigue("INSERT INTO " + t + " VALUES (" + std::to_string(i) + ",'" + texto + "');");
+          m.Fila(nombre, {std::to_string(i), texto});
         } else {
           agrega("INSERT INTO " + t + " VALUES (" + std::to_string(i) + ",'x');" + fin);
+          m.Fila(nombre, {std::to_string(i), "x"});
         }
       }
       if (valores && azar(2) == 0) {
@@ -160,16 +176,29 @@ Mundo AlAzar(std::mt19937& g, bool grande, bool valores = false) {
         const int mas = 1 + azar(3);
         if (azar(2) == 0 || fin == "\r\n") {
           // An extended INSERT with its lists on lines of their own.
-          sigue("INSERT INTO " + t + " VALUES (100,'" + (azar(2) ? seccion() : std::string("a")) + "'),");
+          const std::string primero = azar(2) ? seccion() : std::string("a");
+          sigue("INSERT INTO " + t + " VALUES (100,'" + primero + "'),");
+          m.Fila(nombre, {"100", primero});
           for (int k = 0; k < mas; ++k) {
-            sigue("(" + std::to_string(101 + k) + ",'" + seccion() + "')" + (k + 1 < mas ? "," : ";"));
+            const std::string texto = seccion();
+            sigue("(" + std::to_string(101 + k) + ",'" + texto + "')" + (k + 1 < mas ? "," : ";"));
+            m.Fila(nombre, {std::to_string(101 + k), texto});
           }
           m.filas[b + "." + t] += 1 + mas;
         } else {
           // A string that a backslash carries over the line ends.
+          // (a backslash before a line end stands for that line end)
           sigue("INSERT INTO " + t + " VALUES (200,'a\\");
-          for (int k = 1; k < mas; ++k) sigue(seccion() + "\\");
-          sigue(seccion() + "'),(201,'b');");
+          std::string texto = "a" + fin;
+          for (int k = 1; k < mas; ++k) {
+            const std::string s = seccion();
+            sigue(s + "\\");
+            texto += s + fin;
+          }
+          const std::string ultima = seccion();
+          sigue(ultima + "'),(201,'b');");
+          m.Fila(nombre, {"200", texto + ultima});
+          m.Fila(nombre, {"201", "b"});
           m.filas[b + "." + t] += 2;
         }
       }
@@ -219,6 +248,7 @@ TEST(VerificacionDiferencial, SentenciasEnVariasLineasEscritas) {
     std::map<std::string, std::int64_t> filas;
     bool ok;
     bool alertas;
+    std::vector<std::string> valores;  // datos1.bitacora's rows, as the server keeps them
   };
   const std::vector<std::pair<std::string, std::vector<std::string>>> servidor = {
       {"datos1", {"bitacora", "clientes", "pagos"}}, {"ventas", {"t"}}};
@@ -231,37 +261,41 @@ TEST(VerificacionDiferencial, SentenciasEnVariasLineasEscritas) {
   const std::vector<Caso> casos = {
       {"the next lists of an extended INSERT", "\r\n",
        {"INSERT INTO bitacora VALUES ('alta'),", "+('create database ventas;'),", "+('CREATE TABLE pagos (');"},
-       tres, true, false},
+       tres, true, false, {"alta", "create database ventas;", "CREATE TABLE pagos ("}},
       {"lists after a VALUES alone on its line, blank lines between them", "\n",
        {"INSERT INTO bitacora VALUES", "+('create database x;'),", "+", "+ ('create table clientes ('),",
         "+('b')", "+;"},
-       tres, true, false},
+       tres, true, false, {"create database x;", "create table clientes (", "b"}},
       {"a string carried over line ends, LF", "\n",
        {"INSERT INTO bitacora VALUES ('a\\", "+create database datos1;\\", "+CREATE TABLE pagos (\\",
         "+'),('b'),('c');"},
-       tres, true, false},
+       tres, true, false, {"a\ncreate database datos1;\nCREATE TABLE pagos (\n", "b", "c"}},
       {"a string carried over line ends, CR", "\r",
-       {"INSERT INTO bitacora VALUES ('a\\", "+create database ventas;'),('b'),", "+('c');"}, tres, true, false},
+       {"INSERT INTO bitacora VALUES ('a\\", "+create database ventas;'),('b'),", "+('c');"}, tres, true, false,
+       {"a\rcreate database ventas;", "b", "c"}},
       {"a statement broken off: the next line starts on its own and ends the search", "\n",
        {"INSERT INTO bitacora VALUES ('a'),('b'),('c');", "INSERT INTO bitacora VALUES ('d')",
         "create database otra;"},
-       tres, true, true},
+       tres, true, true, {"a", "b", "c"}},
       {"a one-line statement: its values are data", "\n",
-       {"+INSERT INTO bitacora VALUES ('a'),('b'),('create database otra;');"}, tres, true, false},
+       {"+INSERT INTO bitacora VALUES ('a'),('b'),('create database otra;');"}, tres, true, false,
+       {"a", "b", "create database otra;"}},
       {"one-row statements, as the old dump program writes them", "\r\n",
        {"+INSERT INTO bitacora VALUES ('create table clientes (');",
         "+insert into `bitacora` values ('CREATE DATABASE ventas; CREATE TABLE t (');",
         "+REPLACE INTO datos1.bitacora (texto) VALUES ('create database datos1;');"},
-       tres, true, false},
+       tres, true, false, {"create table clientes (", "CREATE DATABASE ventas; CREATE TABLE t (", "create database datos1;"}},
       {"a line that only looks like a statement's head is the dump's own", "\n",
        {"INSERT INTO bitacora VALUES ('a'),('b'),('c');", "-- INSERT INTO bitacora VALUES", "create database otra;"},
-       tres, true, true},
+       tres, true, true, {"a", "b", "c"}},
   };
   for (const Caso& c : casos) {
     Mundo m;
     m.servidor = servidor;
     m.filas = {{"datos1.bitacora", 0}, {"datos1.clientes", 0}, {"datos1.pagos", 0}, {"ventas.t", 0}};
     for (const auto& [t, n] : c.filas) m.filas[t] = n;
+    m.contenidos["datos1.bitacora"].columnas = {{"texto", 12}};
+    for (const std::string& v : c.valores) m.Fila("datos1.bitacora", {v});
     std::vector<std::string> lineas = cabeza;
     lineas.insert(lineas.end(), c.lineas.begin(), c.lineas.end());
     lineas.insert(lineas.end(), cola.begin(), cola.end());
@@ -284,7 +318,7 @@ TEST(VerificacionDiferencial, UnCrLfEnElBordeDeUnBloque) {
     for (int corrimiento : {-1, 0, 1}) {
       Mundo m;
       m.servidor = {{"datos1", {"clientes", "pagos"}}, {"ventas", {"t"}}};
-      std::string d = "CREATE DATABASE datos1;\r\nCREATE TABLE clientes (\r\n";
+      std::string d = "CREATE DATABASE datos1;\r\nCREATE TABLE clientes (\r\n  id int,\r\n  t varchar(9)\r\n);\r\n";
       const std::size_t hasta = borde + static_cast<std::size_t>(static_cast<long>(corrimiento)) - 1;
       while (d.size() + 40 < hasta) d += "INSERT INTO clientes VALUES (1,'abc');\r\n";
       d += std::string(hasta - d.size(), 'x');
@@ -293,6 +327,8 @@ TEST(VerificacionDiferencial, UnCrLfEnElBordeDeUnBloque) {
       std::size_t filas = 0;
       for (std::size_t i = d.find("INSERT INTO"); i != std::string::npos; i = d.find("INSERT INTO", i + 1)) ++filas;
       m.filas["datos1.clientes"] = static_cast<std::int64_t>(filas);
+      m.contenidos["datos1.clientes"].columnas = kColumnas;
+      for (std::size_t i = 0; i < filas; ++i) m.Fila("datos1.clientes", {"1", "abc"});
       const Resultado una = Corre(m, LecturaRespaldo::UnaVez);
       ASSERT_EQ(una, Corre(m, LecturaRespaldo::Literal)) << borde << " " << corrimiento;
       EXPECT_TRUE(una.ok);

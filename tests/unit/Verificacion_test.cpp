@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "fakes/FakePlataforma.h"
+#include "migration/Digesto.h"
 #include "migration/Verificacion.h"
 #include "platform/Error.h"
 #include "system/RutinasIni.h"
@@ -54,6 +55,28 @@ std::string Dump(const std::vector<BaseEnDump>& bases, const std::string& fin = 
   return d;
 }
 
+// A table's columns and rows on the server, as Dump writes them.
+fakes::FakeBaseDatos::Contenido ContenidoDump() {
+  return {{{"id", 4}}, {{std::string("1")}, {std::string("2")}, {std::string("3")}}};
+}
+
+// The digest of Dump's rows of a table (its column an integer), given
+// straight: the table's, or, porColumna, its one column's.
+std::string DigestoDump(bool porColumna) {
+  DigestoTabla t({FormaNormal::Entero});
+  t.PorColumna(true);
+  for (const char* v : {"1", "2", "3"}) {
+    t.Bytes(v, 1);
+    t.FinValor();
+    t.FinFila();
+  }
+  std::wstring texto = TextoDigesto(porColumna ? t.DigestosColumnas().at(0) : t.Resultado());
+  return std::string(texto.begin(), texto.end());
+}
+const std::string kTitulosDigestos =
+    "Base de datos\tTabla\tFilas en el respaldo\tFilas en el servidor\tValores en el respaldo\t"
+    "Formas de las columnas\tValores de cada columna\r\n";
+
 class VerificacionTest : public ::testing::Test {
  protected:
   VerificacionTest() {
@@ -66,7 +89,10 @@ class VerificacionTest : public ::testing::Test {
   void Servidor(const std::vector<BaseEnDump>& bases) {
     for (const auto& b : bases) {
       w.baseDatos.PonBase(b.nombre, b.tablas);
-      for (const auto& t : b.tablas) w.baseDatos.filas[b.nombre + "." + t] = kFilasDump;
+      for (const auto& t : b.tablas) {
+        w.baseDatos.filas[b.nombre + "." + t] = kFilasDump;
+        w.baseDatos.contenidos[b.nombre + "." + t] = ContenidoDump();
+      }
     }
   }
 
@@ -271,7 +297,8 @@ TEST_F(VerificacionTest, ADatabaseThatDoesNotOpenIsAnError) {
 }
 
 // The connection of each database goes through the same variable: one
-// connection at a time, each to its database, all closed at the end.
+// connection at a time for the counts and one for the values, each to its
+// database, all closed at the end.
 TEST_F(VerificacionTest, OneConnectionAtATimeEachToItsDatabase) {
   Servidor({{"ventas", {"clientes"}}, {"compras", {"proveedores"}}});
   w.archivos.PonArchivo(kDump, Dump({{"ventas", {"clientes"}}, {"compras", {"proveedores"}}}));
@@ -281,9 +308,12 @@ TEST_F(VerificacionTest, OneConnectionAtATimeEachToItsDatabase) {
   std::vector<std::string> hechas;
   for (const auto& e : w.baseDatos.ejecutadas) hechas.push_back(e.base + ": " + e.sentencia);
   EXPECT_EQ(hechas, (std::vector<std::string>{"mysql: Show databases", "ventas: Show tables",
-                                              "ventas: SELECT COUNT(*) FROM `clientes`", "compras: Show tables",
-                                              "compras: SELECT COUNT(*) FROM `proveedores`"}));
-  EXPECT_EQ(masConexiones, 1);
+                                              "ventas: SELECT COUNT(*) FROM `clientes`",
+                                              "ventas: SELECT * FROM `clientes`", "compras: Show tables",
+                                              "compras: SELECT COUNT(*) FROM `proveedores`",
+                                              "compras: SELECT * FROM `proveedores`"}));
+  // The counts' connection and the values' one, which streams the rows.
+  EXPECT_EQ(masConexiones, 2);
   EXPECT_EQ(w.baseDatos.ConexionesVivas(), 0);
   EXPECT_EQ(w.baseDatos.ManejadoresVivos(), 0);
 }
@@ -652,9 +682,12 @@ TEST_F(VerificacionTest, TheCountsOfEveryTableStayBesideTheDump) {
   w.archivos.PonArchivo(kFilas, "an earlier run's\r\n");
   w.archivos.PonArchivo(kDump, Dump({{"ventas", {"clientes", "facturas"}}, {"compras", {"proveedores"}}}));
   EXPECT_TRUE(Verifica());
+  // With the digest of the dump's values, and, for the tables with the same
+  // rows on the server, the server's digest of each column.
+  const std::string d = DigestoDump(false), c = DigestoDump(true);
   EXPECT_EQ(w.archivos.Contenido(kFilas),
-            "Base de datos\tTabla\tFilas en el respaldo\tFilas en el servidor\r\n"
-            "ventas\tClientes\t3\t3\r\nventas\tfacturas\t3\t2\r\ncompras\tproveedores\t3\t3\r\n");
+            kTitulosDigestos + "ventas\tClientes\t3\t3\t" + d + "\tE\t" + c + "\r\nventas\tfacturas\t3\t2\t" + d +
+                "\tE\t-\r\ncompras\tproveedores\t3\t3\t" + d + "\tE\t" + c + "\r\n");
 }
 
 // The excluded databases that the dump carries are restored from it: their
@@ -673,7 +706,10 @@ TEST_F(VerificacionTest, TheExcludedDatabasesOfTheDumpAreCountedNotReported) {
                                                  {"actualizaciones", {"cambios", "nueva"}},
                                                  {"temporalita7", {"tmp"}}}) {
       p.baseDatos.PonBase(b.nombre, b.tablas);
-      for (const auto& t : b.tablas) p.baseDatos.filas[b.nombre + "." + t] = kFilasDump;
+      for (const auto& t : b.tablas) {
+        p.baseDatos.filas[b.nombre + "." + t] = kFilasDump;
+        p.baseDatos.contenidos[b.nombre + "." + t] = ContenidoDump();
+      }
     }
     p.baseDatos.filas["test.u"] = 5;  // more than the dump: no alert for it
     // The dump lists test's tables in another order than the server, and
@@ -685,9 +721,15 @@ TEST_F(VerificacionTest, TheExcludedDatabasesOfTheDumpAreCountedNotReported) {
     EXPECT_TRUE(Verifica());
     EXPECT_FALSE(f.verificacion.HayAlertas);
     EXPECT_EQ(p.archivos.Contenido(kReporte), "");
+    // (the literal reading of the databases verified takes no digests; the
+    // excluded databases' come from the one reading, and their values are
+    // not read on the server)
+    const std::string d = DigestoDump(false), c = DigestoDump(true);
     EXPECT_EQ(p.archivos.Contenido(kFilas),
-              "Base de datos\tTabla\tFilas en el respaldo\tFilas en el servidor\r\n"
-              "ventas\tclientes\t3\t3\r\ntest\tt\t3\t3\r\ntest\tu\t3\t5\r\nactualizaciones\tcambios\t3\t3\r\n");
+              kTitulosDigestos + "ventas\tclientes\t3\t3" +
+                  (l == LecturaRespaldo::Literal ? std::string() : "\t" + d + "\tE\t" + c) + "\r\ntest\tt\t3\t3\t" +
+                  d + "\tE\t-\r\ntest\tu\t3\t5\t" + d + "\tE\t-\r\nactualizaciones\tcambios\t3\t3\t" + d +
+                  "\tE\t-\r\n");
 
     // A table of theirs that cannot be counted.
     p.baseDatos.Falla(fakes::FakeBaseDatos::Llamada::ExecDirect, fakes::FakeBaseDatos::ConexionPerdida(),

@@ -739,6 +739,7 @@ TEST(Proceder, LaVerificacionDelProgramaBajoLaCorrida) {
     r.form.acciones = &real;
     r.w.baseDatos.PonBase("ventas", {"clientes"});
     r.w.baseDatos.filas = {{"ventas.clientes", c.filas}};
+    r.w.baseDatos.contenidos["ventas.clientes"] = {{{"id", 4}}, {{std::string("1")}, {std::string("2")}, {std::string("3")}}};
     r.w.archivos.PonArchivo("C:\\Calverin\\RespaldoQMV.sql", c.dump);
     r.Pulsa();
     EXPECT_EQ(r.diario, c.diario);
