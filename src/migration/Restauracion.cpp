@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "migration/BasesDD.h"
+#include "migration/DigestoServidor.h"
 #include "migration/FilasRespaldo.h"
 #include "migration/Verificacion.h"
 #include "platform/Error.h"
@@ -221,6 +222,42 @@ bool DescartaRestauracion(std::wstring& archivoIni, const std::vector<std::wstri
   }
 }
 
+// The table's values on the new server against the dump's digest in the
+// counts, for a table with the dump's rows: what differs, as a line of the
+// report (the columns whose values differ, when the counts hold each
+// column's digest); empty when the values are the dump's. A file written
+// before the digests has none to compare.
+std::wstring ComparaValores(const ConfiguracionBdD& config, const FilasTabla& t, Progreso& progreso) {
+  const std::wstring nombre = Nombre(t.base, t.tabla);
+  switch (t.valores) {
+    case FilasTabla::Valores::SinDigesto:
+      return std::wstring();
+    case FilasTabla::Valores::Desconocido:
+      return L"No se pudieron comprobar los valores de la tabla " + nombre +
+             L": la verificaci\u00f3n no pudo leerlos en el respaldo.";
+    case FilasTabla::Valores::Conocido:
+      break;
+  }
+  ValoresServidor nuevo;
+  try {
+    nuevo = ValoresDeServidor(config, t.base, t.tabla, t.formas, AvisoEnEstado(progreso, t.base));
+  } catch (const ErrorEjecucion& e) {
+    return L"No se pudieron leer los valores de la tabla " + nombre + L" en el servidor nuevo: " + e.Descripcion();
+  }
+  if (nuevo.digesto == t.digesto) return std::wstring();
+  std::wstring columnas;
+  if (t.conColumnas && t.digestosColumnas.size() == nuevo.digestosColumnas.size() &&
+      nuevo.columnas.size() == nuevo.digestosColumnas.size()) {
+    for (std::size_t i = 0; i < nuevo.columnas.size(); ++i) {
+      const Digesto& a = t.digestosColumnas[i];
+      const Digesto& b = nuevo.digestosColumnas[i];
+      if (a.a != b.a || a.b != b.b) columnas += (columnas.empty() ? L"" : L", ") + nuevo.columnas[i];
+    }
+  }
+  return L"La tabla " + nombre + L" tiene valores distintos en el servidor nuevo y en el respaldo" +
+         (columnas.empty() ? std::wstring() : L" (columnas: " + columnas + L")") + L".";
+}
+
 bool CompruebaRestauracion(std::wstring& archivoIni, Progreso& progreso) {
   std::vector<std::wstring> diferencias;
   auto anota = [&](const std::wstring& linea) { diferencias.push_back(linea); };
@@ -247,8 +284,10 @@ bool CompruebaRestauracion(std::wstring& archivoIni, Progreso& progreso) {
     });
     auto nombre = [](const FilasTabla& t) { return Nombre(t.base, t.tabla); };
     std::optional<BasesDD> bdd;
+    ConfiguracionBdD config;
     try {
-      bdd.emplace(LeeConfiguracionBdD(archivoIni));
+      config = LeeConfiguracionBdD(archivoIni);
+      bdd.emplace(config);
     } catch (const ErrorEjecucion& e) {
       for (const FilasTabla& t : filas) {
         anota(kSangria + std::wstring(L"No se pudieron contar las filas de la tabla ") + nombre(t) +
@@ -279,6 +318,9 @@ bool CompruebaRestauracion(std::wstring& archivoIni, Progreso& progreso) {
               anota(kSangria + std::wstring(L"La tabla ") + nombre(t) +
                     L" no tiene en el servidor nuevo las filas del respaldo: " + FormatoMiles(r.filas) +
                     L" en el servidor nuevo, " + FormatoMiles(t.respaldo) + L" en el respaldo.");
+            } else if (t.respaldo > 0) {
+              const std::wstring diferencia = ComparaValores(config, t, progreso);
+              if (!diferencia.empty()) anota(kSangria + diferencia);
             }
             break;
         }

@@ -276,7 +276,7 @@ bool ProtegeRespaldo() {
 // The restore is not whole: the user may still go on with the differences
 // (a table known to differ), or stop. True to go on.
 bool MensajeRestauracion() {
-  return Vent().Pregunta(L"La restauraci\u00f3n no trajo todas las filas del respaldo al servidor nuevo. Puede revisar "
+  return Vent().Pregunta(L"La restauraci\u00f3n no trajo al servidor nuevo todas las filas del respaldo con sus valores. Puede revisar "
                          L"las diferencias en el archivo\r\n" +
                              EnCarpetaPrograma(kErroresRestauracion) +
                              L"\r\nEl respaldo y la carpeta de datos del servidor anterior siguen intactos.\r\n\r\n"

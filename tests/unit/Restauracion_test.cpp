@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fakes/FakePlataforma.h"
+#include "migration/Digesto.h"
 #include "migration/Restauracion.h"
 #include "wizard/frmCalverin.h"
 
@@ -47,6 +48,85 @@ TEST_F(RestauracionTest, EveryRowBackNothingToReport) {
   EXPECT_EQ(w.baseDatos.ManejadoresVivos(), 0);
   EXPECT_EQ(w.archivos.ArchivosAbiertos(), 0);
   EXPECT_FALSE(w.ventana.cursorEspera);
+}
+
+// The values: for a table with the dump's rows, the new server's digest
+// against the dump's in the counts; the columns that differ named when the
+// counts hold each column's digest (read on the old server).
+TEST_F(RestauracionTest, TheValuesAreTheDumpsOrTheColumnsThatDifferAreNamed) {
+  using Contenido = fakes::FakeBaseDatos::Contenido;
+  const Contenido viejo = {{{"id", 4}, {"nombre", 12}, {"saldo", 3}},
+                           {{std::string("1"), std::string("Mu\xF1oz"), std::string("10.50")},
+                            {std::string("2"), std::nullopt, std::string("1234.56")}}};
+  const std::vector<FormaNormal> formas = {FormaNormal::Entero, FormaNormal::Bytes, FormaNormal::Decimal};
+  // The digests as the verification wrote them, from the old server's values.
+  DigestoTabla d(formas);
+  d.PorColumna(true);
+  for (const auto& fila : viejo.filas) {
+    for (const auto& v : fila) {
+      if (v) {
+        d.Bytes(v->data(), v->size());
+        d.FinValor();
+      } else {
+        d.Nulo();
+      }
+    }
+    d.FinFila();
+  }
+  auto texto = [](const Digesto& x) {
+    const std::wstring t = TextoDigesto(x);
+    return std::string(t.begin(), t.end());
+  };
+  std::string columnas;
+  for (const Digesto& c : d.DigestosColumnas()) columnas += (columnas.empty() ? "" : ",") + texto(c);
+  const std::string titulos = "Base de datos\tTabla\tFilas en el respaldo\tFilas en el servidor\tValores en el "
+                              "respaldo\tFormas de las columnas\tValores de cada columna\r\n";
+  const std::string conColumnas = "datos1\tclientes\t2\t2\t" + texto(d.Resultado()) + "\tEBD\t" + columnas + "\r\n";
+  const std::string sinColumnas = "datos1\tclientes\t2\t2\t" + texto(d.Resultado()) + "\tEBD\t-\r\n";
+  Contenido mojibake = viejo, recortado = viejo, otroOrden = viejo, ceros = viejo;
+  mojibake.filas[0][1] = std::string("Mu?oz");
+  recortado.filas[1][2] = std::string("999.99");
+  std::swap(otroOrden.filas[0], otroOrden.filas[1]);
+  ceros.filas[0][0] = std::string("0001");  // the same number, written otherwise
+  ceros.filas[0][2] = std::string("10.5");
+  struct Caso {
+    const char* que;
+    std::string filas;
+    Contenido nuevo;
+    std::string reporte;  // empty: nothing differs
+  };
+  const std::string tabla = kSangria + "La tabla 'datos1.clientes' tiene valores distintos en el servidor nuevo y en el respaldo";
+  const std::vector<Caso> casos = {
+      {"the same values", titulos + conColumnas, viejo, ""},
+      {"the same values in another order", titulos + conColumnas, otroOrden, ""},
+      {"the same numbers written otherwise", titulos + conColumnas, ceros, ""},
+      {"accented text read as another character set", titulos + conColumnas, mojibake, tabla + " (columnas: nombre).\r\n"},
+      {"a DECIMAL clipped", titulos + conColumnas, recortado, tabla + " (columnas: saldo).\r\n"},
+      {"without the columns' digests, the table alone", titulos + sinColumnas, recortado, tabla + ".\r\n"},
+      {"a counts file from before the digests: rows only", kTitulos + "datos1\tclientes\t2\t2\r\n", recortado, ""},
+      {"values the verification could not read in the dump", titulos + "datos1\tclientes\t2\t2\tdesconocido\t-\t-\r\n",
+       viejo,
+       kSangria + "No se pudieron comprobar los valores de la tabla 'datos1.clientes': la verificaci\xF3n no pudo "
+                  "leerlos en el respaldo.\r\n"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.que);
+    w.baseDatos.filas = {{"datos1.clientes", 2}};
+    w.baseDatos.contenidos["datos1.clientes"] = c.nuevo;
+    w.archivos.PonArchivo(kFilas, c.filas);
+    EXPECT_EQ(Comprueba(), c.reporte.empty());
+    EXPECT_EQ(w.archivos.Existe(kErrores) ? w.archivos.Contenido(kErrores) : "", c.reporte);
+    EXPECT_EQ(w.baseDatos.ConexionesVivas(), 0);
+    EXPECT_EQ(w.baseDatos.ManejadoresVivos(), 0);
+  }
+  // A table whose values cannot be read on the new server.
+  w.baseDatos.Falla(fakes::FakeBaseDatos::Llamada::ExecDirect, fakes::FakeBaseDatos::ConexionPerdida(), "datos1",
+                    "SELECT * FROM `clientes`");
+  w.archivos.PonArchivo(kFilas, titulos + conColumnas);
+  EXPECT_FALSE(Comprueba());
+  EXPECT_EQ(w.archivos.Contenido(kErrores),
+            kSangria + "No se pudieron leer los valores de la tabla 'datos1.clientes' en el servidor nuevo: "
+                       "[MySQL][ODBC 3.51 Driver][mysqld-4.0.16-nt]Lost connection to MySQL server during query\r\n");
 }
 
 // Compared with the dump's rows, which are what the restore had to bring.

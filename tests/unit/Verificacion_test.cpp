@@ -3,6 +3,8 @@
 // how it goes on after each kind of failure.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <algorithm>
 #include <map>
 #include <optional>
@@ -739,6 +741,66 @@ TEST_F(VerificacionTest, TheExcludedDatabasesOfTheDumpAreCountedNotReported) {
               kSangria + "No se pudieron contar las filas de la base de datos 'actualizaciones' en el servidor: "
                          "[MySQL][ODBC 3.51 Driver][mysqld-4.0.16-nt]Lost connection to MySQL server during query\r\n");
     EXPECT_EQ(p.baseDatos.ConexionesVivas(), 0);
+    EXPECT_EQ(p.archivos.ArchivosAbiertos(), 0);
+  }
+}
+
+// The values: a table with the same rows on the server and in the dump must
+// hold the same values in both; a value changed after the dump (the same
+// rows), values that cannot be read on the server, and values that the dump's
+// reading cannot tell leave a dump that is not vouched for, each named.
+TEST_F(VerificacionTest, TheValuesOfTheServerAreTheDumps) {
+  struct Caso {
+    const char* que;
+    std::function<void(fakes::FakeBaseDatos&)> prepara;
+    std::string dump;  // empty: Dump's
+    bool resultado;
+    std::string reporte;
+  };
+  const std::string tabla = kSangria + "La tabla 'ventas.clientes'";
+  const std::vector<Caso> casos = {
+      {"the same values, in another order and written otherwise", [](fakes::FakeBaseDatos& s) {
+         s.contenidos["ventas.clientes"].filas = {{std::string("3")}, {std::string("01")}, {std::string("2")}};
+       }, "", true, ""},
+      {"a value changed after the dump", [](fakes::FakeBaseDatos& s) {
+         s.contenidos["ventas.clientes"].filas[1][0] = std::string("7");
+       }, "", false, tabla + " tiene valores distintos en el respaldo y en el servidor.\r\n"},
+      {"a NULL where the dump has a value", [](fakes::FakeBaseDatos& s) {
+         s.contenidos["ventas.clientes"].filas[2][0] = std::nullopt;
+       }, "", false, tabla + " tiene valores distintos en el respaldo y en el servidor.\r\n"},
+      {"values that cannot be read on the server", [](fakes::FakeBaseDatos& s) {
+         s.Falla(Llamada::ExecDirect, FakeBaseDatos::ConexionPerdida(), "ventas", "SELECT * FROM `clientes`");
+       }, "", false,
+       tabla.substr(0, kSangria.size()) + "No se pudieron leer los valores de la tabla 'ventas.clientes' en el servidor: "
+           "[MySQL][ODBC 3.51 Driver][mysqld-4.0.16-nt]Lost connection to MySQL server during query\r\n"},
+      {"a column more on the server than in the dump's CREATE TABLE", [](fakes::FakeBaseDatos& s) {
+         s.contenidos["ventas.clientes"] = {{{"id", 4}, {"otra", 12}},
+                                            {{std::string("1"), std::nullopt}, {std::string("2"), std::nullopt},
+                                             {std::string("3"), std::nullopt}}};
+       }, "", false,
+       kSangria + "No se pudieron leer los valores de la tabla 'ventas.clientes' en el servidor: La tabla 'clientes' "
+                  "tiene 2 columnas en el servidor y 1 en el respaldo.\r\n"},
+      {"values the dump's reading cannot tell (a function)", [](fakes::FakeBaseDatos&) {},
+       "CREATE DATABASE ventas;\r\nUSE ventas;\r\nCREATE TABLE clientes (\r\n  id int\r\n);\r\n"
+       "INSERT INTO clientes VALUES (1),(2),(ABS(-3));\r\n",
+       false,
+       kSangria + "No se pudieron leer en el respaldo los valores de la tabla 'ventas.clientes' para compararlos con "
+                  "los del servidor.\r\n"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.que);
+    fakes::FakePlataforma p;
+    p.archivos.PonCarpeta("C:\\Calverin");
+    p.perfil.PonContenido(kIni, "[Programa]\r\nProceso actual=1\r\n");
+    p.baseDatos.PonBase("ventas", {"clientes"});
+    p.baseDatos.filas["ventas.clientes"] = kFilasDump;
+    p.baseDatos.contenidos["ventas.clientes"] = ContenidoDump();
+    c.prepara(p.baseDatos);
+    p.archivos.PonArchivo(kDump, c.dump.empty() ? Dump({{"ventas", {"clientes"}}}) : c.dump);
+    EXPECT_EQ(Verifica(), c.resultado);
+    EXPECT_EQ(p.archivos.Contenido(kReporte), c.reporte);
+    EXPECT_EQ(p.baseDatos.ConexionesVivas(), 0);
+    EXPECT_EQ(p.baseDatos.ManejadoresVivos(), 0);
     EXPECT_EQ(p.archivos.ArchivosAbiertos(), 0);
   }
 }

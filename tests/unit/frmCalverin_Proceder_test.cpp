@@ -1457,7 +1457,7 @@ TEST(Proceder, UnaRestauracionIncompletaDetieneLaCorrida) {
       ASSERT_FALSE(r.w.ventana.mensajes.empty());
       const auto& caja = r.w.ventana.mensajes.at(0);
       EXPECT_EQ(caja.texto,
-                L"La restauraci\u00f3n no trajo todas las filas del respaldo al servidor nuevo. Puede revisar las "
+                L"La restauraci\u00f3n no trajo al servidor nuevo todas las filas del respaldo con sus valores. Puede revisar las "
                 L"diferencias en el archivo\r\nC:\\Calverin\\Errores de la restauraci\u00f3n.txt\r\nEl respaldo y la "
                 L"carpeta de datos del servidor anterior siguen intactos.\r\n\r\n\u00bfSeguir de todos modos con "
                 L"estas diferencias? S\u00ed: el paso se da por hecho, se abre root y se sigue. No: el proceso se "
@@ -1653,7 +1653,7 @@ TEST(BitacoraDeLaCorrida, LasLineasDeUnaCorrida) {
            L"Respuesta a \"Contrase\u00f1a de root\": Aceptar (la contrase\u00f1a no se anota)",
            L"Se ejecuta: \"C:\\Calverin\\restaura.bat\"",
            L"Termin\u00f3 con el c\u00f3digo de salida 0: \"C:\\Calverin\\restaura.bat\"",
-           L"Pregunta \"Errores detectados\" (error): La restauraci\u00f3n no trajo todas las filas del respaldo al servidor nuevo. Puede revisar las diferencias en el archivo",
+           L"Pregunta \"Errores detectados\" (error): La restauraci\u00f3n no trajo al servidor nuevo todas las filas del respaldo con sus valores. Puede revisar las diferencias en el archivo",
            L"Respuesta a \"Errores detectados\": S\u00ed",
            L"Paso 8 (Restaurar bases de datos): fin",
            L"Paso 9 (Restaurar carpetas de reportes/im\u00e1genes): inicio",

@@ -55,7 +55,7 @@ cv_wait_exit 15 || fl_mata "the program that did not close"
 cv_read_ini | sed -e 's/^Proceso automático=.*/Proceso automático=S/' | cv_write_ini
 fl_corre_hasta_clave
 fl_clave
-if fl_espera_caja 'Errores detectados' valores-restauracion 180 'La restauración no trajo'; then
+if fl_espera_caja 'Errores detectados' valores-restauracion 180 'La restauración no trajo al servidor nuevo todas las filas del respaldo con sus valores'; then
   cv_msgbox_no
   cv_wait_gone 'Errores detectados'
 fi
