@@ -47,16 +47,17 @@ cv_expect_eq "and no other table" 1 "$(iconv -f CP1252 -t UTF-8 <"$reporte" | gr
 cv_expect_eq "step 1 stopped the run: back to step 0 by hand" "0 N" \
   "$(cv_ini_get Programa 'Proceso actual') $(cv_ini_get Programa 'Proceso automático')"
 cv_expect_true "nothing uninstalled: the old server's entry is there" \
-  cv_reg_get "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$MQ_SERVIDOR_VIEJO" DisplayName /reg:32
+  cv_reg_get "$CV_UNINSTALL32\\$MQ_SERVIDOR_VIEJO" UninstallString /reg:64
 cv_close
 cv_wait_exit 15 || fl_mata "the program that did not close"
 
 # (b), (c) The whole run again from the dump, in automatic mode.
-cv_read_ini | sed -e 's/^Proceso automático=.*/Proceso automático=S/' | cv_write_ini
+ini=$(cv_read_ini | tr -d '\r' | sed -e 's/^Proceso automático=.*/Proceso automático=S/')
+cv_write_ini <<<"$ini"
 fl_corre_hasta_clave
 fl_clave
 if fl_espera_caja 'Errores detectados' valores-restauracion 180 'La restauración no trajo al servidor nuevo todas las filas del respaldo con sus valores'; then
-  cv_msgbox_no
+  cv_msgbox_no restauracion-no '¿Seguir de todos modos con estas diferencias?'
   cv_wait_gone 'Errores detectados'
 fi
 fl_cajas 5 "$CV_OUT/cajas.txt"
