@@ -48,6 +48,7 @@
 #       each digest compared with the dump's; beside it
 #   (g) one native `mariadb -e 'SELECT * FROM ...'` of every table of the
 #       server to /dev/null: the cost of reading the data from the server once.
+#       f and g take turns, three rounds: the best of each.
 # It prints each time, the peak memory of each, and the ratios a/b, c/a (per
 # GB), a'/b', d/b, e/cp and f/g (target: f at most 2 g + a). Times are the best of three for (a), (b), (a')
 # and (b').
@@ -290,21 +291,32 @@ rm -f "$nuevo"
 # (f): the server's digest of every table of the dump, in-process under
 # Wine; (g): the server's tables read once by its own client.
 echo "== (f) the server's digests of every table, (g) mariadb -e 'SELECT * FROM ...' of every table"
-LF=$(timeout 3600 wine "$root/build/windows/DigestoServidorBench.exe" 'C:\Calverin\RespaldoQMV.sql' \
-  "$(cat "$srv/puerto")" </dev/null 2>"$CV_OUT/digestos.err") ||
-  { head -n 20 "$CV_OUT/digestos.err"; echo "FAILED: DigestoServidorBench.exe"; exit 1; }
-LF=${LF//$'\r'/}  # (its line ends in CR LF)
-echo "$LF" >"$run/f.txt"
-tf=$(awk '{ print $2 }' <<<"$LF")
-mf=$(awk '{ print $12 }' <<<"$LF")
-distintas=$(awk '{ print $8 }' <<<"$LF")
-[ "$distintas" = 0 ] || { head -n 20 "$CV_OUT/digestos.err"; echo "FAILED: $distintas tables differ from the dump"; exit 1; }
 mariadb --no-defaults --socket="$srv/mysqld.sock" -uroot -N -B -e "SELECT CONCAT('SELECT * FROM \`', table_schema,
   '\`.\`', table_name, '\`;') FROM information_schema.tables WHERE table_schema NOT IN
   ('mysql', 'information_schema', 'performance_schema', 'sys')" >"$run/g.sql"
 todas=$(cat "$run/g.sql")
-read -r tg mg < <(medir /dev/null mariadb --no-defaults --socket="$srv/mysqld.sock" -uroot -N -B \
-  --default-character-set=binary -e "$todas")
+# Three rounds, f and g in turn (the machine may be busy with other work): the
+# best of each. f's line: "segundos S tablas N iguales I distintas D filas F
+# pico_kb K" (CR LF).
+tf=""
+tg=""
+: >"$run/f.txt"
+for _ in 1 2 3; do
+  LF=$(timeout 3600 wine "$root/build/windows/DigestoServidorBench.exe" 'C:\Calverin\RespaldoQMV.sql' \
+    "$(cat "$srv/puerto")" </dev/null 2>"$CV_OUT/digestos.err") ||
+    { head -n 20 "$CV_OUT/digestos.err"; echo "FAILED: DigestoServidorBench.exe"; exit 1; }
+  LF=${LF//$'\r'/}
+  echo "$LF" >>"$run/f.txt"
+  distintas=$(awk '{ print $8 }' <<<"$LF")
+  [ "$distintas" = 0 ] || { head -n 20 "$CV_OUT/digestos.err"; echo "FAILED: $distintas tables differ from the dump"; exit 1; }
+  t=$(awk '{ print $2 }' <<<"$LF")
+  if [ -z "$tf" ] || awk -v a="$t" -v b="$tf" 'BEGIN { exit !(a < b) }'; then
+    tf=$t mf=$(awk '{ print $12 }' <<<"$LF") nf=$(awk '{ print $4 }' <<<"$LF")
+  fi
+  read -r t m < <( { /usr/bin/time -f '%e %M' mariadb --no-defaults --socket="$srv/mysqld.sock" -uroot -N -B \
+    --default-character-set=binary -e "$todas" >/dev/null; } 2>&1 | tail -n1)
+  if [ -z "$tg" ] || awk -v a="$t" -v b="$tg" 'BEGIN { exit !(a < b) }'; then tg=$t mg=$m; fi
+done
 
 cabecera_resumen
 resumen_nativo
@@ -312,7 +324,7 @@ printf '%-58s %9s %9s MB\n' "(d) Calverin.exe under Wine, step 1, press to verdi
 printf '%-58s %9s\n' "(e) CopiaArchivo under Wine, a file of the same size, median" "$te"
 printf '%-58s %9s\n' "    cp and fsync of that file, median" "$tcp"
 printf '%-58s %9s %9s MB\n' "(e') Calverin.exe under Wine, step 9 whole, press to end" "$te9" "$((me9 / 1024))"
-printf '%-58s %9s %9s MB\n' "(f) server's digests of every table, under Wine ($(awk '{ print $4 }' <<<"$LF") tables)" "$tf" "$((mf / 1024))"
+printf '%-58s %9s %9s MB\n' "(f) server's digests of every table, under Wine ($nf tables)" "$tf" "$((mf / 1024))"
 printf '%-58s %9s %9s MB\n' "(g) mariadb -e 'SELECT * FROM ...' of every table" "$tg" "$((mg / 1024))"
 echo
 cocientes_nativos
