@@ -98,13 +98,23 @@ class CarpetasTest : public ::testing::Test {
     }
   }
 
-  // A new caption of Label1 at a yield is a copy about to be made.
+  // A new caption of Label1 at a yield is a copy about to be made: its first
+  // three lines (the source, "Copiándose como", the destination); the
+  // progress line under them is kept apart.
   void AnotaCesion() {
-    const std::wstring rotulo = w.ventana.Texto(Control::Label1);
+    const std::wstring texto = w.ventana.Texto(Control::Label1);
+    std::vector<std::wstring> lineas;
+    for (std::size_t desde = 0;;) {
+      const auto fin = texto.find(L"\r\n", desde);
+      lineas.push_back(texto.substr(desde, fin == std::wstring::npos ? fin : fin - desde));
+      if (fin == std::wstring::npos) break;
+      desde = fin + 2;
+    }
+    if (lineas.size() < 3) return;
+    const std::wstring rotulo = lineas[0] + L"\r\n" + lineas[1] + L"\r\n" + lineas[2];
+    if (lineas.size() > 3) avances.push_back(lineas[3]);
     if (!copias.empty() && copias.back().rotulo == rotulo) return;
-    const auto fin = rotulo.rfind(L"\r\n");
-    if (fin == std::wstring::npos) return;
-    const std::string destino = w.paginaCodigos.AAnsi(rotulo.substr(fin + 2));
+    const std::string destino = w.paginaCodigos.AAnsi(lineas[2]);
     copias.push_back({rotulo, w.ventana.Visible(Control::Label1), fs.Existe(destino),
                       fs.EsCarpeta(destino.substr(0, destino.rfind('\\') + 1))});
   }
@@ -119,6 +129,7 @@ class CarpetasTest : public ::testing::Test {
   FakeArchivos& fs = w.archivos;
   frmCalverin f;
   std::vector<Copia> copias;
+  std::vector<std::wstring> avances;  // the progress lines seen at the yields
 };
 
 // --- What ends up where ----------------------------------------------------------
