@@ -349,8 +349,8 @@ class Verificacion {
     RecorreRegistros(
         rs_,
         [&] {
-          Vent().CedeEventos();
           MuestraTablas();
+          Vent().CedeEventos();
           ++tablas_;
           if (buscando) {
             bool hallada = false;
