@@ -69,7 +69,10 @@ cv_press_enter
 # copied of the 5,120 MB listed before the first copy, a share between 1 and
 # 99 and the time left, the bar in view at the share.
 quedan="" lecturas=0
-re='^Copiados: ([0-9.]+) de 5\.120 MB · ([0-9]+) % · quedan unos [0-9]+ min$'
+# The bar is read a moment after the label: at the label's share, or a little
+# past it.
+cerca() { [ "$1" -ge "$2" ] && [ "$1" -le $(($2 + 3)) ]; }
+re='^Copiados: ([0-9.,]+) de 5[.,]120 MB · ([0-9]+) % · quedan unos [0-9]+ min$'
 for i in $(seq 120); do
   cv_alive || break
   cv_read_controls "copia-$i"
@@ -79,7 +82,7 @@ for i in $(seq 120); do
   if [ "$(cv_ctl "$CV_LABEL1" visible)" = 1 ] && [[ $ultima =~ $re ]]; then
     pct=${BASH_REMATCH[2]}
     if [ "$pct" -ge 1 ] && [ "$pct" -le 99 ] && [ "$(cv_ctl "$CV_BARRA" visible)" = 1 ] &&
-      [ "$(cv_ctl "$CV_BARRA" posicion)" = "$pct" ]; then
+      cerca "$(cv_ctl "$CV_BARRA" posicion)" "$pct"; then
       quedan=$ultima
       cv_screenshot barra
       break

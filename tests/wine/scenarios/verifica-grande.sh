@@ -28,7 +28,10 @@ cv_press_enter
 # Meanwhile, a few reads of the status: the lines read with the share of the
 # dump's bytes (1 to 99 %) and the time left beside them, the bar at it.
 quedan="" leido=0
-re='^[0-9.]+ · ([0-9]+) % · quedan unos [0-9]+ min$'
+# The bar is read a moment after the label: at the label's share, or a little
+# past it.
+cerca() { [ "$1" -ge "$2" ] && [ "$1" -le $(($2 + 3)) ]; }
+re='^[0-9.,]+ · ([0-9]+) % · quedan unos [0-9]+ min$'
 until xdotool search --onlyvisible --name '^Errores detectados$' >/dev/null 2>&1; do
   cv_alive || cv_die "the program ended without its verdict"
   if [ -z "$quedan" ] && [ $(( (${EPOCHREALTIME/[.,]/} - t0) / 1000 )) -ge $((leido * 1000 + 4000)) ]; then
@@ -37,7 +40,7 @@ until xdotool search --onlyvisible --name '^Errores detectados$' >/dev/null 2>&1
     texto=$(cv_ctl_text "$CV_LABEL1")
     cuenta=${texto##*$'\r\n'}
     if [[ $cuenta =~ $re ]] && [ "${BASH_REMATCH[1]}" -ge 1 ] && [ "${BASH_REMATCH[1]}" -le 99 ] &&
-      [ "$(cv_ctl "$CV_BARRA" visible)" = 1 ] && [ "$(cv_ctl "$CV_BARRA" posicion)" = "${BASH_REMATCH[1]}" ]; then
+      [ "$(cv_ctl "$CV_BARRA" visible)" = 1 ] && cerca "$(cv_ctl "$CV_BARRA" posicion)" "${BASH_REMATCH[1]}"; then
       quedan=$cuenta
     fi
   fi
