@@ -7,6 +7,7 @@
 #include "migration/Verificacion.h"
 #include "platform/Plataforma.h"
 #include "system/Cadenas.h"
+#include "system/Intervalo.h"
 
 namespace calverin {
 
@@ -67,6 +68,33 @@ std::wstring TextoAvance(int porcentaje, bool aproximada, std::optional<std::int
 void MuestraBarra(Progreso& progreso, const Estimacion& e) {
   const int p = e.Porcentaje();
   if (p >= 0) progreso.PonBarra(p);
+}
+
+void AvanceExacto::Anota(std::int64_t hechas) {
+  hechas_ = hechas;
+  estimacion_.Anota(platform::Sistema().reloj->GetTickCount(), hechas_, total_);
+}
+
+bool AvanceExacto::TocaMostrar() {
+  const std::uint32_t ahora = platform::Sistema().reloj->GetTickCount();
+  if (mostrado_ && static_cast<std::uint32_t>(ahora - cuando_) < kCadaProgreso) return false;
+  mostrado_ = true;
+  cuando_ = ahora;
+  return true;
+}
+
+std::wstring TextoCopiados(const AvanceExacto& a) {
+  const std::wstring avance = a.Estimado().Texto();
+  if (avance.empty()) return L"";
+  constexpr std::int64_t kMB = 1024 * 1024;
+  return L"Copiados: " + FormatoMiles(a.Hechas() / kMB) + L" de " + FormatoMiles(a.Total() / kMB) + L" MB \u00b7 " +
+         avance;
+}
+
+std::wstring TextoTablas(const AvanceExacto& a) {
+  const std::wstring avance = a.Estimado().Texto();
+  if (avance.empty()) return L"";
+  return L"Tablas: " + FormatoMiles(a.Hechas()) + L" de " + FormatoMiles(a.Total()) + L" \u00b7 " + avance;
 }
 
 bool IniciaTarea(std::function<void()> trabajo) {

@@ -78,6 +78,39 @@ std::wstring TextoAvance(int porcentaje, bool aproximada, std::optional<std::int
 // window's errors pass through, as the status's own do.
 void MuestraBarra(Progreso& progreso, const Estimacion& e);
 
+// The progress of a task on the window's thread against a total known before
+// it starts (the bytes to copy, the dump's bytes to read, the tables to
+// check): measures on the system's clock, the share and the time left with
+// no "aprox.". The total may be corrected as the task goes (a file that
+// could not be copied leaves it). A total of 0 or less shows nothing.
+class AvanceExacto {
+ public:
+  void PonTotal(std::int64_t total) { total_ = total; }
+  void CorrigeTotal(std::int64_t diferencia) { total_ += diferencia; }
+  // hechas done, measured now.
+  void Anota(std::int64_t hechas);
+  std::int64_t Hechas() const { return hechas_; }
+  std::int64_t Total() const { return total_; }
+  const Estimacion& Estimado() const { return estimacion_; }
+  // True the first time and whenever kCadaProgreso has passed since the last
+  // true: when the window shows it again.
+  bool TocaMostrar();
+
+ private:
+  Estimacion estimacion_;
+  std::int64_t hechas_ = 0;
+  std::int64_t total_ = 0;
+  bool mostrado_ = false;
+  std::uint32_t cuando_ = 0;
+};
+
+// The status's line for a copy: "Copiados: 1.234 de 5.120 MB · 24 % ·
+// quedan unos 3 min" (whole MB); empty while no share is known.
+std::wstring TextoCopiados(const AvanceExacto& a);
+// The status's line for tables checked: "Tablas: 12 de 40 · 30 % · quedan
+// unos 2 min"; empty while no share is known.
+std::wstring TextoTablas(const AvanceExacto& a);
+
 // One question at a time, asked on a thread of its own; the window's thread
 // picks up the answer when it has come. An answer that never comes keeps the
 // question under way: no other is asked meanwhile.

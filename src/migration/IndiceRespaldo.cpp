@@ -422,6 +422,21 @@ bool IndiceRespaldo::BuscaBase(const std::wstring& base, std::int64_t& lineas) c
   });
 }
 
+std::int64_t IndiceRespaldo::TablasDe(const std::wstring& base) const {
+  const std::size_t indice = static_cast<std::size_t>(std::find(bases_.begin(), bases_.end(), base) - bases_.begin());
+  std::int64_t n = 0;
+  bool dentro = false;
+  for (const Linea& l : guardadas_) {
+    if (l.baseDatos) {
+      if (dentro) break;
+      dentro = std::find(l.bases.begin(), l.bases.end(), indice) != l.bases.end();
+    } else if (dentro) {
+      n += static_cast<std::int64_t>(l.tablas.size());
+    }
+  }
+  return n;
+}
+
 bool IndiceRespaldo::BuscaTabla(const std::wstring& tabla, std::int64_t& lineas) const {
   const std::wstring buscado = tabla + L" (";
   return Recorre(lineas, [&](const Linea& l) -> std::optional<bool> {

@@ -80,6 +80,11 @@ class IndiceRespaldo {
   bool BuscaBase(const std::wstring& base, std::int64_t& lineas) const;
   bool BuscaTabla(const std::wstring& tabla, std::int64_t& lineas) const;
 
+  // The tables the dump creates in the section of base (one of the list
+  // given): the "create table " of the lines after its first database line,
+  // up to the next database line. For the verification's progress.
+  std::int64_t TablasDe(const std::wstring& base) const;
+
   static constexpr std::size_t kLargoNombre = 64;
 
  private:

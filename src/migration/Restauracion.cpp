@@ -7,6 +7,7 @@
 
 #include "migration/BasesDD.h"
 #include "migration/DigestoServidor.h"
+#include "migration/Estimacion.h"
 #include "migration/FilasRespaldo.h"
 #include "migration/Verificacion.h"
 #include "platform/Error.h"
@@ -295,9 +296,16 @@ bool CompruebaRestauracion(std::wstring& archivoIni, Progreso& progreso) {
       }
     }
     if (bdd) {
+      // The tables checked against their number in the counts file.
+      AvanceExacto comprobadas;
+      comprobadas.PonTotal(static_cast<std::int64_t>(filas.size()));
       CuentaEnServidor(*bdd, filas, [&](const FilasTabla& t, const EnServidor& r, bool primera) {
+        comprobadas.Anota(comprobadas.Hechas() + 1);
         muestra([&] {
-          progreso.PonEstado(L"Comprobando la restauraci\u00f3n: " + t.base + L"." + t.tabla);
+          const std::wstring avance = TextoTablas(comprobadas);
+          progreso.PonEstado(L"Comprobando la restauraci\u00f3n: " + t.base + L"." + t.tabla +
+                             (avance.empty() ? L"" : L"\r\n" + avance));
+          MuestraBarra(progreso, comprobadas.Estimado());
           platform::Sistema().ventana->CedeEventos();
         });
         switch (r.que) {
@@ -327,6 +335,7 @@ bool CompruebaRestauracion(std::wstring& archivoIni, Progreso& progreso) {
       });
     }
     muestra([&] {
+      progreso.PonBarra(-1);
       progreso.MuestraEstado(false);
       progreso.PonEspera(false);
     });

@@ -9,6 +9,7 @@
 #include "migration/BasesDD.h"
 #include "migration/ContadorFilas.h"
 #include "migration/DigestoServidor.h"
+#include "migration/Estimacion.h"
 #include "migration/FilasRespaldo.h"
 #include "migration/IndiceRespaldo.h"
 #include "migration/Scripts.h"
@@ -279,12 +280,18 @@ class Verificacion {
     BloqueRespaldo bloque;
     Cesion cesion;
     Intervalo muestra(kCadaProgreso);
+    AvanceExacto leidos;  // the dump's bytes read against its size
+    calverin::Intenta([&] { leidos.PonTotal(Fs().LongitudLarga(e_.ArchivoRespaldo)); }, [](const ErrorEjecucion&) {});
     try {
-      for (;;) {
+      for (std::int64_t bytes = 0;;) {
         const std::size_t n = Fs().LeeBloque(e_.ArchivoRespaldo, bloque.data(), bloque.size());
         if (n == 0) break;
         indice_->Agrega(bloque.data(), n);
-        if (muestra.Cumplido()) MuestraLectura();
+        bytes += static_cast<std::int64_t>(n);
+        if (muestra.Cumplido()) {
+          leidos.Anota(bytes);
+          MuestraLectura(leidos);
+        }
         cesion.Cede();
       }
       indice_->Termina();
@@ -296,14 +303,19 @@ class Verificacion {
     Intenta([&] { progreso_.FijaEncabezado(); });
   }
 
-  void MuestraLectura() {
+  // The lines read, with the share of the dump's bytes and the time left
+  // beside them, and the bar at the share.
+  void MuestraLectura(const AvanceExacto& leidos) {
     const std::wstring& seccion = indice_->BaseActual();
     const std::int64_t leidas = indice_->LineasLeidas();
+    const std::wstring avance = leidos.Estimado().Texto();
     Intenta([&] {
       progreso_.PonEstado(L"Base de datos: " + seccion);
       progreso_.FijaEncabezado();
       progreso_.PonCuenta(FormatoMiles(static_cast<std::int32_t>(
-          std::min<std::int64_t>(leidas, std::numeric_limits<std::int32_t>::max()))));
+                              std::min<std::int64_t>(leidas, std::numeric_limits<std::int32_t>::max()))) +
+                          (avance.empty() ? L"" : L" \u00b7 " + avance));
+      MuestraBarra(progreso_, leidos.Estimado());
     });
   }
 
@@ -341,6 +353,7 @@ class Verificacion {
     RecorreRegistros(
         rs_,
         [&] {
+          MuestraTablas();
           Vent().CedeEventos();
           ++tablas_;
           if (buscando) {
@@ -370,6 +383,28 @@ class Verificacion {
               L"': " + fallo->Descripcion());
       Falla();
     }
+  }
+
+  // Before each table is checked, the tables checked so far against those
+  // the one reading found in the sections of the databases verified (their
+  // number on the server when the dump is whole), a few times a second, on
+  // the status's count line and on the bar.
+  void MuestraTablas() {
+    if (!indiceEnUso_) return;
+    if (!totalTablas_) {
+      std::int64_t total = 0;
+      for (const std::wstring& base : bases_) total += indice_->TablasDe(base);
+      totalTablas_ = true;
+      tablasVistas_.PonTotal(total);
+    }
+    tablasVistas_.Anota(static_cast<std::int64_t>(tablas_));
+    if (!tablasVistas_.TocaMostrar()) return;
+    const std::wstring linea = TextoTablas(tablasVistas_);
+    if (linea.empty()) return;
+    Intenta([&] {
+      progreso_.PonCuenta(linea);
+      MuestraBarra(progreso_, tablasVistas_.Estimado());
+    });
   }
 
   // The table's rows on the server against the dump's: fewer in the dump is
@@ -557,6 +592,8 @@ class Verificacion {
   std::optional<ContadorFilas> contador_;  // the literal reading's rows of the dump's tables, once read
   std::vector<FilasTabla> filas_;          // each table's rows, as compared
   bool indiceEnUso_ = false;              // the current database's searches use it
+  AvanceExacto tablasVistas_;             // the tables checked, for the status
+  bool totalTablas_ = false;              // their number has been taken from the one reading
   std::int16_t reporte_ = 0;
   std::optional<BasesDD> bdd_;
   Conexion cn_;

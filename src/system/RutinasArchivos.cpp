@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -160,8 +161,8 @@ class VaciadoAlFondo {
 // never one for every chunk that does not fit on a full disk.
 class Copia {
  public:
-  Copia(const std::wstring& origen, const std::wstring& destino)
-      : origen_(origen), destino_(destino), fs_(Numerados()) {}
+  Copia(const std::wstring& origen, const std::wstring& destino, const std::function<void(std::int64_t)>& alCopiar)
+      : origen_(origen), destino_(destino), fs_(Numerados()), alCopiar_(alCopiar) {}
 
   void Ejecuta() {
     if (Origen([&] {
@@ -228,6 +229,8 @@ class Copia {
         return;
       }
       resto_ -= tamano;
+      copiados_ += tamano;
+      if (alCopiar_) alCopiar_(copiados_);
     }
   }
 
@@ -271,7 +274,9 @@ class Copia {
   ArchivosNumerados& fs_;
   std::int16_t f1_ = 0;
   std::int16_t f2_ = 0;
+  const std::function<void(std::int64_t)>& alCopiar_;
   std::int64_t resto_ = 0;  // bytes still to copy (files of 2 GiB and more too)
+  std::int64_t copiados_ = 0;  // bytes written to the new file
   std::string temporal_;
   bool abierto_ = false;   // the new file was created and opened
   bool completo_ = true;   // no step has failed
@@ -335,8 +340,9 @@ bool CreaRuta(std::wstring ruta) {
   return ExisteCarpeta(ruta);
 }
 
-void CopiaArchivo(const std::wstring& origen, const std::wstring& destino) {
-  Copia(origen, destino).Ejecuta();
+void CopiaArchivo(const std::wstring& origen, const std::wstring& destino,
+                  const std::function<void(std::int64_t)>& alCopiar) {
+  Copia(origen, destino, alCopiar).Ejecuta();
 }
 
 bool MismoArchivo(const std::wstring& ruta1, const std::wstring& ruta2) {

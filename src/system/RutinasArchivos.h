@@ -4,6 +4,7 @@
 // path may hold wildcards, and each test ends any listing in progress.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,11 @@ bool CreaRuta(std::wstring ruta);
 // destination as it was. The first error (a full disk, a source that cannot
 // be read, a destination that cannot be written or replaced) stops the copy
 // and is shown in one message box that names both files; nothing is
-// returned.
-void CopiaArchivo(const std::wstring& origen, const std::wstring& destino);
+// returned. alCopiar, when given, is told after each chunk written the bytes
+// of the file copied so far (what it last told is what a failed copy had
+// written when it stopped).
+void CopiaArchivo(const std::wstring& origen, const std::wstring& destino,
+                  const std::function<void(std::int64_t)>& alCopiar = {});
 // True when both paths name one and the same existing file (not a folder),
 // however they are written. False otherwise, and on any failure.
 bool MismoArchivo(const std::wstring& ruta1, const std::wstring& ruta2);

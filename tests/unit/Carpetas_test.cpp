@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -98,13 +100,23 @@ class CarpetasTest : public ::testing::Test {
     }
   }
 
-  // A new caption of Label1 at a yield is a copy about to be made.
+  // A new caption of Label1 at a yield is a copy about to be made: its first
+  // three lines (the source, "Copiándose como", the destination); the
+  // progress line under them is kept apart.
   void AnotaCesion() {
-    const std::wstring rotulo = w.ventana.Texto(Control::Label1);
+    const std::wstring texto = w.ventana.Texto(Control::Label1);
+    std::vector<std::wstring> lineas;
+    for (std::size_t desde = 0;;) {
+      const auto fin = texto.find(L"\r\n", desde);
+      lineas.push_back(texto.substr(desde, fin == std::wstring::npos ? fin : fin - desde));
+      if (fin == std::wstring::npos) break;
+      desde = fin + 2;
+    }
+    if (lineas.size() < 3) return;
+    const std::wstring rotulo = lineas[0] + L"\r\n" + lineas[1] + L"\r\n" + lineas[2];
+    if (lineas.size() > 3) avances.push_back(lineas[3]);
     if (!copias.empty() && copias.back().rotulo == rotulo) return;
-    const auto fin = rotulo.rfind(L"\r\n");
-    if (fin == std::wstring::npos) return;
-    const std::string destino = w.paginaCodigos.AAnsi(rotulo.substr(fin + 2));
+    const std::string destino = w.paginaCodigos.AAnsi(lineas[2]);
     copias.push_back({rotulo, w.ventana.Visible(Control::Label1), fs.Existe(destino),
                       fs.EsCarpeta(destino.substr(0, destino.rfind('\\') + 1))});
   }
@@ -119,6 +131,7 @@ class CarpetasTest : public ::testing::Test {
   FakeArchivos& fs = w.archivos;
   frmCalverin f;
   std::vector<Copia> copias;
+  std::vector<std::wstring> avances;  // the progress lines seen at the yields
 };
 
 // --- What ends up where ----------------------------------------------------------
@@ -363,6 +376,136 @@ TEST_F(CarpetasTest, UnArchivoDeMasDe4GiBSeCopiaComoLosDemas) {
   EXPECT_TRUE(fs.MismosBytes(viejo, nuevo));
   Comprueba({Archivo("C:\\MySQL51\\data\\datos1\\imagenes\\logo.jpg", "logo")});
   EXPECT_EQ(fs.ArchivosAbiertos(), 0);
+}
+
+// --- The bytes copied against the bytes to copy ------------------------------------
+
+constexpr std::int64_t kMiB = 1024 * 1024;
+
+// Each copy's caption has, on its last line, the bytes copied so far of all
+// that the folders listed before the first copy, in whole MB, the share and
+// the time left; a file that fails midway leaves the total with what was
+// copied of it. No time passes here (the clock only moves at the yields):
+// the time left is still being worked out.
+struct CasoAvance {
+  const char* nombre;
+  std::int64_t libre;  // on D:, the new server's drive
+  std::vector<std::wstring> lineas;  // the last line of each copy's caption, in order
+};
+
+void PrintTo(const CasoAvance& c, std::ostream* os) { *os << c.nombre; }
+
+const CasoAvance kAvances[] = {
+    {"TodoCabe",
+     std::int64_t{1} << 40,
+     {L"Copiados: 0 de 4 MB \u00b7 0 % \u00b7 calculando\u2026", L"Copiados: 1 de 4 MB \u00b7 25 % \u00b7 calculando\u2026",
+      L"Copiados: 3 de 4 MB \u00b7 75 % \u00b7 calculando\u2026"}},
+    // b.avi fails after 20 chunks of 30,000 bytes: the total becomes a's
+    // 1 MiB, b's 600,000 bytes and c's 1 MiB (2,697,152 bytes), of which
+    // 1,648,576 are copied: 61 %.
+    {"UnaCopiaFallaAMitad",
+     kMiB + 600000 + 29999,
+     {L"Copiados: 0 de 4 MB \u00b7 0 % \u00b7 calculando\u2026", L"Copiados: 1 de 4 MB \u00b7 25 % \u00b7 calculando\u2026",
+      L"Copiados: 1 de 2 MB \u00b7 61 % \u00b7 calculando\u2026"}},
+};
+
+class CarpetasAvanceTest : public CarpetasTest, public ::testing::WithParamInterface<CasoAvance> {};
+
+TEST_P(CarpetasAvanceTest, LaUltimaLineaDeCadaCopia) {
+  const CasoAvance& c = GetParam();
+  fs.AgregaUnidad("D:");
+  PonDataLocation("D:\\MySQL51\\");
+  const std::string viejo = "C:\\mysql\\data\\datos1\\imagenes\\";
+  fs.PonArchivo(viejo + "a.jpg", std::string(kMiB, 'a'));
+  fs.PonArchivo(viejo + "b.avi", std::string(2 * kMiB, 'b'));
+  fs.PonArchivo(viejo + "c.jpg", std::string(kMiB, 'c'));
+  fs.PonEspacioLibre("D:", c.libre);
+  std::vector<std::wstring> lineas;
+  std::vector<int> barras;
+  w.ventana.alCeder = [&] {
+    AnotaCesion();
+    if (avances.size() > lineas.size()) {
+      lineas.push_back(avances.back());
+      barras.push_back(w.ventana.Visible(Control::barProgreso) ? w.ventana.Posicion(Control::barProgreso) : -1);
+    }
+  };
+
+  RestauraCarpetas(f.RutaBin, f);
+
+  EXPECT_EQ(lineas, c.lineas);
+  ASSERT_EQ(barras.size(), c.lineas.size());
+  for (std::size_t i = 0; i < barras.size(); ++i) {
+    // The bar at the share the line shows.
+    const std::wstring& l = c.lineas[i];
+    const auto fin = l.find(L" %");
+    EXPECT_EQ(barras[i], std::stoi(l.substr(l.rfind(L' ', fin - 1) + 1, fin))) << i;
+  }
+  EXPECT_FALSE(w.ventana.Visible(Control::barProgreso));
+  EXPECT_FALSE(w.ventana.Visible(Control::Label1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, CarpetasAvanceTest, ::testing::ValuesIn(kAvances),
+                         [](const auto& i) { return std::string(i.param.nombre); });
+
+// A file past 2^32 bytes among the others: the total is summed in 64 bits
+// (5,120 MB and 4 bytes), and the share and the time left move with the
+// bytes of the file as it is copied, not only between files. Each look at the
+// clock takes 1 ms here, so the copy takes time: the time left then comes
+// from the rate of the copy, and the bar follows the share.
+TEST_F(CarpetasTest, UnArchivoDeMasDe4GiBAvanzaMientrasSeCopia) {
+  const std::int64_t tamano = std::int64_t{5} << 30;
+  fs.PonArchivoDisperso("C:\\mysql\\data\\datos1\\imagenes\\recorrido.avi", tamano, {{0, "RIFF"}});
+  Pon({{"C:\\mysql\\data\\datos1\\imagenes\\logo.jpg", "logo"}});
+  w.reloj.porLectura = 1;
+  struct Visto {
+    std::int64_t ms;
+    std::wstring linea;
+    int barra;
+  };
+  std::vector<Visto> vistos;
+  w.ventana.alCeder = [&] {
+    AnotaCesion();
+    if (avances.empty() || (!vistos.empty() && vistos.back().linea == avances.back())) return;
+    vistos.push_back({w.reloj.Ahora(), avances.back(),
+                      w.ventana.Visible(Control::barProgreso) ? w.ventana.Posicion(Control::barProgreso) : -1});
+  };
+
+  RestauraCarpetas(f.RutaBin, f);
+  const std::int64_t fin = w.reloj.Ahora();
+
+  EXPECT_TRUE(w.ventana.mensajes.empty());
+  ASSERT_GE(vistos.size(), 10u);
+  const std::wregex forma(L"Copiados: ([0-9.]+) de 5\\.120 MB \u00b7 ([0-9]+) % \u00b7 (calculando\u2026|quedan unos ([0-9]+) min)");
+  int anterior = 0;
+  int conQuedan = 0;
+  for (const Visto& v : vistos) {
+    SCOPED_TRACE(std::string(v.linea.begin(), v.linea.end()));
+    std::wsmatch m;
+    ASSERT_TRUE(std::regex_match(v.linea, m, forma));
+    std::wstring mb = m[1].str();
+    mb.erase(std::remove(mb.begin(), mb.end(), L'.'), mb.end());
+    const std::int64_t copiadosMB = std::stoll(mb);
+    const int p = std::stoi(m[2].str());
+    // The share of bytes between copiadosMB and the next MB.
+    EXPECT_GE(p, static_cast<int>(copiadosMB * kMiB * 100 / (tamano + 4)));
+    EXPECT_LE(p, static_cast<int>(((copiadosMB + 1) * kMiB) * 100 / (tamano + 4)));
+    EXPECT_GE(p, anterior);
+    EXPECT_LE(p, 99);
+    EXPECT_EQ(v.barra, p);
+    anterior = p;
+    if (m[4].matched) {
+      ++conQuedan;
+      // The copy goes at one pace here: the time left is the time the step
+      // still took, within the minute's rounding and a tenth.
+      const double quedaban = static_cast<double>(fin - v.ms) / 60000.0;
+      const double dichos = std::stod(m[4].str());
+      EXPECT_LE(std::abs(dichos - quedaban), 1.0 + quedaban / 10) << quedaban;
+    }
+  }
+  EXPECT_GE(anterior, 90);
+  EXPECT_GT(conQuedan, 0);
+  EXPECT_FALSE(w.ventana.Visible(Control::barProgreso));
+  EXPECT_FALSE(w.ventana.Visible(Control::Label1));
 }
 
 // --- One folder for old and new -------------------------------------------------

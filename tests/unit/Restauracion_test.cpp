@@ -2,6 +2,9 @@
 // dump against the new server's tables, and the report of the differences.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "fakes/FakePlataforma.h"
 #include "migration/Digesto.h"
 #include "migration/Restauracion.h"
@@ -9,6 +12,8 @@
 
 namespace calverin {
 namespace {
+
+using platform::Control;
 
 const std::string kFilas = "C:\\Calverin\\Filas del respaldo.txt";
 const std::string kErrores = "C:\\Calverin\\Errores de la restauraci\xf3n.txt";
@@ -127,6 +132,29 @@ TEST_F(RestauracionTest, TheValuesAreTheDumpsOrTheColumnsThatDifferAreNamed) {
   EXPECT_EQ(w.archivos.Contenido(kErrores),
             kSangria + "No se pudieron leer los valores de la tabla 'datos1.clientes' en el servidor nuevo: "
                        "[MySQL][ODBC 3.51 Driver][mysqld-4.0.16-nt]Lost connection to MySQL server during query\r\n");
+}
+
+// While the tables are checked, the status names each one and, under it, the
+// tables checked against their number in the counts file, with the bar at
+// the share; both go when the check ends.
+TEST_F(RestauracionTest, TheTablesCheckedAgainstTheirNumber) {
+  w.archivos.PonArchivo(kFilas, kTitulos + "datos1\tclientes\t1500\t1500\r\ndatos1\tfacturas\t3000\t3000\r\n"
+                                           "datos2\tarticulos\t800\t800\r\n");
+  std::vector<std::wstring> textos;
+  std::vector<int> barras;
+  w.ventana.alCeder = [&] {
+    textos.push_back(w.ventana.Texto(Control::Label1));
+    barras.push_back(w.ventana.Visible(Control::barProgreso) ? w.ventana.Posicion(Control::barProgreso) : -1);
+  };
+  EXPECT_TRUE(Comprueba());
+  const std::wstring c = L"Comprobando la restauraci\u00f3n: ";
+  EXPECT_EQ(textos, (std::vector<std::wstring>{
+                        c + L"datos1.clientes\r\nTablas: 1 de 3 \u00b7 33 % \u00b7 calculando\u2026",
+                        c + L"datos1.facturas\r\nTablas: 2 de 3 \u00b7 66 % \u00b7 calculando\u2026",
+                        c + L"datos2.articulos\r\nTablas: 3 de 3 \u00b7 99 % \u00b7 calculando\u2026"}));
+  EXPECT_EQ(barras, (std::vector<int>{33, 66, 99}));
+  EXPECT_FALSE(w.ventana.Visible(Control::barProgreso));
+  EXPECT_FALSE(w.ventana.Visible(Control::Label1));
 }
 
 // Compared with the dump's rows, which are what the restore had to bring.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <regex>
 
 #include <algorithm>
 #include <map>
@@ -476,6 +477,69 @@ TEST_F(VerificacionTest, WhileReadingTheStatusShowsTheSectionAndTheLines) {
   EXPECT_EQ(durante.back().substr(0, 24), L"Base de datos: compras\r\n");
   // The count grows, with the separator.
   EXPECT_NE(durante.back().find(L'.'), std::wstring::npos) << std::string(durante.back().begin(), durante.back().end());
+  EXPECT_FALSE(w.ventana.Visible(Control::Label1));
+}
+
+// The one reading shows, beside the lines read, the share of the dump's
+// bytes read against its size (exact: no "aprox."), a block of 1 MiB at a
+// time, and the time left once it has seconds behind it; the bar stands at
+// the share. Then each database's tables show the tables checked against
+// those the reading found in the sections of the databases verified.
+TEST_F(VerificacionTest, TheShareOfTheBytesReadThenOfTheTablesChecked) {
+  w.reloj.porLectura = 300;  // every block and every table is shown
+  Servidor({{"ventas", {"clientes", "facturas", "notas"}}, {"compras", {"proveedores", "pedidos"}}});
+  const std::string dump = LineasDeRelleno(700000) +
+                           Dump({{"ventas", {"clientes", "facturas", "notas"}}, {"compras", {"proveedores", "pedidos"}}});
+  w.archivos.PonArchivo(kDump, dump);
+  const auto tamano = static_cast<std::int64_t>(dump.size());
+  std::vector<std::pair<std::wstring, int>> vistas;  // the count line, and the bar (-1: out of view)
+  w.ventana.alCeder = [&] {
+    const std::wstring t = w.ventana.Texto(Control::Label1);
+    const auto corte = t.find(L"\r\n");
+    if (corte == std::wstring::npos) return;
+    const std::wstring cuenta = t.substr(corte + 2);
+    if (!vistas.empty() && vistas.back().first == cuenta) return;
+    vistas.push_back({cuenta, w.ventana.Visible(Control::barProgreso) ? w.ventana.Posicion(Control::barProgreso) : -1});
+  };
+
+  EXPECT_TRUE(Verifica());
+
+  const std::wregex lectura(L"([0-9.]+) \u00b7 ([0-9]+) % \u00b7 (calculando\u2026|quedan unos [0-9]+ min)");
+  const std::wregex tablas(L"Tablas: ([0-9]+) de 5 \u00b7 ([0-9]+) % \u00b7 (calculando\u2026|quedan unos [0-9]+ min)");
+  std::vector<int> leidas, comprobadas;
+  bool quedan = false;
+  for (const auto& [cuenta, barra] : vistas) {
+    SCOPED_TRACE(std::string(cuenta.begin(), cuenta.end()));
+    std::wsmatch m;
+    if (std::regex_match(cuenta, m, lectura)) {
+      ASSERT_TRUE(comprobadas.empty()) << "the reading comes first";
+      const int p = std::stoi(m[2].str());
+      // Whole blocks read: the share of some k MiB, exactly; 99 % once the
+      // last block is in.
+      bool deUnBloque = p == 99;
+      for (std::int64_t k = 1; k << 20 < tamano; ++k) deUnBloque |= p == static_cast<int>((k << 20) * 100 / tamano);
+      EXPECT_TRUE(deUnBloque) << p;
+      EXPECT_EQ(barra, p);
+      quedan |= m[3].str().rfind(L"quedan", 0) == 0;
+      leidas.push_back(p);
+    } else if (std::regex_match(cuenta, m, tablas)) {
+      const int k = std::stoi(m[1].str());
+      EXPECT_EQ(std::stoi(m[2].str()), k * 20);
+      EXPECT_EQ(barra, k * 20);
+      comprobadas.push_back(k);
+    } else if (std::regex_match(cuenta, std::wregex(L"[0-9.]+"))) {
+      // (a table's values being read: its rows read so far, under its name)
+      EXPECT_FALSE(leidas.empty()) << "after the dump's reading";
+    } else {
+      ADD_FAILURE() << "a count line of neither form";
+    }
+  }
+  const int bloques = static_cast<int>((tamano + (1 << 20) - 1) >> 20);
+  EXPECT_EQ(static_cast<int>(leidas.size()), bloques) << "one showing a block";
+  EXPECT_TRUE(std::is_sorted(leidas.begin(), leidas.end()));
+  EXPECT_TRUE(quedan) << "the time left, once the reading had seconds behind it";
+  EXPECT_EQ(comprobadas, (std::vector<int>{0, 1, 2, 3, 4}));
+  EXPECT_FALSE(w.ventana.Visible(Control::barProgreso));
   EXPECT_FALSE(w.ventana.Visible(Control::Label1));
 }
 

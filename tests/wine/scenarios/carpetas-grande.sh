@@ -3,7 +3,8 @@
 # it, also past 2^31 and past 2^32 (a length, offset or count of 32 bits
 # anywhere on the way, from the listing to the last chunk, would pass the
 # file over, cut it short or put its last blocks out of place), and the step
-# ends with no box but the last. The client folder is given as
+# ends with no box but the last. While it copies, the status shows the bytes
+# copied against those listed, the share, the time left and the bar. The client folder is given as
 # "C:\MySQL\BIN\", in capitals, which Windows takes for c:\mysql\bin\: the old
 # data folder is c:\mysql\data\ all the same.
 #
@@ -64,6 +65,34 @@ Es servidor=S
 INI
 cv_start_shown
 cv_press_enter
+# While the large file is copied: the status's last line with the bytes
+# copied of the 5,120 MB listed before the first copy, a share between 1 and
+# 99 and the time left, the bar in view at the share.
+quedan="" lecturas=0
+# The bar is read a moment after the label: at the label's share, or a little
+# past it.
+cerca() { [ "$1" -ge "$2" ] && [ "$1" -le $(($2 + 3)) ]; }
+re='^Copiados: ([0-9.,]+) de 5[.,]120 MB · ([0-9]+) % · quedan unos [0-9]+ min$'
+for i in $(seq 120); do
+  cv_alive || break
+  cv_read_controls "copia-$i"
+  lecturas=$i
+  texto=$(cv_ctl_text "$CV_LABEL1")
+  ultima=${texto##*$'\r\n'}
+  if [ "$(cv_ctl "$CV_LABEL1" visible)" = 1 ] && [[ $ultima =~ $re ]]; then
+    pct=${BASH_REMATCH[2]}
+    if [ "$pct" -ge 1 ] && [ "$pct" -le 99 ] && [ "$(cv_ctl "$CV_BARRA" visible)" = 1 ] &&
+      cerca "$(cv_ctl "$CV_BARRA" posicion)" "$pct"; then
+      quedan=$ultima
+      cv_screenshot barra
+      break
+    fi
+  fi
+  sleep 0.5
+done
+cv_log "read $lecturas times during the copy; last line: [${ultima:-}]"
+cv_expect_true "the last line showed the bytes copied of 5.120 MB, the share (1 to 99 %) and \"quedan\", the bar at the share" \
+  test -n "$quedan"
 # The "Fin" box, or an error box before it: told (its text), closed, and then
 # the end awaited; not a wait of minutes for a box that cannot come.
 visible() { xdotool search --onlyvisible --name "$(cv_regex "$1")" >/dev/null 2>&1; }

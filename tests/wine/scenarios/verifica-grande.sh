@@ -25,13 +25,38 @@ cv_start_shown
 cv_click_step_box 1
 t0=${EPOCHREALTIME/[.,]/}
 cv_press_enter
+# Meanwhile, a few reads of the status: the lines read with the share of the
+# dump's bytes (1 to 99 %) and the time left beside them, the bar at it.
+quedan="" leido=0
+# The bar is read a moment after the label: at the label's share, or a little
+# past it.
+cerca() { [ "$1" -ge "$2" ] && [ "$1" -le $(($2 + 3)) ]; }
+re='^[0-9.,]+ · ([0-9]+) % · quedan unos [0-9]+ min$'
 until xdotool search --onlyvisible --name '^Errores detectados$' >/dev/null 2>&1; do
   cv_alive || cv_die "the program ended without its verdict"
+  if [ -z "$quedan" ] && [ $(( (${EPOCHREALTIME/[.,]/} - t0) / 1000 )) -ge $((leido * 1000 + 4000)) ]; then
+    leido=$((leido + 1))
+    cv_read_controls "lectura-$leido"
+    texto=$(cv_ctl_text "$CV_LABEL1")
+    cuenta=${texto##*$'\r\n'}
+    if [[ $cuenta =~ $re ]] && [ "${BASH_REMATCH[1]}" -ge 1 ] && [ "${BASH_REMATCH[1]}" -le 99 ] &&
+      [ "$(cv_ctl "$CV_BARRA" visible)" = 1 ] && cerca "$(cv_ctl "$CV_BARRA" posicion)" "${BASH_REMATCH[1]}"; then
+      quedan=$cuenta
+    fi
+  fi
   sleep 0.05
 done
 t1=${EPOCHREALTIME/[.,]/}
 entero=$(( (t1 - t0) / 1000 ))
-cv_log "the whole verification: $entero ms"
+cv_log "the whole verification: $entero ms; the status read $leido times, the share and the time left: [$quedan]"
+# The time left needs 3 s of measures: a reading shorter than about 6 s
+# ends before any read can see it.
+if [ "$entero" -ge 8000 ]; then
+  cv_expect_true "the count line showed the share of the dump read (1 to 99 %) and \"quedan\", the bar at it" \
+    test -n "$quedan"
+else
+  cv_log "the reading took $entero ms: too short for the time left to be read"
+fi
 cv_wait_msgbox 'Errores detectados' verdict
 cv_msgbox_ok
 cv_close
