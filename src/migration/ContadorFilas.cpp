@@ -347,6 +347,7 @@ void ContadorFilas::Abre() {
   if (digestos_) {
     if (capturando_) FinCaptura(false);
     sentencia_.Reinicia();
+    filasSentencia_.clear();
     sentenciaDesconocida_ = cabeceraDesconocida_;
   }
   pendientes_ = 0;
@@ -413,6 +414,15 @@ void ContadorFilas::Cierra() {
     *destino_ += pendientes_;
     if (digestos_ && acumulado_ != nullptr) {
       if (digiere_) acumulado_->digesto += sentencia_.Resultado();
+      if (digiere_ && guardadasSentencia_ != nullptr && guardadasSentencia_->completas) {
+        if (guardadasSentencia_->filas.size() + filasSentencia_.size() > kFilasGuardadas) {
+          guardadasSentencia_->completas = false;
+          std::vector<DigestoTabla::HashFila>().swap(guardadasSentencia_->filas);
+        } else {
+          guardadasSentencia_->filas.insert(guardadasSentencia_->filas.end(), filasSentencia_.begin(),
+                                            filasSentencia_.end());
+        }
+      }
       if (sentenciaDesconocida_ || !digiere_) acumulado_->desconocido = true;
     }
   }
@@ -772,6 +782,8 @@ void ContadorFilas::PreparaSentencia(const std::string* columnas, std::size_t n)
   acumulado_ = &acumulados_[clave];
   digiere_ = false;
   cabeceraDesconocida_ = true;
+  guardadasSentencia_ = nullptr;
+  sentencia_.GuardaFilas(nullptr);
   const auto d = definiciones_.find(Clave(clave));
   if (d == definiciones_.end() || !d->second.valida) return;
   if (columnas != nullptr) {
@@ -784,6 +796,16 @@ void ContadorFilas::PreparaSentencia(const std::string* columnas, std::size_t n)
   if (sentencia_.Columnas() != d->second.formas) sentencia_ = DigestoTabla(d->second.formas);
   digiere_ = true;
   cabeceraDesconocida_ = false;
+  guardadasSentencia_ = nullptr;
+  if (!guardar_.empty() && guardar_.count(Clave(clave)) != 0) guardadasSentencia_ = &guardadas_[Clave(clave)];
+  sentencia_.GuardaFilas(guardadasSentencia_ != nullptr ? &filasSentencia_ : nullptr);
+}
+
+const std::vector<DigestoTabla::HashFila>* ContadorFilas::FilasDe(const std::wstring& base,
+                                                                  const std::wstring& tabla) const {
+  const auto g = guardadas_.find({base, tabla});
+  if (g == guardadas_.end()) return nullptr;
+  return g->second.completas ? &g->second.filas : nullptr;
 }
 
 void ContadorFilas::AbreFila() {

@@ -34,6 +34,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -92,6 +93,14 @@ class ContadorFilas {
   // After Termina: the table's values; nullptr when the dump has neither
   // rows of it nor its CREATE TABLE (or the digests were not asked for).
   const ValoresTabla* ValoresDe(const std::wstring& base, const std::wstring& tabla) const;
+
+  // Before the first byte, with the digests: the tables (base, tabla in
+  // lower case) whose rows' hashes are kept, each row of a statement that
+  // ended, for FilasDe; at most kFilasGuardadas a table (past them the
+  // table's are dropped, and FilasDe gives nullptr).
+  void GuardaFilas(std::set<std::pair<std::wstring, std::wstring>> tablas) { guardar_ = std::move(tablas); }
+  const std::vector<DigestoTabla::HashFila>* FilasDe(const std::wstring& base, const std::wstring& tabla) const;
+  static constexpr std::size_t kFilasGuardadas = 2000000;
 
   // The longest start of a line kept to read a statement's head; a head
   // longer than this (a list of thousands of columns) is not read.
@@ -157,6 +166,14 @@ class ContadorFilas {
   bool sentenciaDesconocida_ = false;  // the open statement's values cannot be told
   bool cabeceraDesconocida_ = false;  // the statement's head alone makes its values unknown
   DigestoTabla sentencia_;  // the open statement's rows
+  std::set<std::pair<std::wstring, std::wstring>> guardar_;
+  struct Guardadas {
+    bool completas = true;
+    std::vector<DigestoTabla::HashFila> filas;
+  };
+  std::map<std::pair<std::wstring, std::wstring>, Guardadas> guardadas_;
+  Guardadas* guardadasSentencia_ = nullptr;  // the open statement's table's, when kept
+  std::vector<DigestoTabla::HashFila> filasSentencia_;  // the open statement's rows' hashes
   Acumulado* acumulado_ = nullptr;  // the open statement's table
   Valor valor_ = Valor::Antes;
   std::string desnudo_;

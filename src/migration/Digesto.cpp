@@ -412,6 +412,7 @@ void DigestoTabla::FinFila() {
   resultado_.a += h1;
   resultado_.b += h2;
   ++resultado_.filas;
+  if (filasGuardadas_ != nullptr) filasGuardadas_->push_back({h1, h2});
   if (porColumna_) {
     if (columnasDigesto_.size() < enFila_.size()) columnasDigesto_.resize(enFila_.size());
     for (std::size_t c = 0; c < enFila_.size(); ++c) {

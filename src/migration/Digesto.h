@@ -118,6 +118,11 @@ class DigestoTabla {
   void PorColumna(bool si) { porColumna_ = si; }
   // Each column's digest, in order (as many as the longest row had values).
   const std::vector<Digesto>& DigestosColumnas() const { return columnasDigesto_; }
+
+  // Each row's hash, as it joins the sum, also goes to *filas (nullptr: no
+  // more): what finds a row of one side that the other lacks.
+  using HashFila = std::pair<std::uint64_t, std::uint64_t>;
+  void GuardaFilas(std::vector<HashFila>* filas) { filasGuardadas_ = filas; }
   // The values of the row begun so far.
   std::size_t ValoresEnFila() const { return columna_; }
   const std::vector<FormaNormal>& Columnas() const { return columnas_; }
@@ -146,6 +151,7 @@ class DigestoTabla {
   Murmur128 valor_;  // the current value alone
   std::vector<std::pair<std::uint64_t, std::uint64_t>> enFila_;  // the row's values' hashes so far
   std::vector<Digesto> columnasDigesto_;
+  std::vector<HashFila>* filasGuardadas_ = nullptr;
 };
 
 }  // namespace calverin

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <unordered_map>
 
 #include "migration/Verificacion.h"
 #include "platform/Error.h"
@@ -100,6 +101,83 @@ ValoresServidor ValoresDeServidor(const ConfiguracionBdD& config, const std::wst
   } cierra{bd, cn};
   if (!bd.AbrirBdD(base, cn)) cn.Execute(L"SELECT 1");  // raises why it did not open
   return ValoresDeServidor(cn, tabla, columnas, aviso);
+}
+
+namespace {
+
+struct HashDeFila {
+  std::size_t operator()(const DigestoTabla::HashFila& h) const { return static_cast<std::size_t>(h.first ^ h.second); }
+};
+
+// Each row's hash and its first value, against the other side's rows.
+class ReceptorAjena : public ReceptorValores {
+ public:
+  ReceptorAjena(const std::vector<FormaNormal>& columnas, const std::vector<DigestoTabla::HashFila>& filas)
+      : digesto_(columnas) {
+    digesto_.GuardaFilas(&ultima_);
+    for (const auto& h : filas) ++restantes_[h];
+  }
+  void Bytes(const char* p, std::size_t n) override {
+    if (columna_ == 0 && primero_.size() < kLargoClave) primero_.append(p, std::min(n, kLargoClave - primero_.size()));
+    digesto_.Bytes(p, n);
+  }
+  void FinValor() override {
+    ++columna_;
+    digesto_.FinValor();
+  }
+  void Nulo() override {
+    if (columna_ == 0) nulo_ = true;
+    ++columna_;
+    digesto_.Nulo();
+  }
+  void FinFila() override {
+    digesto_.FinFila();
+    const auto r = restantes_.find(ultima_.back());
+    if (r != restantes_.end() && r->second > 0) {
+      --r->second;
+    } else if (!resultado_.hallada) {
+      resultado_.hallada = true;
+      if (!nulo_) resultado_.clave = primero_;
+    }
+    ultima_.clear();
+    primero_.clear();
+    nulo_ = false;
+    columna_ = 0;
+  }
+  const FilaAjena& Resultado() const { return resultado_; }
+
+ private:
+  static constexpr std::size_t kLargoClave = 200;
+  DigestoTabla digesto_;
+  std::vector<DigestoTabla::HashFila> ultima_;
+  std::unordered_map<DigestoTabla::HashFila, std::int64_t, HashDeFila> restantes_;
+  std::size_t columna_ = 0;
+  std::string primero_;
+  bool nulo_ = false;
+  FilaAjena resultado_;
+};
+
+}  // namespace
+
+FilaAjena BuscaFilaAjena(const ConfiguracionBdD& config, const std::wstring& base, const std::wstring& tabla,
+                         const std::vector<FormaNormal>& columnas, const std::vector<DigestoTabla::HashFila>& filas,
+                         const AvisoLectura& aviso) {
+  ConfiguracionBdD lectura = config;
+  lectura.flujo = true;
+  BasesDD bd(lectura);
+  Conexion cn;
+  struct Cierra {
+    BasesDD& bd;
+    Conexion& cn;
+    ~Cierra() { bd.CierraBdD(cn); }
+  } cierra{bd, cn};
+  if (!bd.AbrirBdD(base, cn)) cn.Execute(L"SELECT 1");  // raises why it did not open
+  ReceptorAjena receptor(columnas, filas);
+  if (aviso) aviso(tabla, 0);
+  LeeValoresTabla(cn, tabla, receptor, [&](std::int64_t n) {
+    if (aviso) aviso(tabla, n);
+  });
+  return receptor.Resultado();
 }
 
 AvisoLectura AvisoEnEstado(Progreso& progreso, const std::wstring& base) {

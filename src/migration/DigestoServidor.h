@@ -18,6 +18,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,19 @@ ValoresServidor ValoresDeServidor(Conexion& cn, const std::wstring& tabla, const
                                   const AvisoLectura& aviso = {});
 ValoresServidor ValoresDeServidor(const ConfiguracionBdD& config, const std::wstring& base, const std::wstring& tabla,
                                   const std::vector<FormaNormal>& columnas, const AvisoLectura& aviso = {});
+
+// The first row of the table on the server that is not among filas (the
+// rows' hashes of the other side, as a multiset, DigestoTabla::GuardaFilas):
+// hallada, and the value of its first column as the server sends it (none for
+// NULL); not hallada when every row of the server is among them. Raises as
+// ValoresDeServidor does.
+struct FilaAjena {
+  bool hallada = false;
+  std::optional<std::string> clave;
+};
+FilaAjena BuscaFilaAjena(const ConfiguracionBdD& config, const std::wstring& base, const std::wstring& tabla,
+                         const std::vector<FormaNormal>& columnas, const std::vector<DigestoTabla::HashFila>& filas,
+                         const AvisoLectura& aviso = {});
 
 // An aviso for the window: the status label shows "Tabla: base.tabla" over
 // the rows read (FormatoMiles), a few times a second (kCadaProgreso) and at

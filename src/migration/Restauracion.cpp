@@ -2,10 +2,15 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "migration/BasesDD.h"
+#include "system/Intervalo.h"
+#include "system/ArchivosNumerados.h"
+#include "migration/Scripts.h"
+#include "migration/ContadorFilas.h"
 #include "migration/DigestoServidor.h"
 #include "migration/Estimacion.h"
 #include "migration/FilasRespaldo.h"
@@ -228,7 +233,15 @@ bool DescartaRestauracion(std::wstring& archivoIni, const std::vector<std::wstri
 // report (the columns whose values differ, when the counts hold each
 // column's digest); empty when the values are the dump's. A file written
 // before the digests has none to compare.
-std::wstring ComparaValores(const ConfiguracionBdD& config, const FilasTabla& t, Progreso& progreso) {
+// A table whose values differ, for its example row.
+struct Distinta {
+  std::size_t linea;  // its line among the differences
+  FilasTabla tabla;
+  std::wstring primeraColumna;  // as the new server names it
+};
+
+std::wstring ComparaValores(const ConfiguracionBdD& config, const FilasTabla& t, Progreso& progreso,
+                            std::wstring* primeraColumna = nullptr) {
   const std::wstring nombre = Nombre(t.base, t.tabla);
   switch (t.valores) {
     case FilasTabla::Valores::SinDigesto:
@@ -246,6 +259,7 @@ std::wstring ComparaValores(const ConfiguracionBdD& config, const FilasTabla& t,
     return L"No se pudieron leer los valores de la tabla " + nombre + L" en el servidor nuevo: " + e.Descripcion();
   }
   if (nuevo.digesto == t.digesto) return std::wstring();
+  if (primeraColumna != nullptr && !nuevo.columnas.empty()) *primeraColumna = nuevo.columnas[0];
   std::wstring columnas;
   if (t.conColumnas && t.digestosColumnas.size() == nuevo.digestosColumnas.size() &&
       nuevo.columnas.size() == nuevo.digestosColumnas.size()) {
@@ -259,10 +273,67 @@ std::wstring ComparaValores(const ConfiguracionBdD& config, const FilasTabla& t,
          (columnas.empty() ? std::wstring() : L" (columnas: " + columnas + L")") + L".";
 }
 
+// For each table whose values differ, one row of the new server that the
+// dump does not hold, named by its first column's value, added to its line:
+// the dump read once more for the rows of those tables (a table of more rows
+// than kFilasGuardadas, or a dump that cannot be read, gives no example).
+void AgregaEjemplos(const ConfiguracionBdD& config, std::vector<Distinta>& distintas,
+                    std::vector<std::wstring>& diferencias, Progreso& progreso) {
+  if (distintas.empty()) return;
+  ContadorFilas contador([](const std::string& bytes) { return Minusculas(TextoDeArchivo(bytes)); }, true);
+  std::set<std::pair<std::wstring, std::wstring>> tablas;
+  for (const Distinta& d : distintas) tablas.insert({Minusculas(d.tabla.base), Minusculas(d.tabla.tabla)});
+  contador.GuardaFilas(tablas);
+  ArchivosNumerados& fs = Numerados();
+  std::int16_t n = 0;
+  try {
+    n = fs.ArchivoLibre();
+    fs.Abre(n, EnCarpetaPrograma(kArchivoRespaldo), ModoArchivo::Entrada);
+  } catch (const ErrorEjecucion&) {
+    return;
+  }
+  try {
+    std::vector<char> bloque(1 << 20);
+    Cesion cesion;
+    for (std::size_t leidos; (leidos = fs.LeeBloque(n, bloque.data(), bloque.size())) != 0;) {
+      contador.Agrega(bloque.data(), leidos);
+      cesion.Cede();
+    }
+    contador.Termina();
+  } catch (const ErrorEjecucion&) {
+    try {
+      fs.Cierra(n);
+    } catch (const ErrorEjecucion&) {
+    }
+    return;
+  }
+  try {
+    fs.Cierra(n);
+  } catch (const ErrorEjecucion&) {
+  }
+  for (const Distinta& d : distintas) {
+    const auto* filas = contador.FilasDe(Minusculas(d.tabla.base), Minusculas(d.tabla.tabla));
+    if (filas == nullptr || d.primeraColumna.empty()) continue;
+    FilaAjena ajena;
+    try {
+      ajena = BuscaFilaAjena(config, d.tabla.base, d.tabla.tabla, d.tabla.formas, *filas, AvisoEnEstado(progreso, d.tabla.base));
+    } catch (const ErrorEjecucion&) {
+      continue;
+    }
+    if (!ajena.hallada) continue;
+    std::wstring& linea = diferencias[d.linea];
+    if (!linea.empty() && linea.back() == L'.') linea.pop_back();
+    linea += L". Por ejemplo, la fila con " + d.primeraColumna +
+             (ajena.clave ? L" = '" + TextoDeArchivo(*ajena.clave) + L"'" : std::wstring(L" NULL")) +
+             L" en el servidor nuevo.";
+  }
+}
+
 bool CompruebaRestauracion(std::wstring& archivoIni, Progreso& progreso) {
   std::vector<std::wstring> diferencias;
   auto anota = [&](const std::wstring& linea) { diferencias.push_back(linea); };
   std::vector<FilasTabla> filas;
+  std::vector<Distinta> distintas;
   try {
     filas = LeeFilas(EnCarpetaPrograma(kArchivoFilas));
   } catch (const ErrorEjecucion& e) {
@@ -327,12 +398,17 @@ bool CompruebaRestauracion(std::wstring& archivoIni, Progreso& progreso) {
                     L" no tiene en el servidor nuevo las filas del respaldo: " + FormatoMiles(r.filas) +
                     L" en el servidor nuevo, " + FormatoMiles(t.respaldo) + L" en el respaldo.");
             } else if (t.respaldo > 0) {
-              const std::wstring diferencia = ComparaValores(config, t, progreso);
-              if (!diferencia.empty()) anota(kSangria + diferencia);
+              std::wstring primera;
+              const std::wstring diferencia = ComparaValores(config, t, progreso, &primera);
+              if (!diferencia.empty()) {
+                if (!primera.empty()) distintas.push_back({diferencias.size(), t, primera});
+                anota(kSangria + diferencia);
+              }
             }
             break;
         }
       });
+      AgregaEjemplos(config, distintas, diferencias, progreso);
     }
     muestra([&] {
       progreso.PonBarra(-1);

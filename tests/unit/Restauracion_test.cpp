@@ -105,15 +105,24 @@ TEST_F(RestauracionTest, TheValuesAreTheDumpsOrTheColumnsThatDifferAreNamed) {
       {"the same values", titulos + conColumnas, viejo, ""},
       {"the same values in another order", titulos + conColumnas, otroOrden, ""},
       {"the same numbers written otherwise", titulos + conColumnas, ceros, ""},
-      {"accented text read as another character set", titulos + conColumnas, mojibake, tabla + " (columnas: nombre).\r\n"},
-      {"a DECIMAL clipped", titulos + conColumnas, recortado, tabla + " (columnas: saldo).\r\n"},
-      {"without the columns' digests, the table alone", titulos + sinColumnas, recortado, tabla + ".\r\n"},
+      {"accented text read as another character set", titulos + conColumnas, mojibake,
+       tabla + " (columnas: nombre). Por ejemplo, la fila con id = '1' en el servidor nuevo.\r\n"},
+      {"a DECIMAL clipped", titulos + conColumnas, recortado,
+       tabla + " (columnas: saldo). Por ejemplo, la fila con id = '2' en el servidor nuevo.\r\n"},
+      {"without the columns' digests, the table alone", titulos + sinColumnas, recortado,
+       tabla + ". Por ejemplo, la fila con id = '2' en el servidor nuevo.\r\n"},
       {"a counts file from before the digests: rows only", kTitulos + "datos1\tclientes\t2\t2\r\n", recortado, ""},
       {"values the verification could not read in the dump", titulos + "datos1\tclientes\t2\t2\tdesconocido\t-\t-\r\n",
        viejo,
        kSangria + "No se pudieron comprobar los valores de la tabla 'datos1.clientes': la verificaci\xF3n no pudo "
                   "leerlos en el respaldo.\r\n"},
   };
+  // The dump, read again for an example of a row that differs.
+  const std::string dump =
+      "CREATE DATABASE datos1;\r\nUSE datos1;\r\nCREATE TABLE clientes (\r\n  id int(11),\r\n  nombre varchar(60),\r\n"
+      "  saldo decimal(7,2)\r\n) TYPE=MyISAM;\r\nINSERT INTO clientes VALUES (1,'Mu\xF1oz',10.50);\r\n"
+      "INSERT INTO clientes VALUES (2,NULL,1234.56);\r\n";
+  w.archivos.PonArchivo("C:\\Calverin\\RespaldoQMV.sql", dump);
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.que);
     w.baseDatos.filas = {{"datos1.clientes", 2}};
