@@ -68,8 +68,9 @@ iconv -f CP1252 -t UTF-8 <"$errores" >"$CV_OUT/errores-restauracion.txt" || true
 cv_log "Errores de la restauración.txt: $(tr '\r\n' '  ' <"$CV_OUT/errores-restauracion.txt")"
 cv_expect_true "the accented text read as UTF-8: datos1.clientes and its column nombre named" \
   grep -qE "datos1\.clientes.*valores distintos.*nombre" "$CV_OUT/errores-restauracion.txt"
-cv_expect_true "the clipped DECIMAL: datos2.precios and its column importe named" \
-  grep -qE "datos2\.precios.*valores distintos.*importe" "$CV_OUT/errores-restauracion.txt"
+cv_expect_true "the clipped DECIMAL: datos2.precios and its column importe named, with the row that differs" \
+  grep -qE "datos2\.precios.*valores distintos.*\(columnas: importe\)\. Por ejemplo, la fila con id = '2' en el servidor nuevo\." \
+  "$CV_OUT/errores-restauracion.txt"
 cv_expect_eq "with the same rows on both servers" "1500 4" \
   "$(fl_cuenta_sql "$MQ_NUEVO" datos1.clientes) $(fl_cuenta_sql "$MQ_NUEVO" datos2.precios)"
 cv_expect_eq "the new server clipped the value" "999.99" \
