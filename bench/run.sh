@@ -111,6 +111,8 @@ medir() { # out-file command...
 echo "== (a) the core, (b) grep, (c) the literal reading on a tenth"
 read -r ta ma < <(medir "$run/a.txt" "$nucleo" "$dump" "$run/nombres.txt")
 read -r tb mb < <(medir "$run/b.txt" grep -ci 'create database' "$dump")
+# (a+) the same reading as the verification makes it, with the digests of every table's values.
+read -r tad mad < <(medir "$run/a-digestos.txt" "$nucleo" --digestos "$dump" "$run/nombres.txt")
 read -r tc mc < <( { /usr/bin/time -f '%e %M' "$nucleo" --literal "$decimo" "$run/nombres.txt" >"$run/c.txt"; } 2>&1 | tail -n1)
 "$nucleo" "$decimo" "$run/nombres.txt" >"$run/a10.txt"
 if [ "$(grep -E '^(answers|rows)' "$run/a10.txt")" != "$(grep -E '^(answers|rows)' "$run/c.txt")" ]; then
@@ -138,14 +140,16 @@ cabecera_resumen() {
 }
 resumen_nativo() {
   printf '%-58s %9s %9s MB\n' "(a) core: one reading, rows + every search (native)" "$ta" "$((ma / 1024))"
+  printf '%-58s %9s %9s MB\n' "(a+) core with the digests of every table's values" "$tad" "$((mad / 1024))"
   printf '%-58s %9s %9s MB\n' "(b) grep -ci 'create database'" "$tb" "$((mb / 1024))"
   printf '%-58s %9s %9s MB\n' "(c) literal reading, on a tenth ($(awk -v b="$bytes10" 'BEGIN { printf "%.0f", b / 1048576 }') MB)" "$tc" "$((mc / 1024))"
   printf '%-58s %9s %9s MB\n' "(a') core, over a dump whose data holds 'create'" "$tab" "$((mab / 1024))"
   printf '%-58s %9s %9s MB\n' "(b') grep -ci 'create database' over that dump" "$tbb" "$((mbb / 1024))"
 }
 cocientes_nativos() {
-  awk -v ta="$ta" -v tb="$tb" -v tc="$tc" -v gb="$gb" -v gb10="$gb10" -v tab="$tab" -v tbb="$tbb" -v q="'" 'BEGIN {
+  awk -v ta="$ta" -v tad="$tad" -v tb="$tb" -v tc="$tc" -v gb="$gb" -v gb10="$gb10" -v tab="$tab" -v tbb="$tbb" -v q="'" 'BEGIN {
     printf "a/b          %6.2f   (target: at most 2, the rows of every table counted too)\n", ta / tb
+    printf "a+/b         %6.2f   (the reading with the values%s digests, as step 1 makes it; no target)\n", tad / tb, q
     printf "a%s/b%s        %6.2f   (the same over the dump whose data holds %screate%s; target: under 1)\n", q, q, tab / tbb, q, q
     printf "c/a per GB   %6.0f   (target: at least 100)\n", (tc / gb10) / (ta / gb)
   }'
@@ -328,8 +332,8 @@ printf '%-58s %9s %9s MB\n' "(f) server's digests of every table, under Wine ($n
 printf '%-58s %9s %9s MB\n' "(g) mariadb -e 'SELECT * FROM ...' of every table" "$tg" "$((mg / 1024))"
 echo
 cocientes_nativos
-awk -v tf="$tf" -v tg="$tg" -v ta="$ta" -v mf="$mf" 'BEGIN {
-  printf "f/g          %6.2f   (target: f at most 2 g + a = %.2f s; memory under 64 MB: %d MB)\n", tf / tg, 2 * tg + ta, mf / 1024
+awk -v tf="$tf" -v tg="$tg" -v ta="$tad" -v mf="$mf" 'BEGIN {
+  printf "f/g          %6.2f   (target: f at most 2 g + a+ = %.2f s; memory under 64 MB: %d MB)\n", tf / tg, 2 * tg + ta, mf / 1024
 }'
 awk -v td="$td" -v tb="$tb" -v re="$re" -v n="$rondas" 'BEGIN {
   printf "d/b          %6.2f   (target: at most 3, plus about a second for the connection)\n", td / tb
