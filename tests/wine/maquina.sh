@@ -648,9 +648,29 @@ mq_revisa_final() {
   cv_expect_eq "the last step saved is 9" 9 "$(cv_ini_get Programa 'Proceso actual')"
   [ -S "$MQ_NUEVO/mysqld.sock" ] || cv_die "the new server is not running"
   mq_revisa_datos
+  mq_revisa_valores
   mq_revisa_root
   mq_revisa_dsn
   mq_revisa_copias
+}
+
+# The values proven: the counts file holds, for every table counted, the
+# dump's digest of its values and each column's form; for the tables of the
+# application's databases (verified, not excluded) each column's digest as
+# read on the old server too. The check after the restore found them equal on
+# the new server (the run ended whole).
+mq_revisa_valores() {
+  local f="$CV_DIR/Filas del respaldo.txt" malas
+  if [ ! -s "$f" ]; then
+    cv_fail "the counts file $f is there"
+    return
+  fi
+  malas=$(tr -d '\r' <"$f" | awk -F'\t' 'NR > 1 && (NF != 7 || $5 !~ /^[0-9a-f]{32}$/ || $6 !~ /^[BEDFOTM]+$/ ||
+      ($1 !~ /^(actualizaciones|test|temporalita.*)$/ && $4 > 0 && $7 == "-")) { print $1 "." $2 }')
+  cv_expect_eq "every table's values proven in the counts file (digest, forms, columns' digests)" "" "$malas"
+  cv_expect_eq "the counts file's titles" \
+    "Base de datos|Tabla|Filas en el respaldo|Filas en el servidor|Valores en el respaldo|Formas de las columnas|Valores de cada columna" \
+    "$(head -n1 "$f" | tr -d '\r' | tr '\t' '|')"
 }
 
 # The run's log, Calverin.log in the program's folder, after the whole run of
