@@ -235,6 +235,45 @@ paso 1 'Errores detectados'
 td=$T md=$M
 cp "$CV_DIR/Errores del respaldo.txt" "$run/reporte.txt" 2>/dev/null || true
 
+# (d') Step 1 once more, its status label read about once a second: how far
+# the first "quedan unos N min" was from the time the step really took after
+# it (the press to the verdict box).
+estimacion() {
+  cv_start_shown
+  cv_click_step_box 1
+  local t0 ahora linea primera="" tq="" re
+  re=$(cv_regex 'Errores detectados')
+  t0=${EPOCHREALTIME/[.,]/}
+  cv_press_enter
+  : >"$run/etiquetas.txt"
+  until xdotool search --onlyvisible --name "$re" >/dev/null 2>&1; do
+    cv_alive || cv_die "the program ended without its verdict (d')"
+    if cv_wine "$CALVERIN_STANDINS_DIR/leecontroles.exe" --utf8 --espera 1 >"$CV_OUT/controls-estimacion.txt" 2>/dev/null; then
+      ahora=${EPOCHREALTIME/[.,]/}
+      CV_CONTROLS="$CV_OUT/controls-estimacion.txt"
+      linea=$(cv_ctl_text "$CV_LABEL1" | tr '\r\n' '  ')
+      printf '%s\t%s\n' "$(awk -v a="$t0" -v b="$ahora" 'BEGIN { printf "%.1f", (b - a) / 1e6 }')" "$linea" >>"$run/etiquetas.txt"
+      if [ -z "$primera" ] && [[ $linea == *"quedan unos "* ]]; then
+        primera=$(sed -E 's/.*(quedan unos [0-9]+ min).*/\1/' <<<"$linea")
+        tq=$(awk -v a="$t0" -v b="$ahora" 'BEGIN { printf "%.1f", (b - a) / 1e6 }')
+      fi
+    fi
+    sleep 0.5
+  done
+  ahora=${EPOCHREALTIME/[.,]/}
+  te=$(awk -v a="$t0" -v b="$ahora" 'BEGIN { printf "%.1f", (b - a) / 1e6 }')
+  cv_wait_msgbox 'Errores detectados' estimacion 60 || true
+  cv_msgbox_ok
+  cv_close
+  cv_wait_exit 30 || true
+  if [ -n "$primera" ]; then
+    estimado="step 1: the first \"$primera\" at ${tq} s; the step ended at ${te} s, $(awk -v a="$tq" -v b="$te" 'BEGIN { printf "%.1f", b - a }') s after it"
+  else
+    estimado="step 1: no time left shown before its end at ${te} s (it shows after 3 s of work)"
+  fi
+}
+estimacion
+
 # (e): one file of the dump's size in a report folder of the old data folder.
 viejo=$(cv_unix_path 'C:\mysql\data\datos1\reportes')
 mkdir -p "$viejo"
@@ -341,3 +380,4 @@ awk -v td="$td" -v tb="$tb" -v re="$re" -v n="$rondas" 'BEGIN {
 }'
 echo "rounds of (e): $run/e.txt"
 echo "report of (d): $(wc -l <"$run/reporte.txt" 2>/dev/null || echo 0) lines in $run/reporte.txt"
+echo "(d') the time left: $estimado (labels read: $run/etiquetas.txt)"

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -170,7 +172,8 @@ TEST_F(VerificacionWine, ReportsTheTableAndTheDatabaseLeftOutOfTheDump) {
       const std::string t(tabla.begin(), tabla.end());
       const char* fin[] = {"\r\n", "\n", "\r"};
       const std::string e = fin[n++ % 3];
-      dump += e + "CREATE TABLE " + t + " (" + e + "  id int(11) NOT NULL default '0'," + e + ") TYPE=MyISAM;" + e;
+      dump += e + "CREATE TABLE " + t + " (" + e + "  id int(11) NOT NULL default '0'," + e + "  PRIMARY KEY  (id)" + e +
+              ") TYPE=MyISAM;" + e;
       if (t == "clientes") {
         dump += "INSERT INTO clientes VALUES ";
         for (int i = 0; i < 300000; ++i) dump += "(" + std::to_string(i) + "),";
@@ -193,8 +196,12 @@ TEST_F(VerificacionWine, ReportsTheTableAndTheDatabaseLeftOutOfTheDump) {
   for (const auto& m : ventana.mensajes) ADD_FAILURE() << std::string(m.texto.begin(), m.texto.end());
   // The rows, counted by the server and in the dump.
   const std::string filas = LeeArchivo(Ruta("Filas del respaldo.txt"));
-  EXPECT_NE(filas.find("\r\nventas\tclientes\t300001\t300001\r\n"), std::string::npos) << filas;
-  EXPECT_NE(filas.find("\r\nventas\tfacturas\t0\t0\r\n"), std::string::npos) << filas;
+  // With the values proven through the real driver: the dump's digest, the
+  // column's form, and the column's digest as read on the server.
+  EXPECT_TRUE(std::regex_search(filas, std::regex("\r\nventas\tclientes\t300001\t300001\t[0-9a-f]{32}\tE\t[0-9a-f]{32}\r\n")))
+      << filas;
+  EXPECT_NE(filas.find("\r\nventas\tfacturas\t0\t0\t00000000000000000000000000000000\tE\t-\r\n"), std::string::npos)
+      << filas;
 }
 
 TEST_F(VerificacionWine, AStoppedServerEndsTheListingAndTheResultIsFalse) {
