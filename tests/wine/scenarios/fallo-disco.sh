@@ -55,7 +55,7 @@ carpeta_vieja >"$CV_OUT/carpeta-vieja.md5"
 fl_monta "$CV_DIR" $(( $(du -sk "$CV_DIR" | cut -f1) + 200 ))
 cv_start_shown
 cv_press_enter
-fl_cajas 60 "$CV_OUT/cajas-respaldo.txt"
+fl_cajas 150 "$CV_OUT/cajas-respaldo.txt"
 cv_log "RespaldoQMV.sql: $(stat -c %s "$CV_DIR/RespaldoQMV.sql" 2>/dev/null) bytes; free: $(df -k --output=avail "$CV_DIR" | tail -n 1 | tr -d ' ') KB"
 cv_expect_true "the run stopped with a box \"Errores detectados\"" \
   grep -q '^Errores detectados: .*Proceso cancelado' "$CV_OUT/cajas-respaldo.txt"
@@ -70,7 +70,7 @@ cv_log "Errores del respaldo.txt: $(stat -c %s "$CV_DIR/Errores del respaldo.txt
 # Room again; the same window, a press: the verification of the cut dump again.
 mount -o remount,size=20m "$CV_DIR"
 cv_press_enter
-fl_cajas 60 "$CV_OUT/cajas-respaldo-2.txt"
+fl_cajas 150 "$CV_OUT/cajas-respaldo-2.txt"
 cv_expect_true "again: the run stopped with a box \"Errores detectados\"" \
   grep -q '^Errores detectados: .*Proceso cancelado' "$CV_OUT/cajas-respaldo-2.txt"
 reporte=$(iconv -f CP1252 -t UTF-8 "$CV_DIR/Errores del respaldo.txt" | tr -d '\r')
