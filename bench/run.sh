@@ -374,8 +374,8 @@ cocientes_nativos
 awk -v tf="$tf" -v tg="$tg" -v ta="$tad" -v mf="$mf" 'BEGIN {
   printf "f/g          %6.2f   (target: f at most 2 g + a+ = %.2f s; memory under 64 MB: %d MB)\n", tf / tg, 2 * tg + ta, mf / 1024
 }'
-awk -v td="$td" -v tb="$tb" -v re="$re" -v n="$rondas" 'BEGIN {
-  printf "d/b          %6.2f   (target: at most 3, plus about a second for the connection)\n", td / tb
+awk -v td="$td" -v tb="$tb" -v ta="$tad" -v tf="$tf" -v re="$re" -v n="$rondas" 'BEGIN {
+  printf "d/b          %6.2f   (step 1 now reads every value too: d against a+ + f = %.2f s, no target yet)\n", td / tb, ta + tf
   printf "e/cp         %6.2f   (throughput of the copy against cp with fsync, median of %d rounds; target: at least 0.8)\n", re, n
 }'
 echo "rounds of (e): $run/e.txt"
