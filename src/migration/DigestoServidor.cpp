@@ -52,18 +52,21 @@ class ReceptorDigesto : public ReceptorValores {
 
 }  // namespace
 
-Digesto DigestoServidor(Conexion& cn, const std::wstring& tabla, const std::vector<FormaNormal>& columnas,
-                        const AvisoLectura& aviso) {
-  ReceptorDigesto receptor(tabla, columnas);
+namespace {
+
+// Every row of the table through the receptor, the aviso told as they come.
+void Lee(Conexion& cn, const std::wstring& tabla, ReceptorValores& receptor, const AvisoLectura& aviso) {
   if (aviso) aviso(tabla, 0);
   LeeValoresTabla(cn, tabla, receptor, [&](std::int64_t filas) {
     if (aviso) aviso(tabla, filas);
   });
-  return receptor.Resultado();
 }
 
-Digesto DigestoServidor(const ConfiguracionBdD& config, const std::wstring& base, const std::wstring& tabla,
-                        const std::vector<FormaNormal>& columnas, const AvisoLectura& aviso) {
+// lee(cn) on a reading connection of its own to the database (streamed
+// whatever config says), closed at the end. A connection that does not open
+// raises why.
+template <typename F>
+auto EnConexionDeLectura(const ConfiguracionBdD& config, const std::wstring& base, F&& lee) {
   ConfiguracionBdD lectura = config;
   lectura.flujo = true;
   BasesDD bd(lectura);
@@ -74,33 +77,35 @@ Digesto DigestoServidor(const ConfiguracionBdD& config, const std::wstring& base
     ~Cierra() { bd.CierraBdD(cn); }
   } cierra{bd, cn};
   if (!bd.AbrirBdD(base, cn)) cn.Execute(L"SELECT 1");  // raises why it did not open
-  return DigestoServidor(cn, tabla, columnas, aviso);
+  return lee(cn);
+}
+
+}  // namespace
+
+Digesto DigestoServidor(Conexion& cn, const std::wstring& tabla, const std::vector<FormaNormal>& columnas,
+                        const AvisoLectura& aviso) {
+  ReceptorDigesto receptor(tabla, columnas);
+  Lee(cn, tabla, receptor, aviso);
+  return receptor.Resultado();
+}
+
+Digesto DigestoServidor(const ConfiguracionBdD& config, const std::wstring& base, const std::wstring& tabla,
+                        const std::vector<FormaNormal>& columnas, const AvisoLectura& aviso) {
+  return EnConexionDeLectura(config, base, [&](Conexion& cn) { return DigestoServidor(cn, tabla, columnas, aviso); });
 }
 
 ValoresServidor ValoresDeServidor(Conexion& cn, const std::wstring& tabla, const std::vector<FormaNormal>& columnas,
                                   const AvisoLectura& aviso) {
   ReceptorDigesto receptor(tabla, columnas);
   receptor.PorColumna();
-  if (aviso) aviso(tabla, 0);
-  LeeValoresTabla(cn, tabla, receptor, [&](std::int64_t filas) {
-    if (aviso) aviso(tabla, filas);
-  });
+  Lee(cn, tabla, receptor, aviso);
   return receptor.Todo();
 }
 
 ValoresServidor ValoresDeServidor(const ConfiguracionBdD& config, const std::wstring& base, const std::wstring& tabla,
                                   const std::vector<FormaNormal>& columnas, const AvisoLectura& aviso) {
-  ConfiguracionBdD lectura = config;
-  lectura.flujo = true;
-  BasesDD bd(lectura);
-  Conexion cn;
-  struct Cierra {
-    BasesDD& bd;
-    Conexion& cn;
-    ~Cierra() { bd.CierraBdD(cn); }
-  } cierra{bd, cn};
-  if (!bd.AbrirBdD(base, cn)) cn.Execute(L"SELECT 1");  // raises why it did not open
-  return ValoresDeServidor(cn, tabla, columnas, aviso);
+  return EnConexionDeLectura(config, base,
+                             [&](Conexion& cn) { return ValoresDeServidor(cn, tabla, columnas, aviso); });
 }
 
 namespace {
@@ -162,22 +167,11 @@ class ReceptorAjena : public ReceptorValores {
 FilaAjena BuscaFilaAjena(const ConfiguracionBdD& config, const std::wstring& base, const std::wstring& tabla,
                          const std::vector<FormaNormal>& columnas, const std::vector<DigestoTabla::HashFila>& filas,
                          const AvisoLectura& aviso) {
-  ConfiguracionBdD lectura = config;
-  lectura.flujo = true;
-  BasesDD bd(lectura);
-  Conexion cn;
-  struct Cierra {
-    BasesDD& bd;
-    Conexion& cn;
-    ~Cierra() { bd.CierraBdD(cn); }
-  } cierra{bd, cn};
-  if (!bd.AbrirBdD(base, cn)) cn.Execute(L"SELECT 1");  // raises why it did not open
-  ReceptorAjena receptor(columnas, filas);
-  if (aviso) aviso(tabla, 0);
-  LeeValoresTabla(cn, tabla, receptor, [&](std::int64_t n) {
-    if (aviso) aviso(tabla, n);
+  return EnConexionDeLectura(config, base, [&](Conexion& cn) {
+    ReceptorAjena receptor(columnas, filas);
+    Lee(cn, tabla, receptor, aviso);
+    return receptor.Resultado();
   });
-  return receptor.Resultado();
 }
 
 AvisoLectura AvisoEnEstado(Progreso& progreso, const std::wstring& base) {

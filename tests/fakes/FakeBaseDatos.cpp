@@ -325,7 +325,7 @@ std::int16_t FakeBaseDatos::SQLDescribeCol(ManejadorSql sentencia, std::uint16_t
   Manejador* s = Busca(sentencia, platform::kSQL_HANDLE_STMT);
   if (!s) return platform::kSQL_INVALID_HANDLE;
   if (!s->ejecutada) return Error(*s, {"HY010", 0, "[Microsoft][ODBC Driver Manager] Function sequence error"});
-  if (!s->conFilas) return Error(*s, {"07005", 0, "[Microsoft][ODBC Driver Manager] Prepared statement not a cursor-specification"});
+  if (!s->conFilas) return Error(*s, {"07005", 0, "[Microsoft][ODBC Driver Manager] The statement returns no rows"});
   const std::size_t n = s->tabla ? s->tabla->columnas.size() : static_cast<std::size_t>(s->columnas);
   if (columna < 1 || columna > n) {
     return Error(*s, {"07009", 0, "[Microsoft][ODBC Driver Manager] Invalid descriptor index"});
