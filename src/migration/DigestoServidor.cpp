@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 
 #include "migration/Verificacion.h"
 #include "platform/Error.h"
@@ -174,7 +175,9 @@ FilaAjena BuscaFilaAjena(const ConfiguracionBdD& config, const std::wstring& bas
   });
 }
 
-AvisoLectura AvisoEnEstado(Progreso& progreso, const std::wstring& base) {
+AvisoLectura AvisoEnEstado(Progreso& progreso, const std::wstring& base) { return AvisoEnEstado(progreso, base, {}); }
+
+AvisoLectura AvisoEnEstado(Progreso& progreso, const std::wstring& base, std::function<std::wstring()> resto) {
   struct Estado {
     std::wstring tabla;
     bool primera = true;
@@ -182,7 +185,7 @@ AvisoLectura AvisoEnEstado(Progreso& progreso, const std::wstring& base) {
     Cesion cesion;
   };
   auto e = std::make_shared<Estado>();
-  return [e, &progreso, base](const std::wstring& tabla, std::int64_t filas) {
+  return [e, &progreso, base, resto = std::move(resto)](const std::wstring& tabla, std::int64_t filas) {
     const bool nueva = e->primera || tabla != e->tabla;
     if (nueva || e->muestra.Cumplido()) {
       Intenta([&] {
@@ -190,7 +193,12 @@ AvisoLectura AvisoEnEstado(Progreso& progreso, const std::wstring& base) {
           progreso.PonEstado(L"Tabla: " + base + L"." + tabla);
           progreso.FijaEncabezado();
         }
-        progreso.PonCuenta(FormatoMiles(filas));
+        if (!resto) {
+          progreso.PonCuenta(FormatoMiles(filas));
+        } else {
+          const std::wstring r = resto();
+          progreso.PonCuenta(FormatoMiles(filas) + L" filas" + (r.empty() ? L"" : L" \u00b7 " + r));
+        }
       }, [](const ErrorEjecucion&) {});
       e->primera = false;
       e->tabla = tabla;

@@ -79,4 +79,10 @@ FilaAjena BuscaFilaAjena(const ConfiguracionBdD& config, const std::wstring& bas
 // reading.
 AvisoLectura AvisoEnEstado(Progreso& progreso, const std::wstring& base);
 
+// The same, for a reading that is one part of a longer whole: the count line
+// reads "N filas · " and what resto() returns (the whole's share and time
+// left), or "N filas" while resto() is empty; resto() is asked each time the
+// line is written, and may move the bar.
+AvisoLectura AvisoEnEstado(Progreso& progreso, const std::wstring& base, std::function<std::wstring()> resto);
+
 }  // namespace calverin

@@ -407,6 +407,17 @@ class Verificacion {
     });
   }
 
+  // The tables' share and time left as of now, with the bar, for the count
+  // line while a table's values are read ("" before the estimate has any).
+  std::wstring LineaTablas() {
+    if (!indiceEnUso_ || !totalTablas_) return L"";
+    // (the table being read is counted already, not yet checked)
+    tablasVistas_.Anota(static_cast<std::int64_t>(tablas_ > 0 ? tablas_ - 1 : 0));
+    const std::wstring linea = TextoTablas(tablasVistas_);
+    if (!linea.empty()) MuestraBarra(progreso_, tablasVistas_.Estimado());
+    return linea;
+  }
+
   // The table's rows on the server against the dump's: fewer in the dump is
   // an error (rows that the restore would not bring back), more is an alert
   // (rows added while the dump was made).
@@ -480,7 +491,9 @@ class Verificacion {
         if (!baseValores_.empty()) CierraValores();
         if (!bddValores_->AbrirBdD(fila.base, cnValores_)) cnValores_.Execute(L"SELECT 1");  // raises why
         baseValores_ = fila.base;
-        avisoValores_ = AvisoEnEstado(progreso_, fila.base);
+        // (the rows read of the table, beside the tables' share and the time
+        // left, which the time spent on a long table brings up)
+        avisoValores_ = AvisoEnEstado(progreso_, fila.base, [this] { return LineaTablas(); });
       }
       servidor = ValoresDeServidor(cnValores_, fila.tabla, fila.formas, avisoValores_);
     } catch (const ErrorEjecucion& e) {

@@ -505,9 +505,10 @@ TEST_F(VerificacionTest, TheShareOfTheBytesReadThenOfTheTablesChecked) {
   EXPECT_TRUE(Verifica());
 
   const std::wregex lectura(L"([0-9.]+) \u00b7 ([0-9]+) % \u00b7 (calculando\u2026|quedan unos [0-9]+ min)");
-  const std::wregex tablas(L"Tablas: ([0-9]+) de 5 \u00b7 ([0-9]+) % \u00b7 (calculando\u2026|quedan unos [0-9]+ min)");
+  const std::wregex tablas(
+      L"(([0-9.]+) filas \u00b7 )?Tablas: ([0-9]+) de 5 \u00b7 ([0-9]+) % \u00b7 (calculando\u2026|quedan unos [0-9]+ min)");
   std::vector<int> leidas, comprobadas;
-  bool quedan = false;
+  bool quedan = false, conFilas = false;
   for (const auto& [cuenta, barra] : vistas) {
     SCOPED_TRACE(std::string(cuenta.begin(), cuenta.end()));
     std::wsmatch m;
@@ -523,13 +524,19 @@ TEST_F(VerificacionTest, TheShareOfTheBytesReadThenOfTheTablesChecked) {
       quedan |= m[3].str().rfind(L"quedan", 0) == 0;
       leidas.push_back(p);
     } else if (std::regex_match(cuenta, m, tablas)) {
-      const int k = std::stoi(m[1].str());
-      EXPECT_EQ(std::stoi(m[2].str()), k * 20);
+      // Between tables the tables checked; while a table's values are read,
+      // its rows read so far before the same share (never the bare rows: the
+      // share and the time left stay in sight for the whole reading).
+      const int k = std::stoi(m[3].str());
+      EXPECT_EQ(std::stoi(m[4].str()), k * 20);
       EXPECT_EQ(barra, k * 20);
-      comprobadas.push_back(k);
-    } else if (std::regex_match(cuenta, std::wregex(L"[0-9.]+"))) {
-      // (a table's values being read: its rows read so far, under its name)
-      EXPECT_FALSE(leidas.empty()) << "after the dump's reading";
+      if (m[1].matched) {
+        conFilas = true;
+        EXPECT_FALSE(comprobadas.empty()) << "a table's values after the tables' share was first shown";
+        if (!comprobadas.empty()) EXPECT_EQ(k, comprobadas.back());
+      } else {
+        comprobadas.push_back(k);
+      }
     } else {
       ADD_FAILURE() << "a count line of neither form";
     }
@@ -539,6 +546,7 @@ TEST_F(VerificacionTest, TheShareOfTheBytesReadThenOfTheTablesChecked) {
   EXPECT_TRUE(std::is_sorted(leidas.begin(), leidas.end()));
   EXPECT_TRUE(quedan) << "the time left, once the reading had seconds behind it";
   EXPECT_EQ(comprobadas, (std::vector<int>{0, 1, 2, 3, 4}));
+  EXPECT_TRUE(conFilas) << "the rows of a table's values read, beside the share";
   EXPECT_FALSE(w.ventana.Visible(Control::barProgreso));
   EXPECT_FALSE(w.ventana.Visible(Control::Label1));
 }
