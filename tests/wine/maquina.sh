@@ -364,18 +364,42 @@ mq_maquina_terminal() {
 
 # --- following a run ---------------------------------------------------------
 
+# The pids of this prefix's processes (WINEPREFIX in their environment) whose
+# command line holds TEXT, a fixed text without regard to case; with SEP "\n"
+# TEXT must be within one of its arguments, with " " the arguments are read
+# joined by blanks. One process reads every /proc entry: a loop of the shell
+# over them (two programs an entry) takes seconds of the processor on a busy
+# machine, and the runs are followed by such readings twice a second.
+#   mq_procesos SEP TEXT [PID]     (PID: a process left out)
+mq_procesos() {
+  perl -e '
+    my ($sep, $texto, $prefijo, $salvo) = @ARGV;
+    sub minus { my $s = shift; utf8::decode($s); return lc $s; }
+    my $t = minus($texto);
+    opendir(my $d, "/proc") or die "cannot read /proc: $!\n";
+    for my $p (sort grep { /^[0-9]+$/ } readdir $d) {
+      next if $p eq $salvo || $p == $$;
+      local $/;
+      open(my $f, "<", "/proc/$p/cmdline") or next;
+      my $c = <$f>;
+      close $f;
+      next unless defined $c;
+      $c =~ s/\0/$sep/g;
+      my @partes = $sep eq "\n" ? split(/\n/, $c) : ($c);
+      next unless grep { index(minus($_), $t) >= 0 } @partes;
+      open(my $e, "<", "/proc/$p/environ") or next;
+      my $v = <$e>;
+      close $e;
+      next unless defined $v;
+      next unless grep { $_ eq "WINEPREFIX=$prefijo" } split(/[\0\n]/, $v);
+      print "$p\n";
+    }' "$1" "$2" "$WINEPREFIX" "${3:-}"
+}
+
 # The program restarted by the prefix is no child of ours: its process is
 # found by its command line and the prefix in its environment.
 # The pids of the prefix's processes running the program, but the one given.
-mq_otros_programas() { # [pid]
-  local p
-  for p in /proc/[0-9]*; do
-    [ "${p#/proc/}" != "${1:-}" ] || continue
-    tr '\0' '\n' 2>/dev/null <"$p/cmdline" | grep -qiF "$CV_EXE_WIN" || continue
-    tr '\0' '\n' 2>/dev/null <"$p/environ" | grep -qxF "WINEPREFIX=$WINEPREFIX" || continue
-    echo "${p#/proc/}"
-  done
-}
+mq_otros_programas() { mq_procesos $'\n' "$CV_EXE_WIN" "${1:-}"; }
 # Those that were not there before the restart (MQ_ANTES).
 mq_nuevos_programas() { mq_otros_programas | grep -vxF -f <(printf '%s\n' ${MQ_ANTES:-}) || true; }
 mq_busca_programa() {
