@@ -627,15 +627,18 @@ mq_revisa_root() {
 
 # The data sources, as the driver's setup keeps them.
 mq_revisa_dsn() {
-  local par dsn base k v valores
+  local par dsn base k v valores f="$CV_OUT/export-dsn.reg"
   for par in 'myodbc3-test|datos1' 'Zorbeta Reportes|zorbetareportes'; do
     dsn=${par%%|*}
     base=${par#*|}
     k="HKCU\\Software\\ODBC\\ODBC.INI\\$dsn"
     valores=""
+    # (the key read once: a missing key leaves no file, every value "(none)")
+    cv_reg_export "$k" "$f" /reg:64 || rm -f "$f"
     for v in Server Description Database User Port Password Trusted_Connection; do
-      valores+="$v=$(cv_reg_get "$k" "$v" /reg:64 || echo '(none)');"
+      valores+="$v=$(cv_reg_value "$f" "$v" || echo '(none)');"
     done
+    rm -f "$f"
     cv_expect_eq "data source $dsn" \
       "Server=localhost;Description=MySQL ODBC 3.51 TEST DSN;Database=$base;User=root;Port=3306;Password=;Trusted_Connection=True;" \
       "$valores"
