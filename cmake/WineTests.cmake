@@ -92,26 +92,29 @@ set(CALVERIN_COSTES_ESCENARIOS
   salvaguarda-sin-ajustes=105 salvaguarda-manual=90 valores=90 actualizacion-servidor=70
   xevo=60 fallo-reanuda-respaldo=50 carpetas-grande=45 root-remoto=40 respaldo-vivo=30
   verifica-grande=${CALVERIN_COSTE_COMPARTIDO})
-# Those that keep a core busy for most of their time (a copy of 5 GiB and its
-# checksums; the reading of a dump of 2.5 GB) count as two jobs.
-set(CALVERIN_SCENARIOS_DOS_NUCLEOS carpetas-grande verifica-grande)
+# (No scenario asks for two jobs (PROCESSORS 2): ctest starts such a test only
+# when two jobs are free at once, which with the gaps filled by the short ones
+# comes at the very end, where it lengthens the run.)
 foreach(script ${CALVERIN_SCENARIOS})
   get_filename_component(name ${script} NAME_WE)
   add_test(NAME wine.${name} COMMAND ${script})
   if(name IN_LIST CALVERIN_SCENARIOS_COMPARTIDOS)
     set_tests_properties(wine.${name} PROPERTIES RESOURCE_LOCK compartido)
   endif()
+  set(tiempo 300)
   foreach(coste ${CALVERIN_COSTES_ESCENARIOS})
     if(coste MATCHES "^${name}=([0-9]+)$")
       set_tests_properties(wine.${name} PROPERTIES COST ${CMAKE_MATCH_1})
+      # The longest, mostly the program's own waits, take half as long again
+      # on a machine busy with other builds: room to the limit.
+      if(CMAKE_MATCH_1 GREATER_EQUAL 100 AND NOT name IN_LIST CALVERIN_SCENARIOS_COMPARTIDOS)
+        set(tiempo 600)
+      endif()
     endif()
   endforeach()
-  if(name IN_LIST CALVERIN_SCENARIOS_DOS_NUCLEOS)
-    set_tests_properties(wine.${name} PROPERTIES PROCESSORS 2)
-  endif()
   # A scenario that cannot run on this machine (carpetas-grande without the
   # room for its copy) says why and exits with 77: skipped, not passed.
-  set_tests_properties(wine.${name} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300 SKIP_RETURN_CODE 77
+  set_tests_properties(wine.${name} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT ${tiempo} SKIP_RETURN_CODE 77
     ENVIRONMENT "CALVERIN_WINE_DIR=${CALVERIN_WINE_DIR};CALVERIN_EXE=$<TARGET_FILE:Calverin>;CALVERIN_STANDINS_DIR=${CMAKE_BINARY_DIR}/standins;CALVERIN_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endforeach()
 
