@@ -454,6 +454,23 @@ mq_lee_ventana() {
   return 1
 }
 
+# The installers' windows, each once, as the wizard waits for them: a
+# screenshot of each the first time it is seen.
+mq_instaladores() {
+  local titulo x i_vent=0
+  for titulo in 'MySQL Server 5.1 - Setup Wizard' 'MySQL Server Instance Configuration Wizard' \
+    'MySQL Administrator 1.1 - Setup Wizard' 'MySQL Connector/ODBC 3.51 - Setup Wizard'; do
+    i_vent=$((i_vent + 1))
+    case $MQ_INSTALADORES in *"<$i_vent>"*) continue ;; esac
+    x=$(xdotool search --onlyvisible --name "$(cv_regex "$titulo")" 2>/dev/null | head -n1 || true)
+    if [ -n "$x" ]; then
+      MQ_INSTALADORES+="<$i_vent>"
+      cv_log "installer window: $titulo"
+      cv_screenshot "instalador-$i_vent" "$x" || true
+    fi
+  done
+}
+
 # Follows the run until the program ends or another run of it is up after a
 # restart ("fin"), the password dialog shows ("clave") or the "Fin" box shows
 # ("ultimo"), at most SECONDS: the step screenshots, a screenshot of each
@@ -462,11 +479,14 @@ mq_lee_ventana() {
 MQ_TICKS=""
 MQ_INSTALADORES=""
 mq_sigue() {
-  local hasta=$1 t=$2 i titulo ticks x i_vent
+  local hasta=$1 t=$2 i titulo ticks
   local hasta_s=$((SECONDS + t))
   i=0
   while [ "$SECONDS" -lt "$hasta_s" ]; do
     i=$((i + 1))
+    # The installers' windows show for 3 s: looked for on both sides of the
+    # reading of the window, the longest part of a round on a busy machine.
+    mq_instaladores
     # The window first: a short step is seen the sooner.
     if mq_lee_ventana; then
       ticks=$(cv_steps | sed 's/ .*//; s/ticked=//')
@@ -495,19 +515,7 @@ mq_sigue() {
         cv_wait_until 5 mq_ausente "$titulo" || true
       fi
     done
-    # The installers' windows, each once, as the wizard waits for them.
-    i_vent=0
-    for titulo in 'MySQL Server 5.1 - Setup Wizard' 'MySQL Server Instance Configuration Wizard' \
-      'MySQL Administrator 1.1 - Setup Wizard' 'MySQL Connector/ODBC 3.51 - Setup Wizard'; do
-      i_vent=$((i_vent + 1))
-      case $MQ_INSTALADORES in *"<$i_vent>"*) continue ;; esac
-      x=$(xdotool search --onlyvisible --name "$(cv_regex "$titulo")" 2>/dev/null | head -n1 || true)
-      if [ -n "$x" ]; then
-        MQ_INSTALADORES+="<$i_vent>"
-        cv_log "installer window: $titulo"
-        cv_screenshot "instalador-$i_vent" "$x" || true
-      fi
-    done
+    mq_instaladores
     if [ "$hasta" = clave ] && mq_visible 'Contraseña de root'; then
       mq_lee_ventana || true
       return 0
