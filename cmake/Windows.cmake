@@ -21,14 +21,16 @@ target_link_libraries(Calverin PRIVATE calverin_wizard calverin_win32)
 target_link_options(Calverin PRIVATE ${CALVERIN_STATIC_LINK})
 set_target_properties(Calverin PROPERTIES OUTPUT_NAME Calverin)
 
+# The benchmark's programs are built only when asked for by name (bench/run.sh
+# does): the tests use neither, and every build of the presets would make them.
 # The benchmark's copy (bench/run.sh): CopiaArchivo alone, in-process, over
 # the real adapters, timed by the program itself.
-add_executable(CopiaArchivoBench ${PROJECT_SOURCE_DIR}/bench/CopiaArchivoBench.cpp)
+add_executable(CopiaArchivoBench EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/bench/CopiaArchivoBench.cpp)
 target_link_libraries(CopiaArchivoBench PRIVATE calverin_win32)
 target_link_options(CopiaArchivoBench PRIVATE ${CALVERIN_STATIC_LINK})
 # The values' proof of step 1 on the server's side (DigestoServidor of every
 # table of the dump), in-process over the real adapters, timed by itself.
-add_executable(DigestoServidorBench ${PROJECT_SOURCE_DIR}/bench/DigestoServidorBench.cpp)
+add_executable(DigestoServidorBench EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/bench/DigestoServidorBench.cpp)
 target_link_libraries(DigestoServidorBench PRIVATE calverin_migration calverin_win32)
 target_link_options(DigestoServidorBench PRIVATE ${CALVERIN_STATIC_LINK})
 

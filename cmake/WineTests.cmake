@@ -38,6 +38,10 @@ set_tests_properties(mariadb-start PROPERTIES FIXTURES_SETUP wine TIMEOUT 120)
 add_test(NAME mariadb-stop COMMAND ${PROJECT_SOURCE_DIR}/tests/wine/mariadb-stop.sh ${CALVERIN_WINE_DIR}/mariadb)
 set_tests_properties(mariadb-stop PROPERTIES FIXTURES_CLEANUP wine TIMEOUT 60)
 
+# What the tests under the lock "compartido" take one after the other: the
+# cost of each of them (see the scenarios' costs below).
+set(CALVERIN_COSTE_COMPARTIDO 170)
+
 file(GLOB CALVERIN_WINE_TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/wine/*_test.cpp)
 if(CALVERIN_WINE_TEST_SOURCES)
   add_executable(calverin_wine_tests ${CALVERIN_WINE_TEST_SOURCES})
@@ -46,8 +50,12 @@ if(CALVERIN_WINE_TEST_SOURCES)
   target_link_options(calverin_wine_tests PRIVATE ${CALVERIN_STATIC_LINK})
   # Discovery happens when ctest starts, before any fixture: wine-run.sh makes
   # the template prefix itself when it is missing (a fresh build folder).
+  # Their cost is that of their lane (some 150 s one after the other, under the
+  # lock): ctest gives it a job of its own from the start, beside the longest
+  # scenarios, instead of leaving it to the end (see the scenarios' costs).
   gtest_discover_tests(calverin_wine_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 300
     PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 120 RESOURCE_LOCK compartido
+    COST ${CALVERIN_COSTE_COMPARTIDO}
     ENVIRONMENT "CALVERIN_WINE_DIR=${CALVERIN_WINE_DIR}")
 endif()
 
@@ -64,22 +72,49 @@ foreach(src ${CALVERIN_STANDIN_SOURCES})
 endforeach()
 
 # Scenarios: each script drives Calverin.exe in a prefix of its own, on a
-# display of its own, with servers of its own on ports nobody uses; so two of
-# them run side by side (the preset's two jobs), most of their time being
-# waits. What shares the build's prefix, its display or the run's MariaDB
-# server (the adapters' cases, and a scenario that uses that server) holds the
-# lock "compartido": one of them at a time.
+# display of its own, with servers of its own on ports nobody uses; so several
+# of them run side by side (the preset's jobs), most of their time being
+# waits: the program's own (an installer's window for 45 s, a server that
+# answers late) and the user's. What shares the build's prefix, its display or
+# the run's MariaDB server (the adapters' cases, and a scenario that uses that
+# server) holds the lock "compartido": one of them at a time.
 file(GLOB CALVERIN_SCENARIOS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/wine/scenarios/*.sh)
 set(CALVERIN_SCENARIOS_COMPARTIDOS verifica-grande)
+# The long scenarios, with about the seconds each takes (a clean run, the
+# preset's jobs, 2 cores): ctest starts the costliest first. In a build folder
+# of its own it knows no times yet and would start them in the order of their
+# names, leaving a run of three minutes for the end; those not here are short
+# and fill the gaps. (Once it has run them ctest keeps its own figures, in
+# Testing/Temporary/CTestCostData.txt, but a cost set here comes first.)
+set(CALVERIN_COSTES_ESCENARIOS
+  fallo-servidor-paquete=200 fallo-reanuda=160 salvaguarda-ajenas=125
+  salvaguarda-actualizaciones=115 fallo-disco=110 fallo-reanuda-restauracion=105
+  salvaguarda-sin-ajustes=105 salvaguarda-manual=90 valores=90 actualizacion-servidor=70
+  xevo=60 fallo-reanuda-respaldo=50 carpetas-grande=45 root-remoto=40 respaldo-vivo=30
+  verifica-grande=${CALVERIN_COSTE_COMPARTIDO})
+# (No scenario asks for two jobs (PROCESSORS 2): ctest starts such a test only
+# when two jobs are free at once, which with the gaps filled by the short ones
+# comes at the very end, where it lengthens the run.)
 foreach(script ${CALVERIN_SCENARIOS})
   get_filename_component(name ${script} NAME_WE)
   add_test(NAME wine.${name} COMMAND ${script})
   if(name IN_LIST CALVERIN_SCENARIOS_COMPARTIDOS)
     set_tests_properties(wine.${name} PROPERTIES RESOURCE_LOCK compartido)
   endif()
+  set(tiempo 300)
+  foreach(coste ${CALVERIN_COSTES_ESCENARIOS})
+    if(coste MATCHES "^${name}=([0-9]+)$")
+      set_tests_properties(wine.${name} PROPERTIES COST ${CMAKE_MATCH_1})
+      # The longest, mostly the program's own waits, take half as long again
+      # on a machine busy with other builds: room to the limit.
+      if(CMAKE_MATCH_1 GREATER_EQUAL 100 AND NOT name IN_LIST CALVERIN_SCENARIOS_COMPARTIDOS)
+        set(tiempo 600)
+      endif()
+    endif()
+  endforeach()
   # A scenario that cannot run on this machine (carpetas-grande without the
   # room for its copy) says why and exits with 77: skipped, not passed.
-  set_tests_properties(wine.${name} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300 SKIP_RETURN_CODE 77
+  set_tests_properties(wine.${name} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT ${tiempo} SKIP_RETURN_CODE 77
     ENVIRONMENT "CALVERIN_WINE_DIR=${CALVERIN_WINE_DIR};CALVERIN_EXE=$<TARGET_FILE:Calverin>;CALVERIN_STANDINS_DIR=${CMAKE_BINARY_DIR}/standins;CALVERIN_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endforeach()
 

@@ -48,14 +48,7 @@ fl_suelta() { rm -f "$MQ_PEDIDOS/en-pausa-$1" "$MQ_PEDIDOS/pausa-$1"; }
 
 # The pids of the prefix's processes whose command line holds NAME (a
 # fixed text, no case).
-fl_procesos() {
-  local p
-  for p in /proc/[0-9]*; do
-    tr '\0' ' ' 2>/dev/null <"$p/cmdline" | grep -qiF -- "$1" || continue
-    tr '\0' '\n' 2>/dev/null <"$p/environ" | grep -qxF "WINEPREFIX=$WINEPREFIX" || continue
-    echo "${p#/proc/}"
-  done
-}
+fl_procesos() { mq_procesos ' ' "$1"; }
 fl_ninguno() { [ -z "$(fl_procesos "$1")" ]; }
 
 # The boxes a run may show, by their titles.

@@ -490,18 +490,28 @@ cv_add_standin_uninstallers() {
 # Prints a value's data (REG_SZ/REG_EXPAND_SZ as text, REG_DWORD in decimal,
 # other types as in a .reg file); returns 1 when the key or value is missing.
 # cv_reg_get KEY NAME [/reg:32|/reg:64]   (default /reg:32)
+# Several values of one key: cv_reg_export KEY FILE [view] once (returns 1
+# when the key is missing), then cv_reg_value FILE NAME for each (one Wine
+# program instead of one a value).
 cv_reg_get() {
-  local f="$CV_OUT/export-$RANDOM.reg" name line
+  local f="$CV_OUT/export-$RANDOM.reg" st=0
+  cv_reg_export "$1" "$f" "${3:-/reg:32}" || return 1
+  cv_reg_value "$f" "$2" || st=$?
   rm -f "$f"
-  if ! cv_wine reg export "$1" "Z:${f//\//\\}" "${3:-/reg:32}" /y >>"$CV_OUT/wine.log" 2>&1; then
-    return 1
-  fi
+  return $st
+}
+cv_reg_export() { # KEY FILE [view]
+  rm -f "$2"
+  cv_wine reg export "$1" "Z:${2//\//\\}" "${3:-/reg:32}" /y >>"$CV_OUT/wine.log" 2>&1
+}
+cv_reg_value() { # FILE NAME
+  local name line
+  [ -f "$1" ] || return 1
   name=${2//\\/\\\\}
   name=${name//\"/\\\"}
   # Joins continued lines, then finds "name"=...
-  line=$(iconv -f UTF-16 -t UTF-8 "$f" | tr -d '\r' | sed -e ':a' -e '/\\$/N; s/\\\n *//; ta' |
+  line=$(iconv -f UTF-16 -t UTF-8 "$1" | tr -d '\r' | sed -e ':a' -e '/\\$/N; s/\\\n *//; ta' |
     grep -F -m1 "\"$name\"=" || true)
-  rm -f "$f"
   [ -n "$line" ] || return 1
   line=${line#"\"$name\"="}
   case $line in

@@ -364,18 +364,42 @@ mq_maquina_terminal() {
 
 # --- following a run ---------------------------------------------------------
 
+# The pids of this prefix's processes (WINEPREFIX in their environment) whose
+# command line holds TEXT, a fixed text without regard to case; with SEP "\n"
+# TEXT must be within one of its arguments, with " " the arguments are read
+# joined by blanks. One process reads every /proc entry: a loop of the shell
+# over them (two programs an entry) takes seconds of the processor on a busy
+# machine, and the runs are followed by such readings twice a second.
+#   mq_procesos SEP TEXT [PID]     (PID: a process left out)
+mq_procesos() {
+  perl -e '
+    my ($sep, $texto, $prefijo, $salvo) = @ARGV;
+    sub minus { my $s = shift; utf8::decode($s); return lc $s; }
+    my $t = minus($texto);
+    opendir(my $d, "/proc") or die "cannot read /proc: $!\n";
+    for my $p (sort grep { /^[0-9]+$/ } readdir $d) {
+      next if $p eq $salvo || $p == $$;
+      local $/;
+      open(my $f, "<", "/proc/$p/cmdline") or next;
+      my $c = <$f>;
+      close $f;
+      next unless defined $c;
+      $c =~ s/\0/$sep/g;
+      my @partes = $sep eq "\n" ? split(/\n/, $c) : ($c);
+      next unless grep { index(minus($_), $t) >= 0 } @partes;
+      open(my $e, "<", "/proc/$p/environ") or next;
+      my $v = <$e>;
+      close $e;
+      next unless defined $v;
+      next unless grep { $_ eq "WINEPREFIX=$prefijo" } split(/[\0\n]/, $v);
+      print "$p\n";
+    }' "$1" "$2" "$WINEPREFIX" "${3:-}"
+}
+
 # The program restarted by the prefix is no child of ours: its process is
 # found by its command line and the prefix in its environment.
 # The pids of the prefix's processes running the program, but the one given.
-mq_otros_programas() { # [pid]
-  local p
-  for p in /proc/[0-9]*; do
-    [ "${p#/proc/}" != "${1:-}" ] || continue
-    tr '\0' '\n' 2>/dev/null <"$p/cmdline" | grep -qiF "$CV_EXE_WIN" || continue
-    tr '\0' '\n' 2>/dev/null <"$p/environ" | grep -qxF "WINEPREFIX=$WINEPREFIX" || continue
-    echo "${p#/proc/}"
-  done
-}
+mq_otros_programas() { mq_procesos $'\n' "$CV_EXE_WIN" "${1:-}"; }
 # Those that were not there before the restart (MQ_ANTES).
 mq_nuevos_programas() { mq_otros_programas | grep -vxF -f <(printf '%s\n' ${MQ_ANTES:-}) || true; }
 mq_busca_programa() {
@@ -430,6 +454,23 @@ mq_lee_ventana() {
   return 1
 }
 
+# The installers' windows, each once, as the wizard waits for them: a
+# screenshot of each the first time it is seen.
+mq_instaladores() {
+  local titulo x i_vent=0
+  for titulo in 'MySQL Server 5.1 - Setup Wizard' 'MySQL Server Instance Configuration Wizard' \
+    'MySQL Administrator 1.1 - Setup Wizard' 'MySQL Connector/ODBC 3.51 - Setup Wizard'; do
+    i_vent=$((i_vent + 1))
+    case $MQ_INSTALADORES in *"<$i_vent>"*) continue ;; esac
+    x=$(xdotool search --onlyvisible --name "$(cv_regex "$titulo")" 2>/dev/null | head -n1 || true)
+    if [ -n "$x" ]; then
+      MQ_INSTALADORES+="<$i_vent>"
+      cv_log "installer window: $titulo"
+      cv_screenshot "instalador-$i_vent" "$x" || true
+    fi
+  done
+}
+
 # Follows the run until the program ends or another run of it is up after a
 # restart ("fin"), the password dialog shows ("clave") or the "Fin" box shows
 # ("ultimo"), at most SECONDS: the step screenshots, a screenshot of each
@@ -438,11 +479,14 @@ mq_lee_ventana() {
 MQ_TICKS=""
 MQ_INSTALADORES=""
 mq_sigue() {
-  local hasta=$1 t=$2 i titulo ticks x i_vent
+  local hasta=$1 t=$2 i titulo ticks
   local hasta_s=$((SECONDS + t))
   i=0
   while [ "$SECONDS" -lt "$hasta_s" ]; do
     i=$((i + 1))
+    # The installers' windows show for 3 s: looked for on both sides of the
+    # reading of the window, the longest part of a round on a busy machine.
+    mq_instaladores
     # The window first: a short step is seen the sooner.
     if mq_lee_ventana; then
       ticks=$(cv_steps | sed 's/ .*//; s/ticked=//')
@@ -471,19 +515,7 @@ mq_sigue() {
         cv_wait_until 5 mq_ausente "$titulo" || true
       fi
     done
-    # The installers' windows, each once, as the wizard waits for them.
-    i_vent=0
-    for titulo in 'MySQL Server 5.1 - Setup Wizard' 'MySQL Server Instance Configuration Wizard' \
-      'MySQL Administrator 1.1 - Setup Wizard' 'MySQL Connector/ODBC 3.51 - Setup Wizard'; do
-      i_vent=$((i_vent + 1))
-      case $MQ_INSTALADORES in *"<$i_vent>"*) continue ;; esac
-      x=$(xdotool search --onlyvisible --name "$(cv_regex "$titulo")" 2>/dev/null | head -n1 || true)
-      if [ -n "$x" ]; then
-        MQ_INSTALADORES+="<$i_vent>"
-        cv_log "installer window: $titulo"
-        cv_screenshot "instalador-$i_vent" "$x" || true
-      fi
-    done
+    mq_instaladores
     if [ "$hasta" = clave ] && mq_visible 'Contraseña de root'; then
       mq_lee_ventana || true
       return 0
@@ -603,15 +635,18 @@ mq_revisa_root() {
 
 # The data sources, as the driver's setup keeps them.
 mq_revisa_dsn() {
-  local par dsn base k v valores
+  local par dsn base k v valores f="$CV_OUT/export-dsn.reg"
   for par in 'myodbc3-test|datos1' 'Zorbeta Reportes|zorbetareportes'; do
     dsn=${par%%|*}
     base=${par#*|}
     k="HKCU\\Software\\ODBC\\ODBC.INI\\$dsn"
     valores=""
+    # (the key read once: a missing key leaves no file, every value "(none)")
+    cv_reg_export "$k" "$f" /reg:64 || rm -f "$f"
     for v in Server Description Database User Port Password Trusted_Connection; do
-      valores+="$v=$(cv_reg_get "$k" "$v" /reg:64 || echo '(none)');"
+      valores+="$v=$(cv_reg_value "$f" "$v" || echo '(none)');"
     done
+    rm -f "$f"
     cv_expect_eq "data source $dsn" \
       "Server=localhost;Description=MySQL ODBC 3.51 TEST DSN;Database=$base;User=root;Port=3306;Password=;Trusted_Connection=True;" \
       "$valores"
