@@ -487,8 +487,12 @@ class ReceptorTrozos : public ReceptorValores {
       auto& v = actual_[static_cast<std::size_t>(k)];
       if (!v) v.emplace();
       // (an integer has at most 20 digits and its sign: a longer value is
-      // not one, and is never kept whole)
-      if (v->size() <= kLargoEntero) v->append(p, std::min(n, kLargoEntero + 1 - v->size()));
+      // not one, kept as a text that is not one either)
+      if (v->size() + n <= kLargoEntero) {
+        v->append(p, n);
+      } else {
+        *v = "?";
+      }
     }
     destino_.Bytes(p, n);
   }

@@ -307,6 +307,7 @@ TEST_F(LecturaPorPartesTest, UnaClaveQueNoEsUnEnteroDetieneLaLectura) {
       {"a blank", " "},
       {"a statement's end", "1) OR (1=1 "},
       {"a minus alone", "-x"},
+      {"more digits than an integer has", "1000000000000000000000"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.que);
