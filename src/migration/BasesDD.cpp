@@ -477,7 +477,7 @@ class ReceptorTrozos : public ReceptorValores {
       primero_ = false;
       destino_.Columnas(nombres);
     } else if (nombres != nombres_) {
-      throw ErrorEjecucion(13, L"La tabla '" + tabla_ + L"' cambió de columnas mientras se leía.");
+      throw ErrorEjecucion(13, L"La tabla '" + tabla_ + L"' cambi\u00f3 de columnas mientras se le\u00eda.");
     }
   }
   void Bytes(const char* p, std::size_t n) override {
@@ -521,7 +521,7 @@ class ReceptorTrozos : public ReceptorValores {
       const auto& v = ultima_.at(k);
       if (!v || !TextoEntero(*v)) {
         throw ErrorEjecucion(13, L"La tabla '" + tabla_ + L"' no se pudo leer por partes: su clave primaria dio en "
-                                     L"la columna '" + clave_[k] + L"' un valor que no es un número entero.");
+                                     L"la columna '" + clave_[k] + L"' un valor que no es un n\u00famero entero.");
       }
       r.push_back(*v);
     }
@@ -578,7 +578,7 @@ std::int64_t LeeValoresTabla(Conexion& cn, const std::wstring& tabla, ReceptorVa
   };
   auto sinColumnas = [&](const wchar_t* sentencia) {
     return ErrorEjecucion(13, L"La respuesta de " + std::wstring(sentencia) + L" de la tabla '" + tabla +
-                                  L"' no trae las columnas de siempre: no se sabe cómo leerla por partes.");
+                                  L"' no trae las columnas de siempre: no se sabe c\u00f3mo leerla por partes.");
   };
 
   // The primary key: its columns in order (SHOW KEYS), and whether each is an

@@ -320,7 +320,7 @@ TEST_F(LecturaPorPartesTest, UnaClaveQueNoEsUnEnteroDetieneLaLectura) {
     } catch (const ErrorEjecucion& e) {
       EXPECT_EQ(e.Numero(), 13);
       EXPECT_EQ(e.Descripcion(), L"La tabla 't' no se pudo leer por partes: su clave primaria dio en la columna 'id' "
-                                 L"un valor que no es un número entero.");
+                                 L"un valor que no es un n\u00famero entero.");
     }
     const auto selects = Selects([&] {
       std::vector<std::string> r2;
