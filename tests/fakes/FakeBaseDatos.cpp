@@ -147,7 +147,7 @@ std::optional<Lectura_> Lectura(const std::string& texto) {
   }
   l.valida = false;
   if (!Piezas(texto, p)) return l;
-  std::size_t i = l.que == Lectura_::Filas ? 3 : 3;  // past SELECT * FROM / SHOW x FROM
+  std::size_t i = 3;  // past SELECT * FROM, SHOW KEYS FROM or SHOW COLUMNS FROM
   if (i >= p.size() || p[i].tipo != Pieza::Nombre) return l;
   l.tabla = p[i++].texto;
   auto es = [&](Pieza::Tipo tipo, const std::string& x) {
