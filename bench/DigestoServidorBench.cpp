@@ -4,6 +4,7 @@
 // alone, and compared with the dump's digest of the same table.
 //
 //   DigestoServidorBench.exe RESPALDO PUERTO
+//   DigestoServidorBench.exe --tabla BASE TABLA PUERTO
 //
 // First reads the dump (not timed) with the one reading's digests, which give
 // the tables and each column's form; then takes every table's digest from the
@@ -13,6 +14,10 @@
 // Wine shows the program at Z:\proc\self\status), and on stderr each table
 // whose digests differ or that could not be read. Ends with 1 when a table
 // could not be read.
+//
+// With --tabla, one table alone, read as step 1 reads it (in chunks), with no
+// dump: "segundos S filas F pico_kb K digesto D" (D its 32 hexadecimal
+// digits), or its error on stderr and 1.
 #include <windows.h>
 
 #include <cstdio>
@@ -45,11 +50,38 @@ long PicoKb() {
   return -1;
 }
 
+double Segundos(const LARGE_INTEGER& t0) {
+  LARGE_INTEGER frecuencia, t1;
+  QueryPerformanceFrequency(&frecuencia);
+  QueryPerformanceCounter(&t1);
+  return static_cast<double>(t1.QuadPart - t0.QuadPart) / static_cast<double>(frecuencia.QuadPart);
+}
+
+// One table alone, no dump.
+int UnaTabla(const std::string& base, const std::string& tabla, const std::string& puerto) {
+  ConfiguracionBdD config;
+  config.puerto = std::wstring(puerto.begin(), puerto.end());
+  LARGE_INTEGER t0;
+  QueryPerformanceCounter(&t0);
+  try {
+    const Digesto d = DigestoServidor(config, std::wstring(base.begin(), base.end()),
+                                      std::wstring(tabla.begin(), tabla.end()), {});
+    const double segundos = Segundos(t0);
+    std::printf("segundos %.3f filas %lld pico_kb %ld digesto %s\n", segundos, static_cast<long long>(d.filas),
+                PicoKb(), Estrecho(TextoDigesto(d)).c_str());
+    return 0;
+  } catch (const ErrorEjecucion& e) {
+    std::fprintf(stderr, "no se pudo leer %s.%s: %s\n", base.c_str(), tabla.c_str(), Estrecho(e.Descripcion()).c_str());
+    return 1;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "uso: %s RESPALDO PUERTO\n", argv[0]);
+  const bool unaTabla = argc == 5 && std::string(argv[1]) == "--tabla";
+  if (argc != 3 && !unaTabla) {
+    std::fprintf(stderr, "uso: %s RESPALDO PUERTO\n       %s --tabla BASE TABLA PUERTO\n", argv[0], argv[0]);
     return 2;
   }
   win32::PaginaCodigosWin32 paginaCodigos;
@@ -60,6 +92,7 @@ int main(int argc, char** argv) {
   p.baseDatos = &baseDatos;
   p.reloj = &reloj;
   platform::GuardaPlataforma guarda(p);
+  if (unaTabla) return UnaTabla(argv[2], argv[3], argv[4]);
 
   ContadorFilas respaldo(
       [](const std::string& bytes) {

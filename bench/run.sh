@@ -49,6 +49,13 @@
 #   (g) one native `mariadb -e 'SELECT * FROM ...'` of every table of the
 #       server to /dev/null: the cost of reading the data from the server once.
 #       f and g take turns, three rounds: the best of each.
+#   (h) one table of about the dump's size with an integer primary key,
+#       made on that server, its digest taken alone as step 1 takes it (in
+#       chunks; DigestoServidorBench.exe --tabla): the time and the program's
+#       peak memory (target: under 64 MB whatever the table's size); (h') the
+#       same rows in a table without a key (chunks by LIMIT offset, whose time
+#       grows with the square of the table's size), whose digest must be the
+#       same.
 # It prints each time, the peak memory of each, and the ratios a/b, c/a (per
 # GB), a'/b', d/b, e/cp and f/g (target: f at most 2 g + a). Times are the best of three for (a), (b), (a')
 # and (b').
@@ -361,6 +368,37 @@ for _ in 1 2 3; do
   if [ -z "$tg" ] || awk -v a="$t" -v b="$tg" 'BEGIN { exit !(a < b) }'; then tg=$t mg=$m; fi
 done
 
+# (h) and (h'): one table of about the dump's size, with and without a key,
+# rows of about 1 KB made by the server itself.
+echo "== (h) a table of $megas MB with an integer key, (h') the same without a key"
+filas_h=$((megas * 1000))
+mariadb --no-defaults --socket="$srv/mysqld.sock" -uroot -e "
+  SET SESSION max_recursive_iterations = $((filas_h + 10));
+  DROP DATABASE IF EXISTS bench_grande; CREATE DATABASE bench_grande; USE bench_grande;
+  CREATE TABLE con_clave (id INT PRIMARY KEY, v BLOB) ENGINE=MyISAM;
+  INSERT INTO con_clave WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < $filas_h)
+    SELECT n, REPEAT(MD5(n), 32) FROM s;
+  CREATE TABLE sin_clave (id INT, v BLOB) ENGINE=MyISAM;
+  INSERT INTO sin_clave SELECT * FROM con_clave ORDER BY RAND(7);"
+# A line of DigestoServidorBench.exe --tabla: "segundos S filas F pico_kb K digesto D".
+una_tabla() {
+  local l
+  l=$(timeout 3600 wine "$root/build/windows/DigestoServidorBench.exe" --tabla bench_grande "$1" "$(cat "$srv/puerto")" \
+    </dev/null 2>"$CV_OUT/tabla-$1.err") || { head -n 20 "$CV_OUT/tabla-$1.err"; echo "FAILED: $1"; exit 1; }
+  l=${l//$'\r'/}
+  [ "$(awk '{ print $4 }' <<<"$l")" = "$filas_h" ] || { echo "FAILED: $1: $l, not $filas_h rows"; exit 1; }
+  echo "$l"
+}
+LH=$(una_tabla con_clave)
+LH2=$(una_tabla sin_clave)
+[ "$(awk '{ print $8 }' <<<"$LH")" = "$(awk '{ print $8 }' <<<"$LH2")" ] ||
+  { echo "FAILED: the same rows with and without a key give other digests ($LH / $LH2)"; exit 1; }
+th=$(awk '{ print $2 }' <<<"$LH") mh=$(awk '{ print $6 }' <<<"$LH")
+th2=$(awk '{ print $2 }' <<<"$LH2") mh2=$(awk '{ print $6 }' <<<"$LH2")
+bytes_h=$(mariadb --no-defaults --socket="$srv/mysqld.sock" -uroot -N -B -e \
+  "SELECT data_length FROM information_schema.tables WHERE table_schema = 'bench_grande' AND table_name = 'con_clave'")
+mariadb --no-defaults --socket="$srv/mysqld.sock" -uroot -e "DROP DATABASE bench_grande"
+
 cabecera_resumen
 resumen_nativo
 printf '%-58s %9s %9s MB\n' "(d) Calverin.exe under Wine, step 1, press to verdict" "$td" "$((md / 1024))"
@@ -369,8 +407,11 @@ printf '%-58s %9s\n' "    cp and fsync of that file, median" "$tcp"
 printf '%-58s %9s %9s MB\n' "(e') Calverin.exe under Wine, step 9 whole, press to end" "$te9" "$((me9 / 1024))"
 printf '%-58s %9s %9s MB\n' "(f) server's digests of every table, under Wine ($nf tables)" "$tf" "$((mf / 1024))"
 printf '%-58s %9s %9s MB\n' "(g) mariadb -e 'SELECT * FROM ...' of every table" "$tg" "$((mg / 1024))"
+printf '%-58s %9s %9s MB\n' "(h) one table of $((bytes_h / 1048576)) MB, integer key, in chunks (Wine)" "$th" "$((mh / 1024))"
+printf '%-58s %9s %9s MB\n' "(h') the same rows without a key (LIMIT offset)" "$th2" "$((mh2 / 1024))"
 echo
 cocientes_nativos
+printf "h, h' memory  %d and %d MB (target: under 64 MB whatever the table's size)\n" $((mh / 1024)) $((mh2 / 1024))
 awk -v tf="$tf" -v tg="$tg" -v ta="$tad" -v mf="$mf" 'BEGIN {
   printf "f/g          %6.2f   (target: f at most 2 g + a+ = %.2f s; memory under 64 MB: %d MB)\n", tf / tg, 2 * tg + ta, mf / 1024
 }'

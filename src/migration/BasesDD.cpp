@@ -1,5 +1,8 @@
 #include "migration/BasesDD.h"
 
+#include <algorithm>
+#include <cwchar>
+#include <cwctype>
 #include <map>
 #include <optional>
 #include <vector>
@@ -220,7 +223,12 @@ RecordSet Conexion::Execute(const std::wstring& sentencia) {
   if (!SqlBien(Odbc().SQLNumResultCols(r->stmt, r->columnas)) || r->columnas <= 0) {
     r->Libera();  // no rows: a closed record set
   }
-  c_->registros.push_back(r);
+  // (the record sets already gone leave the list: a table read in chunks runs
+  // many statements on one connection)
+  auto& registros = c_->registros;
+  registros.erase(std::remove_if(registros.begin(), registros.end(), [](const auto& w) { return w.expired(); }),
+                  registros.end());
+  registros.push_back(r);
   return RecordSet(r);
 }
 
@@ -273,11 +281,46 @@ void RecorreRegistros(RecordSet& rs, const std::function<bool()>& fila,
   }
 }
 
-std::int64_t LeeValoresTabla(Conexion& cn, const std::wstring& tabla, ReceptorValores& receptor,
-                             const AvisoFilas& aviso) {
-  RecordSet rs = cn.Execute(L"SELECT * FROM " + IdentificadorSql(tabla));
-  if (!rs.r_ || rs.r_->stmt == 0) LanzaError(kErrorObjetoCerrado);  // a statement without rows
-  EstadoRegistros& r = *rs.r_;
+namespace {
+
+// --- Reading a table in chunks -------------------------------------------------------------------
+//
+// Some drivers keep a statement's whole result in memory whatever the
+// connection asks (MariaDB Connector/ODBC before 3.1.17 ignores the no-cache
+// bit), so a table is read in chunks of a bounded size, each a statement of
+// its own, and the driver never holds more than one chunk.
+
+// The first chunk's rows; then as many rows as kBytesPorTrozo holds at the
+// average size of the rows read so far, between kFilasMinimas and
+// kFilasMaximas.
+constexpr std::int64_t kFilasPrimerTrozo = 100;
+constexpr std::int64_t kBytesPorTrozo = 8 * 1024 * 1024;
+constexpr std::int64_t kFilasMinimas = 1;
+constexpr std::int64_t kFilasMaximas = 100000;
+// What a driver keeps beside each value of a row it holds (the value's place
+// and length), counted with the value's bytes: a row of many short values or
+// NULLs weighs more than its bytes.
+constexpr std::int64_t kBytesPorValor = 8;
+
+// The rows of the next chunk, from the bytes and rows read so far.
+std::int64_t FilasDelTrozo(std::int64_t bytes, std::int64_t filas) {
+  if (filas == 0) return kFilasPrimerTrozo;
+  const std::int64_t media = std::max<std::int64_t>(1, bytes / filas);
+  return std::clamp(kBytesPorTrozo / media, kFilasMinimas, kFilasMaximas);
+}
+
+std::wstring Minusculas(std::wstring s) {
+  for (auto& c : s) c = static_cast<wchar_t>(std::towlower(static_cast<std::wint_t>(c)));
+  return s;
+}
+
+// Every row of an executed statement to the receptor, its columns first; each
+// value whole however long, in pieces of at most 64 KiB. A column of bytes
+// (SQL_BINARY, SQL_VARBINARY, SQL_LONGVARBINARY) is read as SQL_C_BINARY, its
+// bytes as they are; any other as SQL_C_CHAR, which the ODBC reference
+// defines as the value's text (numbers and dates as their digits) and the
+// driver gives as the server sent it. trasFila runs after each row.
+std::int64_t Transmite(EstadoRegistros& r, ReceptorValores& receptor, const std::function<void()>& trasFila) {
   const ManejadorSql stmt = r.stmt;
   auto falla = [&] { throw ErrorDe(kErrorConexion, platform::kSQL_HANDLE_STMT, stmt); };
 
@@ -330,7 +373,270 @@ std::int64_t LeeValoresTabla(Conexion& cn, const std::wstring& tabla, ReceptorVa
     }
     receptor.FinFila();
     ++filas;
+    if (trasFila) trasFila();
+  }
+  return filas;
+}
+
+// The rows of a short answer (SHOW KEYS, SHOW COLUMNS), each value by the
+// lower-case name of its column, as text (NULL: absent).
+class ReceptorTabla : public ReceptorValores {
+ public:
+  using Fila = std::map<std::wstring, std::wstring>;
+  void Columnas(const std::vector<std::wstring>& nombres) override {
+    for (const auto& n : nombres) nombres_.push_back(Minusculas(n));
+  }
+  void Bytes(const char* p, std::size_t n) override { valor_.append(p, n); }
+  void FinValor() override {
+    fila_[nombres_.at(columna_++)] = TextoOdbc(valor_);
+    valor_.clear();
+  }
+  void Nulo() override { ++columna_; }
+  void FinFila() override {
+    filas.push_back(std::move(fila_));
+    fila_.clear();
+    columna_ = 0;
+  }
+  // The columns, in lower case.
+  bool Tiene(const std::vector<std::wstring>& columnas) const {
+    return std::all_of(columnas.begin(), columnas.end(), [&](const std::wstring& c) {
+      return std::find(nombres_.begin(), nombres_.end(), c) != nombres_.end();
+    });
+  }
+  std::vector<Fila> filas;
+
+ private:
+  std::vector<std::wstring> nombres_;
+  std::size_t columna_ = 0;
+  std::string valor_;
+  Fila fila_;
+};
+
+// A column's type as SHOW COLUMNS gives it is an integer's: tinyint,
+// smallint, mediumint, int, integer or bigint, with or without a display
+// width, unsigned, zerofill.
+bool TipoEntero(const std::wstring& tipo) {
+  const std::wstring t = Minusculas(tipo);
+  std::size_t i = 0;
+  while (i < t.size() && t[i] >= L'a' && t[i] <= L'z') ++i;
+  static const std::wstring kEnteros[] = {L"tinyint", L"smallint", L"mediumint", L"int", L"integer", L"bigint"};
+  if (std::find(std::begin(kEnteros), std::end(kEnteros), t.substr(0, i)) == std::end(kEnteros)) return false;
+  if (i < t.size() && t[i] == L'(') {
+    const std::size_t cierra = t.find(L')', i);
+    if (cierra == std::wstring::npos || cierra == i + 1) return false;
+    for (std::size_t k = i + 1; k < cierra; ++k) {
+      if (t[k] < L'0' || t[k] > L'9') return false;
+    }
+    i = cierra + 1;
+  }
+  for (const wchar_t* atributo : {L" unsigned", L" zerofill"}) {
+    if (t.compare(i, std::wcslen(atributo), atributo) == 0) i += std::wcslen(atributo);
+  }
+  return i == t.size();
+}
+
+// An integer as the server sends it: an optional minus and digits, nothing
+// else; the only text of the server's that goes into a statement.
+bool TextoEntero(const std::string& v) {
+  const std::size_t desde = !v.empty() && v[0] == '-' ? 1 : 0;
+  return v.size() > desde && std::all_of(v.begin() + static_cast<std::ptrdiff_t>(desde), v.end(),
+                                         [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The table's primary key, its columns in order (none: no primary key), and
+// whether every one of them is an integer.
+struct ClavePrimaria {
+  std::vector<std::wstring> columnas;
+  bool entera = false;
+};
+
+// Each chunk's values to the table's receptor, which sees the columns once
+// and every row; the bytes read (kBytesPorValor beside each value) and the
+// last row's key values, as the server sent them, kept for the next chunk.
+class ReceptorTrozos : public ReceptorValores {
+ public:
+  ReceptorTrozos(ReceptorValores& destino, const std::wstring& tabla, const std::vector<std::wstring>& clave)
+      : destino_(destino), tabla_(tabla), clave_(clave) {}
+
+  void Columnas(const std::vector<std::wstring>& nombres) override {
+    if (primero_) {
+      // Where each column of the key stands in the result, by name.
+      enClave_.assign(nombres.size(), -1);
+      for (const auto& k : clave_) {
+        const auto it = std::find_if(nombres.begin(), nombres.end(),
+                                     [&](const std::wstring& n) { return Minusculas(n) == Minusculas(k); });
+        if (it == nombres.end()) {
+          throw ErrorEjecucion(13, L"La tabla '" + tabla_ + L"' no trae la columna '" + k +
+                                       L"' de su clave primaria en sus filas.");
+        }
+        enClave_[static_cast<std::size_t>(it - nombres.begin())] = static_cast<int>(&k - clave_.data());
+      }
+      actual_.assign(clave_.size(), std::nullopt);
+      ultima_ = actual_;
+      nombres_ = nombres;
+      primero_ = false;
+      destino_.Columnas(nombres);
+    } else if (nombres != nombres_) {
+      throw ErrorEjecucion(13, L"La tabla '" + tabla_ + L"' cambi\u00f3 de columnas mientras se le\u00eda.");
+    }
+  }
+  void Bytes(const char* p, std::size_t n) override {
+    bytes_ += static_cast<std::int64_t>(n);
+    const int k = enClave_[columna_];
+    if (k >= 0) {
+      auto& v = actual_[static_cast<std::size_t>(k)];
+      if (!v) v.emplace();
+      // (an integer has at most 20 digits and its sign: a longer value is
+      // not one, kept as a text that is not one either)
+      if (v->size() + n <= kLargoEntero) {
+        v->append(p, n);
+      } else {
+        *v = "?";
+      }
+    }
+    destino_.Bytes(p, n);
+  }
+  void FinValor() override {
+    const int k = enClave_[columna_];
+    if (k >= 0 && !actual_[static_cast<std::size_t>(k)]) actual_[static_cast<std::size_t>(k)].emplace();
+    Sigue();
+    destino_.FinValor();
+  }
+  void Nulo() override {
+    Sigue();
+    destino_.Nulo();
+  }
+  void FinFila() override {
+    columna_ = 0;
+    ultima_.swap(actual_);
+    actual_.assign(clave_.size(), std::nullopt);
+    destino_.FinFila();
+  }
+
+  std::int64_t BytesLeidos() const { return bytes_; }
+  // The last row's key values, each checked to be an integer's text.
+  std::vector<std::string> UltimaClave() const {
+    std::vector<std::string> r;
+    for (std::size_t k = 0; k < clave_.size(); ++k) {
+      const auto& v = ultima_.at(k);
+      if (!v || !TextoEntero(*v)) {
+        throw ErrorEjecucion(13, L"La tabla '" + tabla_ + L"' no se pudo leer por partes: su clave primaria dio en "
+                                     L"la columna '" + clave_[k] + L"' un valor que no es un n\u00famero entero.");
+      }
+      r.push_back(*v);
+    }
+    return r;
+  }
+
+ private:
+  static constexpr std::size_t kLargoEntero = 21;
+  void Sigue() {
+    bytes_ += kBytesPorValor;
+    ++columna_;
+  }
+  ReceptorValores& destino_;
+  std::wstring tabla_;
+  std::vector<std::wstring> clave_;
+  bool primero_ = true;
+  std::vector<std::wstring> nombres_;
+  std::vector<int> enClave_;  // each column's place in the key, or -1
+  std::size_t columna_ = 0;
+  std::int64_t bytes_ = 0;
+  std::vector<std::optional<std::string>> actual_, ultima_;  // key values (none: NULL)
+};
+
+}  // namespace
+
+namespace {
+
+std::wstring Ancho(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
+
+// The rows after the key's last values, with no row constructor (an old
+// server has none): (k1 > v1) OR (k1 = v1 AND k2 > v2) OR ...
+std::wstring TrasClave(const std::vector<std::wstring>& columnas, const std::vector<std::string>& valores) {
+  std::wstring r;
+  for (std::size_t i = 0; i < columnas.size(); ++i) {
+    if (i > 0) r += L" OR ";
+    r += L"(";
+    for (std::size_t j = 0; j < i; ++j) r += IdentificadorSql(columnas[j]) + L" = " + Ancho(valores[j]) + L" AND ";
+    r += IdentificadorSql(columnas[i]) + L" > " + Ancho(valores[i]) + L")";
+  }
+  return r;
+}
+
+}  // namespace
+
+std::int64_t LeeValoresTabla(Conexion& cn, const std::wstring& tabla, ReceptorValores& receptor,
+                             const AvisoFilas& aviso) {
+  const std::wstring nombre = IdentificadorSql(tabla);
+  // Every row of a statement to the receptor; its record set is closed
+  // before the next statement runs (a streaming driver reads one at a time).
+  auto lee = [&](const std::wstring& sentencia, ReceptorValores& r, const std::function<void()>& trasFila) {
+    std::shared_ptr<EstadoRegistros> estado = cn.Execute(sentencia).r_;
+    if (!estado || estado->stmt == 0) LanzaError(kErrorObjetoCerrado);  // a statement without rows
+    return Transmite(*estado, r, trasFila);
+  };
+  auto sinColumnas = [&](const wchar_t* sentencia) {
+    return ErrorEjecucion(13, L"La respuesta de " + std::wstring(sentencia) + L" de la tabla '" + tabla +
+                                  L"' no trae las columnas de siempre: no se sabe c\u00f3mo leerla por partes.");
+  };
+
+  // The primary key: its columns in order (SHOW KEYS), and whether each is an
+  // integer (SHOW COLUMNS). Both as far back as the servers of 4.0 answer.
+  ClavePrimaria clave;
+  {
+    ReceptorTabla claves;
+    lee(L"SHOW KEYS FROM " + nombre, claves, {});
+    if (!claves.Tiene({L"key_name", L"seq_in_index", L"column_name"})) throw sinColumnas(L"SHOW KEYS");
+    std::vector<std::pair<std::int64_t, std::wstring>> partes;
+    for (auto& f : claves.filas) {
+      if (f[L"key_name"] == L"PRIMARY") partes.emplace_back(CuentaSql(f[L"seq_in_index"]), f[L"column_name"]);
+    }
+    std::sort(partes.begin(), partes.end());
+    for (auto& p : partes) clave.columnas.push_back(p.second);
+
+    ReceptorTabla columnas;
+    lee(L"SHOW COLUMNS FROM " + nombre, columnas, {});
+    if (!columnas.Tiene({L"field", L"type"})) throw sinColumnas(L"SHOW COLUMNS");
+    clave.entera = !clave.columnas.empty() &&
+                   std::all_of(clave.columnas.begin(), clave.columnas.end(), [&](const std::wstring& k) {
+                     return std::any_of(columnas.filas.begin(), columnas.filas.end(), [&](ReceptorTabla::Fila& f) {
+                       return Minusculas(f[L"field"]) == Minusculas(k) && TipoEntero(f[L"type"]);
+                     });
+                   });
+  }
+
+  std::wstring orden;
+  for (const auto& k : clave.columnas) orden += (orden.empty() ? L" ORDER BY " : L", ") + IdentificadorSql(k);
+
+  // Two ways through the table:
+  //  - an integer key: each chunk starts after the last key read (keyset),
+  //    each statement as cheap as the first;
+  //  - any other table: each chunk at the rows read so far (LIMIT offset,
+  //    n), ordered by the primary key when there is one, in the server's own
+  //    order when there is none. The server walks past the rows it skips, so
+  //    a huge table without a key costs time that grows with its square.
+  //    That is sound for a digest even if the order is not fixed: a row that
+  //    moved between two chunks is read twice or missed, and either changes
+  //    the digest, so a table that changes under the reading can only give
+  //    "distinct", never a false "equal".
+  ReceptorTrozos trozos(receptor, tabla, clave.entera ? clave.columnas : std::vector<std::wstring>{});
+  std::int64_t filas = 0;
+  const std::function<void()> trasFila = [&] {
+    ++filas;
     if (aviso && filas % kFilasPorAviso == 0) aviso(filas);
+  };
+  for (;;) {
+    const std::int64_t pedidas = FilasDelTrozo(trozos.BytesLeidos(), filas);
+    std::wstring sentencia = L"SELECT * FROM " + nombre;
+    if (clave.entera) {
+      if (filas > 0) sentencia += L" WHERE " + TrasClave(clave.columnas, trozos.UltimaClave());
+      sentencia += orden + L" LIMIT " + std::to_wstring(pedidas);
+    } else {
+      sentencia += orden + L" LIMIT " + std::to_wstring(filas) + L", " + std::to_wstring(pedidas);
+    }
+    // A chunk with fewer rows than asked for is the table's last.
+    if (lee(sentencia, trozos, trasFila) < pedidas) break;
   }
   if (aviso) aviso(filas);
   return filas;

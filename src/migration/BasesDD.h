@@ -191,16 +191,29 @@ std::int64_t CuentaFilas(Conexion& cn, const std::wstring& tabla);
 // "Show tables" lists). Raises the first error.
 std::vector<std::wstring> PrimeraColumna(Conexion& cn, const std::wstring& sentencia);
 
-// Streams every row of "SELECT * FROM `tabla`" on the connection (opened
-// with flujo, so that the driver holds one row at a time) to the receptor,
-// each value whole however long, in pieces of at most 64 KiB. A column of
-// bytes (SQL_BINARY, SQL_VARBINARY, SQL_LONGVARBINARY) is read as
+// Streams every row of the table on the connection (opened with flujo) to
+// the receptor, each value whole however long, in pieces of at most 64 KiB.
+// A column of bytes (SQL_BINARY, SQL_VARBINARY, SQL_LONGVARBINARY) is read as
 // SQL_C_BINARY, its bytes as they are; any other as SQL_C_CHAR, which the
 // ODBC reference defines as the value's text (numbers and dates as their
-// digits) and the driver gives as the server sent it. Returns the rows read.
-// Raises the statement's error, or -2147467259 for a row or value that
-// cannot be read (a link lost on the way); the receptor then holds the rows
-// before it and part of the one being read.
+// digits) and the driver gives as the server sent it. Returns the rows read;
+// the receptor sees the columns once, then every row, in no fixed order.
+//
+// The table is read in chunks, each a statement of its own, so that a driver
+// that keeps a whole result (whatever flujo asks) never holds more than one
+// chunk: the primary key from "SHOW KEYS FROM `tabla`" and its columns' types
+// from "SHOW COLUMNS FROM `tabla`"; with an integer key, "SELECT * FROM
+// `tabla` [WHERE (k1 > v1) OR (k1 = v1 AND k2 > v2) ...] ORDER BY k1, k2
+// LIMIT n", each chunk after the last key read; otherwise "SELECT * FROM
+// `tabla` [ORDER BY the key] LIMIT offset, n". The first chunk is of 100
+// rows, each next one of about 8 MiB at the rows' average size so far (1 to
+// 100,000 rows).
+//
+// Raises the statements' errors (SHOW KEYS and SHOW COLUMNS too),
+// -2147467259 for a row or value that cannot be read (a link lost on the
+// way), and 13 for what cannot be read in chunks (a key value that is not an
+// integer's digits, the columns changed between chunks); the receptor then
+// holds the rows before it and part of the one being read.
 std::int64_t LeeValoresTabla(Conexion& cn, const std::wstring& tabla, ReceptorValores& receptor,
                              const AvisoFilas& aviso = {});
 

@@ -83,6 +83,8 @@ std::int16_t LeeTextoOdbc(ManejadorSql sentencia, std::uint16_t columna, std::ws
   return platform::kSQL_SUCCESS;
 }
 
+std::wstring TextoOdbc(const std::string& bytes) { return DeAnsi(bytes); }
+
 std::int16_t ColumnaOdbc(ManejadorSql sentencia, std::uint16_t columna, std::wstring& nombre,
                          std::int16_t& tipoSql) {
   std::string bytes;

@@ -39,6 +39,11 @@ bool CabeEnAnsi(const std::wstring& texto);
 // call's return code (its diagnostics are on the statement).
 std::int16_t LeeTextoOdbc(platform::ManejadorSql sentencia, std::uint16_t columna, std::wstring& valor);
 
+// A value's bytes as SQLGetData gave them, as text: the same conversion as
+// the statements' (a name the server sent goes back into a statement as the
+// same bytes).
+std::wstring TextoOdbc(const std::string& bytes);
+
 // SQLDescribeCol: the name and the SQL data type of column columna (from 1)
 // of the statement's result.
 std::int16_t ColumnaOdbc(platform::ManejadorSql sentencia, std::uint16_t columna, std::wstring& nombre,

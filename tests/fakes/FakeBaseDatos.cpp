@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <optional>
 
 namespace calverin::fakes {
 
@@ -59,6 +60,278 @@ std::map<std::string, std::string> Atributos(const std::string& cadena) {
     }
     if (!r.count(nombre)) r[nombre] = valor;
   }
+  return r;
+}
+
+
+// --- The statements of a table's reading ---------------------------------------------------------
+
+struct Pieza {
+  enum Tipo { Nombre, Numero, Palabra, Signo } tipo;
+  std::string texto;  // a name without its backquotes, a word in lower case
+};
+
+// The statement in pieces; false for what the reading never sends.
+bool Piezas(const std::string& s, std::vector<Pieza>& r) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const char c = s[i];
+    if (c == ' ') {
+      ++i;
+    } else if (c == '`') {
+      std::string nombre;
+      for (++i;; ++i) {
+        if (i >= s.size()) return false;
+        if (s[i] == '`') {
+          if (i + 1 < s.size() && s[i + 1] == '`') {
+            nombre += '`';
+            ++i;
+            continue;
+          }
+          ++i;
+          break;
+        }
+        nombre += s[i];
+      }
+      r.push_back({Pieza::Nombre, nombre});
+    } else if (std::isdigit(static_cast<unsigned char>(c)) ||
+               (c == '-' && i + 1 < s.size() && std::isdigit(static_cast<unsigned char>(s[i + 1])))) {
+      std::size_t j = i + 1;
+      while (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j]))) ++j;
+      r.push_back({Pieza::Numero, s.substr(i, j - i)});
+      i = j;
+    } else if (std::isalpha(static_cast<unsigned char>(c))) {
+      std::size_t j = i;
+      while (j < s.size() && std::isalpha(static_cast<unsigned char>(s[j]))) ++j;
+      r.push_back({Pieza::Palabra, Min(s.substr(i, j - i))});
+      i = j;
+    } else if (std::string("*(),>=").find(c) != std::string::npos) {
+      r.push_back({Pieza::Signo, std::string(1, c)});
+      ++i;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+struct Comparacion {
+  std::string columna;
+  char signo;  // '>' or '='
+  std::string valor;
+};
+
+struct Lectura_ {
+  enum Que { Filas, Claves, Columnas } que = Filas;
+  bool valida = true;
+  std::string tabla;
+  std::vector<std::vector<Comparacion>> donde;  // OR of ANDs; empty: every row
+  std::vector<std::string> orden;
+  std::int64_t desde = 0;
+  std::int64_t cuantas = -1;  // -1: all
+};
+
+// The reading's statements, or none for another statement.
+std::optional<Lectura_> Lectura(const std::string& texto) {
+  std::vector<Pieza> p;
+  const std::string t = Min(texto);
+  Lectura_ l;
+  if (t.rfind("select * from `", 0) == 0) {
+    l.que = Lectura_::Filas;
+  } else if (t.rfind("show keys from `", 0) == 0) {
+    l.que = Lectura_::Claves;
+  } else if (t.rfind("show columns from `", 0) == 0) {
+    l.que = Lectura_::Columnas;
+  } else {
+    return std::nullopt;
+  }
+  l.valida = false;
+  if (!Piezas(texto, p)) return l;
+  std::size_t i = 3;  // past SELECT * FROM, SHOW KEYS FROM or SHOW COLUMNS FROM
+  if (i >= p.size() || p[i].tipo != Pieza::Nombre) return l;
+  l.tabla = p[i++].texto;
+  auto es = [&](Pieza::Tipo tipo, const std::string& x) {
+    return i < p.size() && p[i].tipo == tipo && p[i].texto == x;
+  };
+  auto toma = [&](Pieza::Tipo tipo, std::string& x) {
+    if (i >= p.size() || p[i].tipo != tipo) return false;
+    x = p[i++].texto;
+    return true;
+  };
+  if (l.que != Lectura_::Filas) {
+    l.valida = i == p.size();
+    return l;
+  }
+  if (es(Pieza::Palabra, "where")) {
+    ++i;
+    for (;;) {
+      if (!es(Pieza::Signo, "(")) return l;
+      ++i;
+      std::vector<Comparacion> y;
+      for (;;) {
+        Comparacion c;
+        std::string signo;
+        if (!toma(Pieza::Nombre, c.columna) || !toma(Pieza::Signo, signo) || (signo != ">" && signo != "=") ||
+            !toma(Pieza::Numero, c.valor)) {
+          return l;
+        }
+        c.signo = signo[0];
+        y.push_back(c);
+        if (!es(Pieza::Palabra, "and")) break;
+        ++i;
+      }
+      if (!es(Pieza::Signo, ")")) return l;
+      ++i;
+      l.donde.push_back(y);
+      if (!es(Pieza::Palabra, "or")) break;
+      ++i;
+    }
+  }
+  if (es(Pieza::Palabra, "order")) {
+    ++i;
+    if (!es(Pieza::Palabra, "by")) return l;
+    ++i;
+    for (;;) {
+      std::string c;
+      if (!toma(Pieza::Nombre, c)) return l;
+      l.orden.push_back(c);
+      if (!es(Pieza::Signo, ",")) break;
+      ++i;
+    }
+  }
+  if (es(Pieza::Palabra, "limit")) {
+    ++i;
+    std::string a, b;
+    if (!toma(Pieza::Numero, a)) return l;
+    if (es(Pieza::Signo, ",")) {
+      ++i;
+      if (!toma(Pieza::Numero, b)) return l;
+      l.desde = std::stoll(a);
+      l.cuantas = std::stoll(b);
+    } else {
+      l.cuantas = std::stoll(a);
+    }
+  }
+  l.valida = i == p.size();
+  return l;
+}
+
+bool EsEntero(const std::string& v) {
+  const std::size_t d = !v.empty() && v[0] == '-' ? 1 : 0;
+  return v.size() > d && std::all_of(v.begin() + static_cast<std::ptrdiff_t>(d), v.end(),
+                                     [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+}
+
+// Two integers' texts as numbers (any length, leading zeros, -0): <0, 0, >0.
+int ComparaEnteros(const std::string& a, const std::string& b) {
+  auto partes = [](const std::string& v) {
+    const bool negativo = v[0] == '-';
+    std::string d = v.substr(negativo ? 1 : 0);
+    d.erase(0, std::min(d.find_first_not_of('0'), d.size()));
+    return std::make_pair(negativo && !d.empty(), d);
+  };
+  const auto [na, da] = partes(a);
+  const auto [nb, db] = partes(b);
+  if (na != nb) return na ? -1 : 1;
+  int r = da.size() != db.size() ? (da.size() < db.size() ? -1 : 1) : da.compare(db);
+  r = r < 0 ? -1 : r > 0 ? 1 : 0;
+  return na ? -r : r;
+}
+
+// Two values as the server orders them: NULL first, integers as numbers,
+// anything else by its bytes.
+int ComparaValores(const std::optional<std::string>& a, const std::optional<std::string>& b) {
+  if (!a || !b) return a ? 1 : b ? -1 : 0;
+  if (EsEntero(*a) && EsEntero(*b)) return ComparaEnteros(*a, *b);
+  return a->compare(*b) < 0 ? -1 : a->compare(*b) > 0 ? 1 : 0;
+}
+
+// The type SHOW COLUMNS gives a column.
+std::string TipoDe(const FakeBaseDatos::Columna& c) {
+  if (!c.tipo.empty()) return c.tipo;
+  switch (c.tipoSql) {
+    case -6: return "tinyint(4)";
+    case 5: return "smallint(6)";
+    case 4: return "int(11)";
+    case -5: return "bigint(20)";
+    case 3: return "decimal(10,2)";
+    case 8: return "double";
+    case 91: return "date";
+    case 93: return "datetime";
+    case 1: return "char(10)";
+    case 12: return "varchar(255)";
+    case -1: return "text";
+    default: return "blob";
+  }
+}
+
+// The answer of a reading statement on the table's contents; falta names a
+// column the statement asks for that the table lacks.
+FakeBaseDatos::Contenido Responde(const Lectura_& l, const FakeBaseDatos::Contenido& t, const std::string& tabla,
+                                  std::string& falta) {
+  FakeBaseDatos::Contenido r;
+  auto columna = [&](const std::string& nombre) -> std::size_t {
+    for (std::size_t i = 0; i < t.columnas.size(); ++i) {
+      if (Igual(t.columnas[i].nombre, nombre)) return i;
+    }
+    if (falta.empty()) falta = nombre;
+    return 0;
+  };
+  if (l.que == Lectura_::Claves) {
+    for (const char* n : {"Table", "Non_unique", "Key_name", "Seq_in_index", "Column_name", "Collation", "Cardinality",
+                          "Sub_part", "Packed", "Null", "Index_type", "Comment"}) {
+      r.columnas.push_back({n, 12, ""});
+    }
+    auto indice = [&](const std::string& nombre, const std::vector<std::string>& columnas) {
+      for (std::size_t i = 0; i < columnas.size(); ++i) {
+        r.filas.push_back({tabla, "0", nombre, std::to_string(i + 1), columnas[i], "A", std::nullopt, std::nullopt,
+                           std::nullopt, "", "BTREE", ""});
+      }
+    };
+    if (!t.clave.empty()) indice("PRIMARY", t.clave);
+    for (const auto& [nombre, columnas] : t.indices) indice(nombre, columnas);
+    return r;
+  }
+  if (l.que == Lectura_::Columnas) {
+    for (const char* n : {"Field", "Type", "Null", "Key", "Default", "Extra"}) r.columnas.push_back({n, 12, ""});
+    for (const auto& c : t.columnas) {
+      const bool enClave = std::any_of(t.clave.begin(), t.clave.end(), [&](const std::string& k) { return Igual(k, c.nombre); });
+      r.filas.push_back({c.nombre, TipoDe(c), enClave ? "" : "YES", enClave ? "PRI" : "", std::nullopt, ""});
+    }
+    return r;
+  }
+  r.columnas = t.columnas;
+  // WHERE: any of the groups, each comparison of a group true.
+  std::vector<std::vector<std::pair<std::size_t, const Comparacion*>>> donde;
+  for (const auto& y : l.donde) {
+    donde.emplace_back();
+    for (const auto& c : y) donde.back().emplace_back(columna(c.columna), &c);
+  }
+  std::vector<std::size_t> orden;
+  for (const auto& o : l.orden) orden.push_back(columna(o));
+  if (!falta.empty()) return r;
+  for (const auto& f : t.filas) {
+    const bool pasa = donde.empty() || std::any_of(donde.begin(), donde.end(), [&](const auto& y) {
+      return std::all_of(y.begin(), y.end(), [&](const auto& c) {
+        const auto& v = f[c.first];
+        if (!v || !EsEntero(*v)) return false;
+        const int cmp = ComparaEnteros(*v, c.second->valor);
+        return c.second->signo == '>' ? cmp > 0 : cmp == 0;
+      });
+    });
+    if (pasa) r.filas.push_back(f);
+  }
+  std::stable_sort(r.filas.begin(), r.filas.end(), [&](const auto& a, const auto& b) {
+    for (std::size_t k : orden) {
+      const int cmp = ComparaValores(a[k], b[k]);
+      if (cmp != 0) return cmp < 0;
+    }
+    return false;
+  });
+  const auto n = static_cast<std::int64_t>(r.filas.size());
+  const std::int64_t desde = std::min(l.desde, n);
+  const std::int64_t hasta = l.cuantas < 0 ? n : std::min(n, desde + l.cuantas);
+  r.filas = decltype(r.filas)(r.filas.begin() + desde, r.filas.begin() + hasta);
   return r;
 }
 
@@ -250,26 +523,25 @@ std::int16_t FakeBaseDatos::SQLExecDirect(ManejadorSql sentencia, const std::str
     const auto it = std::find_if(filas.begin(), filas.end(),
                                  [&](const auto& f) { return Igual(f.first, c.base + "." + nombre); });
     s->filas.push_back(std::to_string(it == filas.end() ? 0 : it->second));
-  } else if (t.rfind("select * from `", 0) == 0 && t.size() > 15 && t.back() == '`') {
-    const std::string escrito = Recorta(texto).substr(15, Recorta(texto).size() - 16);
-    std::string nombre;
-    for (std::size_t i = 0; i < escrito.size(); ++i) {
-      if (escrito[i] == '`') {
-        if (i + 1 >= escrito.size() || escrito[i + 1] != '`') {
-          return Error(*s, {"42000", 1064, Prefijo() + "You have an error in your SQL syntax near '" + escrito + "'"});
-        }
-        ++i;
-      }
-      nombre += escrito[i];
+  } else if (const auto lectura = Lectura(Recorta(texto))) {
+    // SELECT * FROM, SHOW KEYS FROM, SHOW COLUMNS FROM a table
+    if (!lectura->valida) {
+      return Error(*s, {"42000", 1064, Prefijo() + "You have an error in your SQL syntax near '" + Recorta(texto) + "'"});
     }
     const auto* tablas = Tablas(c.base);
     if (c.base.empty() || !tablas) return Error(*s, {"3D000", 1046, Prefijo() + "No Database Selected"});
+    const std::string& nombre = lectura->tabla;
     if (std::none_of(tablas->begin(), tablas->end(), [&](const std::string& x) { return Igual(x, nombre); })) {
       return Error(*s, {"42S02", 1146, Prefijo() + "Table '" + c.base + "." + nombre + "' doesn't exist"});
     }
     const auto it = std::find_if(contenidos.begin(), contenidos.end(),
                                  [&](const auto& f) { return Igual(f.first, c.base + "." + nombre); });
-    s->tabla = it == contenidos.end() ? Contenido{{{"id", 4}}, {}} : it->second;
+    const Contenido contenido = it == contenidos.end() ? Contenido{{{"id", 4, ""}}, {}, {}, {}} : it->second;
+    std::string falta;
+    s->tabla = Responde(*lectura, contenido, nombre, falta);
+    if (!falta.empty()) {
+      return Error(*s, {"42S22", 1054, Prefijo() + "Unknown column '" + falta + "' in 'where clause'"});
+    }
   } else if (t.rfind("show grants for '", 0) == 0 && t.back() == '\'') {
     const std::string cuenta = Recorta(texto).substr(16);  // 'u'@'h'
     const std::size_t arroba = cuenta.find("'@'");

@@ -63,14 +63,24 @@ class FakeBaseDatos : public platform::BaseDatos {
   std::set<std::string> concedidos;
   // The columns and rows of tables ("base.tabla"), for "SELECT * FROM
   // `tabla`"; a table listed in its database but not here has one column
-  // "id" (SQL_INTEGER) and no rows. A value is its bytes, or NULL.
+  // "id" (SQL_INTEGER) and no rows. A value is its bytes, or NULL. The
+  // reading in chunks is answered too: "SELECT * FROM `tabla` [WHERE (`a` >
+  // 1) OR (`a` = 1 AND `b` > -2) ...] [ORDER BY `a`, `b`] [LIMIT [o, ]n]"
+  // (integers compared as numbers, any other value as its bytes; without
+  // ORDER BY the rows in their order here), "SHOW KEYS FROM `tabla`" (the
+  // primary key, then the other indexes) and "SHOW COLUMNS FROM `tabla`"
+  // (each column's type as the server words it: tipo, or one that fits
+  // tipoSql).
   struct Columna {
     std::string nombre;
     std::int16_t tipoSql;
+    std::string tipo;  // "int(11) unsigned", "varchar(20)"...
   };
   struct Contenido {
     std::vector<Columna> columnas;
     std::vector<std::vector<std::optional<std::string>>> filas;
+    std::vector<std::string> clave;  // the primary key's columns, in order
+    std::map<std::string, std::vector<std::string>> indices;  // other unique indexes
   };
   std::map<std::string, Contenido> contenidos;
 

@@ -130,8 +130,10 @@ TEST_F(DigestoServidorTest, LaConexionDeLecturaLeeFilaAFila) {
   EXPECT_EQ(w.baseDatos.cadenas[0],
             "DRIVER={MySQL ODBC 3.51 Driver};SERVER=127.0.0.1;PORT=3306;DATABASE=ventas;UID=root;PWD=;"
             "OPTION=3145728;CHARSET=binary;");
-  ASSERT_EQ(w.baseDatos.ejecutadas.size(), 1u);
-  EXPECT_EQ(w.baseDatos.ejecutadas[0].sentencia, "SELECT * FROM `valores`");
+  std::vector<std::string> hechas;
+  for (const auto& e : w.baseDatos.ejecutadas) hechas.push_back(e.sentencia);
+  EXPECT_EQ(hechas, (std::vector<std::string>{"SHOW KEYS FROM `valores`", "SHOW COLUMNS FROM `valores`",
+                                              "SELECT * FROM `valores` LIMIT 0, 100"}));
 }
 
 TEST_F(DigestoServidorTest, ErroresDeLaLectura) {
@@ -146,9 +148,9 @@ TEST_F(DigestoServidorTest, ErroresDeLaLectura) {
   const Caso casos[] = {
       {"a table that is not there", [] {}, L"no_esta", {}, kErrorComando, kNativoTablaDesconocida},
       {"another number of columns than the dump's", [] {}, L"valores", {FormaNormal::Entero}, 13, 0},
-      {"the link lost at a row", [&] { w.baseDatos.Falla(FakeBaseDatos::Llamada::Fetch, FakeBaseDatos::ConexionPerdida(), "", "", 2, 1); },
+      {"the link lost at a row", [&] { w.baseDatos.Falla(FakeBaseDatos::Llamada::Fetch, FakeBaseDatos::ConexionPerdida(), "", "SELECT *", 2, 1); },
        L"valores", formas_, kErrorConexion, 2013},
-      {"the link lost in a value", [&] { w.baseDatos.Falla(FakeBaseDatos::Llamada::GetData, FakeBaseDatos::ConexionPerdida(), "", "", 3, 1); },
+      {"the link lost in a value", [&] { w.baseDatos.Falla(FakeBaseDatos::Llamada::GetData, FakeBaseDatos::ConexionPerdida(), "", "SELECT *", 3, 1); },
        L"valores", formas_, kErrorConexion, 2013},
       {"a server that does not answer", [&] { w.baseDatos.enMarcha = false; }, L"valores", formas_, kErrorConexion, 2003},
   };

@@ -5,7 +5,8 @@
 // table from that server through odbc32 and the real MariaDB ODBC driver
 // (DigestoServidor). Once with one-row INSERTs, once with extended ones; and a
 // dump in another character set (mariadb-dump's own default, utf8mb4) must
-// differ on the latin1 text, and only there.
+// differ on the latin1 text, and only there. Tables bigger than a few of the
+// reading's chunks, with each kind of key, give the dump's digest too.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -236,6 +237,49 @@ TEST_F(RespaldoReal, LosDigestosDelRespaldoSonLosDelServidor) {
     const std::string archivo = Vuelca("respaldo-real-" + std::to_string(++n) + ".sql", c.opciones);
     const auto respaldo = Lee(archivo);
     EXPECT_EQ(Distintas(*respaldo, c.que), c.distintas) << c.que;
+  }
+}
+
+// Tables read in several chunks, one for each way through a table (an
+// integer key, a composite one, none, a text one, an unsigned BIGINT past
+// 2^63): the first 100 rows in the key's order of 128 KiB each, so that the
+// next chunks are of some tens of rows, then 200 rows of a few bytes, so that
+// they grow. The server's digest of each is the dump's.
+TEST_F(RespaldoReal, LasTablasLeidasPorPartesDanElDigestoDelRespaldo) {
+  const std::string b = std::string("`") + kBase + "`.";
+  const std::string tabla = ") ENGINE=MyISAM DEFAULT CHARSET=latin1";
+  // n from 1 to 300; v: 128 KiB for the first 100.
+  auto llena = [&](const std::string& nombre, const std::string& columnas) {
+    return "INSERT INTO " + b + nombre + " WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE "
+           "n < 300) SELECT " + columnas + ", IF(n <= 100, REPEAT(CHAR(n, n + 1), 65536), CHAR(n)) FROM s";
+  };
+  Ejecuta({
+      "CREATE TABLE " + b + "p_entero (id INT PRIMARY KEY, v LONGBLOB" + tabla,
+      llena("p_entero", "n * 3 - 400"),
+      "CREATE TABLE " + b + "p_compuesta (a INT, c SMALLINT, v LONGBLOB, PRIMARY KEY (a, c)" + tabla,
+      llena("p_compuesta", "n DIV 7, n MOD 7 - 3"),
+      "CREATE TABLE " + b + "p_sin_clave (n INT, v LONGBLOB" + tabla,
+      llena("p_sin_clave", "n MOD 50"),
+      "CREATE TABLE " + b + "p_texto (nombre VARCHAR(20) PRIMARY KEY, v LONGBLOB" + tabla,
+      llena("p_texto", "CONCAT('n', LPAD(n, 4, '0'))"),
+      "CREATE TABLE " + b + "p_sin_signo (id BIGINT UNSIGNED PRIMARY KEY, v LONGBLOB" + tabla,
+      "INSERT INTO " + b + "p_sin_signo WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE "
+      "n < 300) SELECT 18446744073709551615 - n * 1000, CHAR(n) FROM s",
+  });
+  const auto respaldo = Lee(Vuelca("respaldo-partes.sql", "--default-character-set=binary --extended-insert"));
+  const std::wstring base(kBase, kBase + std::char_traits<char>::length(kBase));
+  for (const char* t : {"p_entero", "p_compuesta", "p_sin_clave", "p_texto", "p_sin_signo"}) {
+    SCOPED_TRACE(t);
+    const std::wstring nombre(t, t + std::char_traits<char>::length(t));
+    const ContadorFilas::ValoresTabla* v = respaldo->ValoresDe(base, nombre);
+    ASSERT_NE(v, nullptr) << "not read in the dump";
+    EXPECT_TRUE(v->conocido);
+    EXPECT_EQ(v->digesto.filas, 300);
+    try {
+      EXPECT_EQ(DigestoServidor(config_, base, nombre, v->formas), v->digesto);
+    } catch (const ErrorEjecucion& e) {
+      ADD_FAILURE() << std::string(e.Descripcion().begin(), e.Descripcion().end());
+    }
   }
 }
 
