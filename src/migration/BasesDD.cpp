@@ -566,6 +566,47 @@ std::wstring TrasClave(const std::vector<std::wstring>& columnas, const std::vec
 
 }  // namespace
 
+namespace {
+
+// What a driver that keeps a whole result holds beside each row (its values'
+// places and lengths), counted with SHOW TABLE STATUS's bytes.
+constexpr std::int64_t kBytesPorFilaGuardada = 64;
+
+// The bytes a statement of the whole table would leave in a driver that
+// keeps it, from "SHOW TABLE STATUS LIKE 'tabla'" (Data_length and Rows, by
+// their names, which the servers of 4.0 and later share); none when the
+// server does not tell (a view, a name the statement cannot carry whole, an
+// answer of another shape). Only a name of letters, digits, "_" and "$"
+// goes into the statement; a "_" there matches any character, so the row
+// taken is the one of that very name.
+template <typename Lee>
+std::optional<std::int64_t> PesoDeTabla(const std::wstring& tabla, Lee& lee) {
+  const bool simple = !tabla.empty() && std::all_of(tabla.begin(), tabla.end(), [](wchar_t c) {
+    return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') || c == L'_' || c == L'$';
+  });
+  if (!simple) return std::nullopt;
+  ReceptorTabla estado;
+  lee(L"SHOW TABLE STATUS LIKE '" + tabla + L"'", estado, {});
+  if (!estado.Tiene({L"name", L"rows", L"data_length"})) return std::nullopt;
+  // (NULL, or past any size a chunk is compared with: none)
+  const auto numero = [](const std::wstring& t) -> std::optional<std::int64_t> {
+    if (t.empty() || t.size() > 15 || !std::all_of(t.begin(), t.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; })) {
+      return std::nullopt;
+    }
+    return std::stoll(t);
+  };
+  for (auto& f : estado.filas) {
+    if (Minusculas(f[L"name"]) != Minusculas(tabla)) continue;
+    const auto filas = numero(f[L"rows"]);
+    const auto datos = numero(f[L"data_length"]);
+    if (!filas || !datos) return std::nullopt;
+    return *datos + *filas * kBytesPorFilaGuardada;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 std::int64_t LeeValoresTabla(Conexion& cn, const std::wstring& tabla, ReceptorValores& receptor,
                              const AvisoFilas& aviso) {
   const std::wstring nombre = IdentificadorSql(tabla);
@@ -580,6 +621,22 @@ std::int64_t LeeValoresTabla(Conexion& cn, const std::wstring& tabla, ReceptorVa
     return ErrorEjecucion(13, L"La respuesta de " + std::wstring(sentencia) + L" de la tabla '" + tabla +
                                   L"' no trae las columnas de siempre: no se sabe c\u00f3mo leerla por partes.");
   };
+
+  std::int64_t filas = 0;
+  const std::function<void()> trasFila = [&] {
+    ++filas;
+    if (aviso && filas % kFilasPorAviso == 0) aviso(filas);
+  };
+
+  // A table that one chunk holds, by the server's own account of it, is read
+  // in one statement: most tables are small, and two ordered chunks cost
+  // them several times one plain SELECT (a sort on MyISAM). Any table whose
+  // size the server does not tell is read in chunks.
+  if (const std::optional<std::int64_t> peso = PesoDeTabla(tabla, lee); peso && *peso <= kBytesPorTrozo) {
+    lee(L"SELECT * FROM " + nombre, receptor, trasFila);
+    if (aviso) aviso(filas);
+    return filas;
+  }
 
   // The primary key: its columns in order (SHOW KEYS), and whether each is an
   // integer (SHOW COLUMNS). Both as far back as the servers of 4.0 answer.
@@ -621,11 +678,6 @@ std::int64_t LeeValoresTabla(Conexion& cn, const std::wstring& tabla, ReceptorVa
   //    the digest, so a table that changes under the reading can only give
   //    "distinct", never a false "equal".
   ReceptorTrozos trozos(receptor, tabla, clave.entera ? clave.columnas : std::vector<std::wstring>{});
-  std::int64_t filas = 0;
-  const std::function<void()> trasFila = [&] {
-    ++filas;
-    if (aviso && filas % kFilasPorAviso == 0) aviso(filas);
-  };
   for (;;) {
     const std::int64_t pedidas = FilasDelTrozo(trozos.BytesLeidos(), filas);
     std::wstring sentencia = L"SELECT * FROM " + nombre;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <functional>
 #include <optional>
 
 namespace calverin::fakes {
@@ -523,6 +524,48 @@ std::int16_t FakeBaseDatos::SQLExecDirect(ManejadorSql sentencia, const std::str
     const auto it = std::find_if(filas.begin(), filas.end(),
                                  [&](const auto& f) { return Igual(f.first, c.base + "." + nombre); });
     s->filas.push_back(std::to_string(it == filas.end() ? 0 : it->second));
+  } else if (t.rfind("show table status like '", 0) == 0 && t.size() > 24 && t.back() == '\'') {
+    // Every table of the database whose name the pattern matches ("_" any
+    // character, "%" any run, in any case; no escapes, which the reading
+    // does not send), as a server of today words it.
+    const std::string patron = Min(Recorta(texto).substr(24, Recorta(texto).size() - 25));
+    const auto* tablas = Tablas(c.base);
+    if (c.base.empty() || !tablas) return Error(*s, {"3D000", 1046, Prefijo() + "No Database Selected"});
+    std::function<bool(std::size_t, std::size_t, const std::string&)> casa = [&](std::size_t i, std::size_t j,
+                                                                                 const std::string& n) -> bool {
+      if (i == patron.size()) return j == n.size();
+      if (patron[i] == '%') return casa(i + 1, j, n) || (j < n.size() && casa(i, j + 1, n));
+      return j < n.size() && (patron[i] == '_' || patron[i] == n[j]) && casa(i + 1, j + 1, n);
+    };
+    Contenido r;
+    for (const char* n : {"Name", "Engine", "Version", "Row_format", "Rows", "Avg_row_length", "Data_length",
+                          "Max_data_length", "Index_length", "Data_free", "Auto_increment", "Create_time",
+                          "Update_time", "Check_time", "Collation", "Checksum", "Create_options", "Comment"}) {
+      r.columnas.push_back({n, 12, ""});
+    }
+    for (const std::string& nombre : *tablas) {
+      if (!casa(0, 0, Min(nombre))) continue;
+      const auto it = std::find_if(contenidos.begin(), contenidos.end(),
+                                   [&](const auto& f) { return Igual(f.first, c.base + "." + nombre); });
+      std::int64_t filasTabla = 0, bytes = 0;
+      std::optional<std::int64_t> datos;
+      if (it != contenidos.end()) {
+        filasTabla = static_cast<std::int64_t>(it->second.filas.size());
+        for (const auto& f : it->second.filas) {
+          for (const auto& v : f) bytes += v ? static_cast<std::int64_t>(v->size()) : 0;
+        }
+        datos = it->second.datos;
+      }
+      const std::int64_t d = datos.value_or(bytes);
+      const std::optional<std::string> nulo;
+      r.filas.push_back({nombre, std::string("MyISAM"), std::string("10"), std::string("Dynamic"),
+                         d < 0 ? nulo : std::optional<std::string>(std::to_string(filasTabla)),
+                         d < 0 || filasTabla == 0 ? nulo : std::optional<std::string>(std::to_string(d / filasTabla)),
+                         d < 0 ? nulo : std::optional<std::string>(std::to_string(d)), std::string("281474976710655"),
+                         std::string("1024"), std::string("0"), nulo, nulo, nulo, nulo,
+                         std::string("latin1_swedish_ci"), nulo, std::string(""), std::string("")});
+    }
+    s->tabla = r;
   } else if (const auto lectura = Lectura(Recorta(texto))) {
     // SELECT * FROM, SHOW KEYS FROM, SHOW COLUMNS FROM a table
     if (!lectura->valida) {

@@ -81,6 +81,9 @@ class FakeBaseDatos : public platform::BaseDatos {
     std::vector<std::vector<std::optional<std::string>>> filas;
     std::vector<std::string> clave;  // the primary key's columns, in order
     std::map<std::string, std::vector<std::string>> indices;  // other unique indexes
+    // The Data_length SHOW TABLE STATUS gives (none: its values' bytes; -1:
+    // NULL, as for a view).
+    std::optional<std::int64_t> datos;
   };
   std::map<std::string, Contenido> contenidos;
 

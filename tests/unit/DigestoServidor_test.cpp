@@ -132,8 +132,8 @@ TEST_F(DigestoServidorTest, LaConexionDeLecturaLeeFilaAFila) {
             "OPTION=3145728;CHARSET=binary;");
   std::vector<std::string> hechas;
   for (const auto& e : w.baseDatos.ejecutadas) hechas.push_back(e.sentencia);
-  EXPECT_EQ(hechas, (std::vector<std::string>{"SHOW KEYS FROM `valores`", "SHOW COLUMNS FROM `valores`",
-                                              "SELECT * FROM `valores` LIMIT 0, 100"}));
+  // (a small table: its size, then all of it at once)
+  EXPECT_EQ(hechas, (std::vector<std::string>{"SHOW TABLE STATUS LIKE 'valores'", "SELECT * FROM `valores`"}));
 }
 
 TEST_F(DigestoServidorTest, ErroresDeLaLectura) {

@@ -71,7 +71,10 @@ class LecturaPorPartesTest : public ::testing::Test {
   // Reads table t with contenido into the receptor; the statements the server saw.
   std::vector<std::string> Lee(const Contenido& contenido, Receptor& r, std::int64_t* filas = nullptr,
                                std::vector<std::int64_t>* avisos = nullptr) {
+    // (a table the server says is larger than a chunk, unless the case says
+    // what SHOW TABLE STATUS gives)
     w.baseDatos.contenidos["ventas.t"] = contenido;
+    if (!contenido.datos) w.baseDatos.contenidos["ventas.t"].datos = std::int64_t{1} << 40;
     w.baseDatos.ejecutadas.clear();
     ConfiguracionBdD config;
     config.flujo = true;
@@ -203,10 +206,11 @@ TEST_F(LecturaPorPartesTest, CadaClaveDaLaTablaEntera) {
     EXPECT_EQ(r.d.Resultado(), DeTodaLaTabla(c.tabla.filas));
     EXPECT_EQ(filas, static_cast<std::int64_t>(c.tabla.filas.size()));
     EXPECT_EQ(r.vecesColumnas, 1);
-    ASSERT_GE(hechas.size(), 3u);
-    EXPECT_EQ(hechas[0], "SHOW KEYS FROM `t`");
-    EXPECT_EQ(hechas[1], "SHOW COLUMNS FROM `t`");
-    EXPECT_EQ(hechas[2], c.primerSelect);
+    ASSERT_GE(hechas.size(), 4u);
+    EXPECT_EQ(hechas[0], "SHOW TABLE STATUS LIKE 't'");
+    EXPECT_EQ(hechas[1], "SHOW KEYS FROM `t`");
+    EXPECT_EQ(hechas[2], "SHOW COLUMNS FROM `t`");
+    EXPECT_EQ(hechas[3], c.primerSelect);
     EXPECT_GT(Selects(hechas).size(), 1u);
     EXPECT_EQ(w.baseDatos.ManejadoresVivos(), 0);
   }
@@ -332,8 +336,97 @@ TEST_F(LecturaPorPartesTest, UnaClaveQueNoEsUnEnteroDetieneLaLectura) {
   }
 }
 
-// SHOW KEYS and SHOW COLUMNS that fail stop the reading with their error,
-// before any row.
+// A table that one chunk holds by the server's account (Data_length, and 64
+// bytes a row beside it) is read in one plain SELECT; one past it, or whose
+// size the server does not tell, in chunks. Either way, every row once.
+TEST_F(LecturaPorPartesTest, UnaTablaQueCabeEnUnTrozoSeLeeDeUnaVez) {
+  constexpr std::int64_t kTrozo = 8 * 1024 * 1024;
+  const std::vector<Fila> filas = ConClave(DelAl(1, 250));
+  struct Caso {
+    const char* que;
+    std::optional<std::int64_t> datos;  // none: the values' bytes, as a server says
+    bool deUnaVez;
+  };
+  const Caso casos[] = {
+      {"as small as it is", std::nullopt, true},
+      {"exactly one chunk with its rows", kTrozo - 250 * 64, true},
+      {"a byte past it", kTrozo - 250 * 64 + 1, false},
+      {"a size the server does not tell (a view's NULL)", -1, false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.que);
+    Contenido tabla{{{"id", 4, "int(11)"}, {"t", 12, ""}}, filas, {"id"}, {}, c.datos};
+    if (!c.datos) {
+      std::int64_t bytes = 0;
+      for (const auto& f : filas) bytes += static_cast<std::int64_t>(f[0]->size() + f[1]->size());
+      tabla.datos = bytes;
+    }
+    Receptor r;
+    std::int64_t n = 0;
+    const auto hechas = Lee(tabla, r, &n);
+    ASSERT_FALSE(hechas.empty());
+    EXPECT_EQ(hechas[0], "SHOW TABLE STATUS LIKE 't'");
+    if (c.deUnaVez) {
+      EXPECT_EQ(hechas, (std::vector<std::string>{"SHOW TABLE STATUS LIKE 't'", "SELECT * FROM `t`"}));
+    } else {
+      EXPECT_GE(Selects(hechas).size(), 2u);
+    }
+    EXPECT_EQ(n, 250);
+    EXPECT_EQ(r.vecesColumnas, 1);
+    EXPECT_EQ(r.d.Resultado(), DeTodaLaTabla(filas));
+  }
+}
+
+// Only a name of letters, digits, "_" and "$" goes into SHOW TABLE STATUS's
+// pattern, and only the row of that very name counts ("_" matches any
+// character): another name is read in chunks without asking.
+TEST_F(LecturaPorPartesTest, ElTamanoSoloSePideConUnNombreQueElPatronLlevaEntero) {
+  w.baseDatos.PonBase("ventas", {"t", "a_b", "axb", "it's", "a%b"});
+  const std::vector<Fila> filas = ConClave(DelAl(1, 150));
+  const Contenido chica{{{"id", 4, "int(11)"}, {"t", 12, ""}}, filas, {"id"}, {}, 10};
+  const Contenido grande{{{"id", 4, "int(11)"}, {"t", 12, ""}}, filas, {"id"}, {}, std::int64_t{1} << 40};
+  struct Caso {
+    std::string tabla;
+    Contenido contenido;
+    std::string estado;  // the SHOW TABLE STATUS sent, or "" for none
+    bool deUnaVez;
+  };
+  const Caso casos[] = {
+      {"a_b", chica, "SHOW TABLE STATUS LIKE 'a_b'", true},
+      // (the pattern matches "axb" too, a small table: a_b's own row says big)
+      {"a_b", grande, "SHOW TABLE STATUS LIKE 'a_b'", false},
+      {"it's", chica, "", false},
+      {"a%b", chica, "", false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.tabla + (c.deUnaVez ? " small" : " large"));
+    w.baseDatos.contenidos["ventas.axb"] = chica;
+    w.baseDatos.contenidos["ventas." + c.tabla] = c.contenido;
+    w.baseDatos.ejecutadas.clear();
+    ConfiguracionBdD config;
+    config.flujo = true;
+    BasesDD bd(config);
+    Conexion cn;
+    ASSERT_TRUE(bd.AbrirBdD(L"ventas", cn));
+    Receptor r;
+    const std::int64_t n = LeeValoresTabla(cn, std::wstring(c.tabla.begin(), c.tabla.end()), r);
+    bd.CierraBdD(cn);
+    std::vector<std::string> hechas;
+    for (const auto& e : w.baseDatos.ejecutadas) hechas.push_back(e.sentencia);
+    ASSERT_FALSE(hechas.empty());
+    if (c.estado.empty()) {
+      EXPECT_EQ(hechas[0].rfind("SHOW TABLE STATUS", 0), std::string::npos) << hechas[0];
+    } else {
+      EXPECT_EQ(hechas[0], c.estado);
+    }
+    EXPECT_EQ(Selects(hechas).size() == 1, c.deUnaVez);
+    EXPECT_EQ(n, 150);
+    EXPECT_EQ(r.d.Resultado(), DeTodaLaTabla(filas));
+  }
+}
+
+// SHOW TABLE STATUS, SHOW KEYS and SHOW COLUMNS that fail stop the reading
+// with their error, before any row.
 TEST_F(LecturaPorPartesTest, LasPreguntasPorLaClaveQueFallan) {
   struct Caso {
     const char* que;
@@ -356,6 +449,9 @@ TEST_F(LecturaPorPartesTest, LasPreguntasPorLaClaveQueFallan) {
        "SHOW COLUMNS", kErrorComando, 1064},
       {"the link lost in SHOW COLUMNS' values", FakeBaseDatos::Llamada::GetData, FakeBaseDatos::ConexionPerdida(),
        "SHOW COLUMNS", kErrorConexion, 2013},
+      {"SHOW TABLE STATUS refused", FakeBaseDatos::Llamada::ExecDirect,
+       {"42000", 1142, "[MySQL][ODBC 3.51 Driver][mysqld-4.0.16-nt]select command denied"}, "SHOW TABLE STATUS",
+       kErrorComando, 1142},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.que);

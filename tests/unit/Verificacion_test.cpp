@@ -312,13 +312,11 @@ TEST_F(VerificacionTest, OneConnectionAtATimeEachToItsDatabase) {
   for (const auto& e : w.baseDatos.ejecutadas) hechas.push_back(e.base + ": " + e.sentencia);
   EXPECT_EQ(hechas, (std::vector<std::string>{"mysql: Show databases", "ventas: Show tables",
                                               "ventas: SELECT COUNT(*) FROM `clientes`",
-                                              "ventas: SHOW KEYS FROM `clientes`",
-                                              "ventas: SHOW COLUMNS FROM `clientes`",
-                                              "ventas: SELECT * FROM `clientes` LIMIT 0, 100", "compras: Show tables",
+                                              "ventas: SHOW TABLE STATUS LIKE 'clientes'",
+                                              "ventas: SELECT * FROM `clientes`", "compras: Show tables",
                                               "compras: SELECT COUNT(*) FROM `proveedores`",
-                                              "compras: SHOW KEYS FROM `proveedores`",
-                                              "compras: SHOW COLUMNS FROM `proveedores`",
-                                              "compras: SELECT * FROM `proveedores` LIMIT 0, 100"}));
+                                              "compras: SHOW TABLE STATUS LIKE 'proveedores'",
+                                              "compras: SELECT * FROM `proveedores`"}));
   // The counts' connection and the values' one, which streams the rows.
   EXPECT_EQ(masConexiones, 2);
   EXPECT_EQ(w.baseDatos.ConexionesVivas(), 0);

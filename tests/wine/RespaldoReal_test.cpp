@@ -243,8 +243,9 @@ TEST_F(RespaldoReal, LosDigestosDelRespaldoSonLosDelServidor) {
 // Tables read in several chunks, one for each way through a table (an
 // integer key, a composite one, none, a text one, an unsigned BIGINT past
 // 2^63): the first 100 rows in the key's order of 128 KiB each, so that the
-// next chunks are of some tens of rows, then 200 rows of a few bytes, so that
-// they grow. The server's digest of each is the dump's.
+// server tells a table past one chunk and the next chunks are of some tens of
+// rows, then 200 rows of a few bytes, so that they grow. The server's digest
+// of each is the dump's.
 TEST_F(RespaldoReal, LasTablasLeidasPorPartesDanElDigestoDelRespaldo) {
   const std::string b = std::string("`") + kBase + "`.";
   const std::string tabla = ") ENGINE=MyISAM DEFAULT CHARSET=latin1";
@@ -263,8 +264,7 @@ TEST_F(RespaldoReal, LasTablasLeidasPorPartesDanElDigestoDelRespaldo) {
       "CREATE TABLE " + b + "p_texto (nombre VARCHAR(20) PRIMARY KEY, v LONGBLOB" + tabla,
       llena("p_texto", "CONCAT('n', LPAD(n, 4, '0'))"),
       "CREATE TABLE " + b + "p_sin_signo (id BIGINT UNSIGNED PRIMARY KEY, v LONGBLOB" + tabla,
-      "INSERT INTO " + b + "p_sin_signo WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE "
-      "n < 300) SELECT 18446744073709551615 - n * 1000, CHAR(n) FROM s",
+      llena("p_sin_signo", "18446744073709551615 - n * 1000"),
   });
   const auto respaldo = Lee(Vuelca("respaldo-partes.sql", "--default-character-set=binary --extended-insert"));
   const std::wstring base(kBase, kBase + std::char_traits<char>::length(kBase));
