@@ -199,9 +199,13 @@ std::vector<std::wstring> PrimeraColumna(Conexion& cn, const std::wstring& sente
 // digits) and the driver gives as the server sent it. Returns the rows read;
 // the receptor sees the columns once, then every row, in no fixed order.
 //
-// The table is read in chunks, each a statement of its own, so that a driver
-// that keeps a whole result (whatever flujo asks) never holds more than one
-// chunk: the primary key from "SHOW KEYS FROM `tabla`" and its columns' types
+// A table the server says one chunk holds ("SHOW TABLE STATUS LIKE
+// 'tabla'": Data_length and 64 bytes for each of its Rows, at most 8 MiB) is
+// read in one "SELECT * FROM `tabla`". Any other (larger, or of a size the
+// server does not tell, or of a name with other characters than letters,
+// digits, "_" and "$") is read in chunks, each a statement of its own, so that
+// a driver that keeps a whole result (whatever flujo asks) never holds more
+// than one chunk: the primary key from "SHOW KEYS FROM `tabla`" and its columns' types
 // from "SHOW COLUMNS FROM `tabla`"; with an integer key, "SELECT * FROM
 // `tabla` [WHERE (k1 > v1) OR (k1 = v1 AND k2 > v2) ...] ORDER BY k1, k2
 // LIMIT n", each chunk after the last key read; otherwise "SELECT * FROM
@@ -209,7 +213,8 @@ std::vector<std::wstring> PrimeraColumna(Conexion& cn, const std::wstring& sente
 // rows, each next one of about 8 MiB at the rows' average size so far (1 to
 // 100,000 rows).
 //
-// Raises the statements' errors (SHOW KEYS and SHOW COLUMNS too),
+// Raises the statements' errors (SHOW TABLE STATUS, SHOW KEYS and SHOW
+// COLUMNS too),
 // -2147467259 for a row or value that cannot be read (a link lost on the
 // way), and 13 for what cannot be read in chunks (a key value that is not an
 // integer's digits, the columns changed between chunks); the receptor then
