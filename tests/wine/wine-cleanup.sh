@@ -34,4 +34,10 @@ done
 for f in "$CALVERIN_WINE_DIR"/scenarios/*/xvfb.pid; do
   [ -f "$f" ] && stop_xvfb "$f"
 done
+# The MariaDB servers of scenarios that ctest stopped at their time limit:
+# it kills a test whole, its clean-up with it (every scenario has ended
+# when this runs).
+while IFS= read -r -d '' f; do
+  "$(dirname "$0")/mariadb-stop.sh" "$(dirname "$f")"
+done < <(find "$CALVERIN_WINE_DIR/scenarios" -name mysqld.pid -print0 2>/dev/null)
 exit 0
