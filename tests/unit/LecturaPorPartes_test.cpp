@@ -75,6 +75,13 @@ class LecturaPorPartesTest : public ::testing::Test {
     // what SHOW TABLE STATUS gives)
     w.baseDatos.contenidos["ventas.t"] = contenido;
     if (!contenido.datos) w.baseDatos.contenidos["ventas.t"].datos = std::int64_t{1} << 40;
+    return LeeTabla("t", r, filas, avisos);
+  }
+
+  // Reads the table of database ventas as it stands into the receptor; the
+  // statements the server saw.
+  std::vector<std::string> LeeTabla(const std::string& tabla, Receptor& r, std::int64_t* filas = nullptr,
+                                    std::vector<std::int64_t>* avisos = nullptr) {
     w.baseDatos.ejecutadas.clear();
     ConfiguracionBdD config;
     config.flujo = true;
@@ -86,7 +93,7 @@ class LecturaPorPartesTest : public ::testing::Test {
       Conexion& cn;
       ~Cierra() { bd.CierraBdD(cn); }
     } cierra{bd, cn};
-    const std::int64_t n = LeeValoresTabla(cn, L"t", r, [&](std::int64_t k) {
+    const std::int64_t n = LeeValoresTabla(cn, std::wstring(tabla.begin(), tabla.end()), r, [&](std::int64_t k) {
       if (avisos) avisos->push_back(k);
     });
     if (filas) *filas = n;
@@ -402,17 +409,9 @@ TEST_F(LecturaPorPartesTest, ElTamanoSoloSePideConUnNombreQueElPatronLlevaEntero
     SCOPED_TRACE(c.tabla + (c.deUnaVez ? " small" : " large"));
     w.baseDatos.contenidos["ventas.axb"] = chica;
     w.baseDatos.contenidos["ventas." + c.tabla] = c.contenido;
-    w.baseDatos.ejecutadas.clear();
-    ConfiguracionBdD config;
-    config.flujo = true;
-    BasesDD bd(config);
-    Conexion cn;
-    ASSERT_TRUE(bd.AbrirBdD(L"ventas", cn));
     Receptor r;
-    const std::int64_t n = LeeValoresTabla(cn, std::wstring(c.tabla.begin(), c.tabla.end()), r);
-    bd.CierraBdD(cn);
-    std::vector<std::string> hechas;
-    for (const auto& e : w.baseDatos.ejecutadas) hechas.push_back(e.sentencia);
+    std::int64_t n = 0;
+    const auto hechas = LeeTabla(c.tabla, r, &n);
     ASSERT_FALSE(hechas.empty());
     if (c.estado.empty()) {
       EXPECT_EQ(hechas[0].rfind("SHOW TABLE STATUS", 0), std::string::npos) << hechas[0];
