@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cwchar>
-#include <cwctype>
 #include <map>
 #include <optional>
 #include <vector>
 
 #include "platform/Error.h"
 #include "platform/Plataforma.h"
+#include "migration/Verificacion.h"
 #include "system/Cadenas.h"
 #include "system/RutinasIni.h"
 #include "system/RutinasOdbc.h"
@@ -309,10 +309,6 @@ std::int64_t FilasDelTrozo(std::int64_t bytes, std::int64_t filas) {
   return std::clamp(kBytesPorTrozo / media, kFilasMinimas, kFilasMaximas);
 }
 
-std::wstring Minusculas(std::wstring s) {
-  for (auto& c : s) c = static_cast<wchar_t>(std::towlower(static_cast<std::wint_t>(c)));
-  return s;
-}
 
 // Every row of an executed statement to the receptor, its columns first; each
 // value whole however long, in pieces of at most 64 KiB. A column of bytes

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fakes/FakePlataforma.h"
+#include "unit/DigestoDeFilas.h"
 #include "migration/DigestoServidor.h"
 #include "platform/Error.h"
 
@@ -22,23 +23,6 @@ std::string TodosLosBytes() {
   std::string r;
   for (int i = 0; i < 256; ++i) r += static_cast<char>(i);
   return r;
-}
-
-// The digest of the rows fed value by value, whole.
-Digesto Referencia(const std::vector<Fila>& filas, const std::vector<FormaNormal>& formas) {
-  DigestoTabla d(formas);
-  for (const Fila& f : filas) {
-    for (const auto& v : f) {
-      if (!v) {
-        d.Nulo();
-        continue;
-      }
-      d.Bytes(v->data(), v->size());
-      d.FinValor();
-    }
-    d.FinFila();
-  }
-  return d.Resultado();
 }
 
 class DigestoServidorTest : public ::testing::Test {
@@ -85,7 +69,7 @@ TEST_F(DigestoServidorTest, LosValoresDelServidorDanElDigestoDeLasMismasFilas) {
   };
   for (const Caso& c : casos) {
     const Digesto d = DigestoServidor(config_, L"ventas", c.tabla, c.formas);
-    EXPECT_EQ(d, Referencia(c.filas, c.formas)) << c.que;
+    EXPECT_EQ(d, pruebas::DigestoDeFilas(c.filas, c.formas)) << c.que;
     EXPECT_EQ(d.filas, static_cast<std::int64_t>(c.filas.size())) << c.que;
   }
   EXPECT_EQ(w.baseDatos.ConexionesVivas(), 0);

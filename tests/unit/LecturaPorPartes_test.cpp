@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fakes/FakePlataforma.h"
+#include "unit/DigestoDeFilas.h"
 #include "migration/BasesDD.h"
 #include "migration/Digesto.h"
 #include "platform/Error.h"
@@ -22,23 +23,6 @@ namespace {
 using fakes::FakeBaseDatos;
 using Fila = std::vector<std::optional<std::string>>;
 using Contenido = FakeBaseDatos::Contenido;
-
-// The digest of the rows fed value by value, whole and at once.
-Digesto DeTodaLaTabla(const std::vector<Fila>& filas) {
-  DigestoTabla d;
-  for (const Fila& f : filas) {
-    for (const auto& v : f) {
-      if (!v) {
-        d.Nulo();
-        continue;
-      }
-      d.Bytes(v->data(), v->size());
-      d.FinValor();
-    }
-    d.FinFila();
-  }
-  return d.Resultado();
-}
 
 // What the reading gives: the digest of its values, how many times it was
 // told the columns.
@@ -210,7 +194,7 @@ TEST_F(LecturaPorPartesTest, CadaClaveDaLaTablaEntera) {
     Receptor r;
     std::int64_t filas = 0;
     const auto hechas = Lee(c.tabla, r, &filas);
-    EXPECT_EQ(r.d.Resultado(), DeTodaLaTabla(c.tabla.filas));
+    EXPECT_EQ(r.d.Resultado(), pruebas::DigestoDeFilas(c.tabla.filas));
     EXPECT_EQ(filas, static_cast<std::int64_t>(c.tabla.filas.size()));
     EXPECT_EQ(r.vecesColumnas, 1);
     ASSERT_GE(hechas.size(), 4u);
@@ -246,7 +230,7 @@ TEST_F(LecturaPorPartesTest, CadaTrozoEmpiezaDondeAcaboElAnterior) {
     const auto selects = Selects(Lee(c.tabla, r));
     ASSERT_GE(selects.size(), 2u);
     EXPECT_EQ(selects[1].substr(0, c.segundo.size()), c.segundo);
-    EXPECT_EQ(r.d.Resultado(), DeTodaLaTabla(c.tabla.filas));
+    EXPECT_EQ(r.d.Resultado(), pruebas::DigestoDeFilas(c.tabla.filas));
   }
 }
 
@@ -290,7 +274,7 @@ TEST_F(LecturaPorPartesTest, ElTamanoDeLosTrozosSigueAlDeLasFilas) {
     std::vector<std::string> limites;
     for (const auto& s : selects) limites.push_back(s.substr(s.rfind(' ') + 1));
     EXPECT_EQ(limites, c.limites);
-    EXPECT_EQ(r.d.Resultado(), DeTodaLaTabla(c.filas));
+    EXPECT_EQ(r.d.Resultado(), pruebas::DigestoDeFilas(c.filas));
     EXPECT_EQ(leidas, static_cast<std::int64_t>(c.filas.size()));
   }
 }
@@ -380,7 +364,7 @@ TEST_F(LecturaPorPartesTest, UnaTablaQueCabeEnUnTrozoSeLeeDeUnaVez) {
     }
     EXPECT_EQ(n, 250);
     EXPECT_EQ(r.vecesColumnas, 1);
-    EXPECT_EQ(r.d.Resultado(), DeTodaLaTabla(filas));
+    EXPECT_EQ(r.d.Resultado(), pruebas::DigestoDeFilas(filas));
   }
 }
 
@@ -420,7 +404,7 @@ TEST_F(LecturaPorPartesTest, ElTamanoSoloSePideConUnNombreQueElPatronLlevaEntero
     }
     EXPECT_EQ(Selects(hechas).size() == 1, c.deUnaVez);
     EXPECT_EQ(n, 150);
-    EXPECT_EQ(r.d.Resultado(), DeTodaLaTabla(filas));
+    EXPECT_EQ(r.d.Resultado(), pruebas::DigestoDeFilas(filas));
   }
 }
 
