@@ -635,7 +635,8 @@ const Especiales kEspeciales;
 // definition between the outer parentheses that starts with a name and not
 // with PRIMARY, KEY, INDEX, UNIQUE, FULLTEXT, SPATIAL, CONSTRAINT, FOREIGN or
 // CHECK; the name, and the form of the type after it.
-bool LeeDefinicion(const std::string& s, std::vector<std::string>& nombres, std::vector<FormaNormal>& formas) {
+bool LeeDefinicion(const std::string& s, std::vector<std::string>& nombres, std::vector<FormaNormal>& formas,
+                   std::vector<std::string>& tipos) {
   std::size_t i = 0;
   const std::size_t n = s.size();
   // The first "(" outside quotes.
@@ -712,6 +713,7 @@ bool LeeDefinicion(const std::string& s, std::vector<std::string>& nombres, std:
     while (l.i < l.n && (EsBlanco(x[l.i]) || EsFin(x[l.i]))) ++l.i;
     nombres.push_back(nombre);
     formas.push_back(FormaDeTipo(x.substr(l.i)));
+    tipos.push_back(x.substr(l.i));
   }
   return !nombres.empty();
 }
@@ -755,10 +757,11 @@ std::pair<std::wstring, std::wstring> ContadorFilas::Clave(const std::pair<std::
 
 void ContadorFilas::FinCaptura(bool valida) {
   Definicion d;
-  d.valida = valida && LeeDefinicion(captura_, d.columnas, d.formas);
+  d.valida = valida && LeeDefinicion(captura_, d.columnas, d.formas, d.tipos);
   if (!d.valida) {
     d.columnas.clear();
     d.formas.clear();
+    d.tipos.clear();
   }
   // A table defined again (names that differ only in case are one table)
   // must be defined alike.
@@ -1116,6 +1119,7 @@ void ContadorFilas::Termina() {
     v.conocido = d.valida;
     v.columnas = std::move(columnas);
     v.formas = d.formas;
+    v.tipos = d.tipos;
   }
   for (const auto& [nombres, a] : acumulados_) {
     const std::pair<std::wstring, std::wstring> clave{minusculas_(nombres.first), minusculas_(nombres.second)};

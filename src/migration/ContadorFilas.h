@@ -85,6 +85,9 @@ class ContadorFilas {
     // table is taken with DigestoTabla(formas).
     std::vector<std::wstring> columnas;
     std::vector<FormaNormal> formas;
+    // Each column's definition after its name, as written ("timestamp(8) NOT
+    // NULL", "decimal(5,2) default NULL").
+    std::vector<std::string> tipos;
   };
   using TablasValores = std::map<std::pair<std::wstring, std::wstring>, ValoresTabla>;
   // After Termina: every table with rows or a CREATE TABLE in the dump, (base,
@@ -137,6 +140,7 @@ class ContadorFilas {
     bool valida = false;
     std::vector<std::string> columnas;  // as written
     std::vector<FormaNormal> formas;
+    std::vector<std::string> tipos;     // each column's definition after its name
   };
   struct Acumulado {
     Digesto digesto;
