@@ -17,6 +17,10 @@
 
 namespace calverin {
 
+// The max_allowed_packet the restore asks of the new server (the server's
+// largest): a statement of the dump longer than this cannot be restored.
+constexpr std::int64_t kPaqueteRestauracion = 1073741824;
+
 enum class ClaseHallazgo {
   MarcaIncompleta,    // TIMESTAMP(M), M < 14: the dump writes M digits, the server keeps the whole time
   FlotanteRedondeado, // FLOAT: the dump writes 6 significant digits, the server keeps more
