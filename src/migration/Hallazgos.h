@@ -46,4 +46,24 @@ struct Hallazgo {
   std::wstring ejemplo;
 };
 
+// The finding's line of the report "Errores del respaldo.txt" (without its
+// indentation): where, what and how many, what the restore will make of it,
+// and the example row.
+std::wstring LineaHallazgo(const Hallazgo& h);
+
+// What will become of values of this kind, in a few words ("el servidor nuevo
+// los recortará al mayor valor que admite la columna").
+std::wstring ConsecuenciaHallazgo(ClaseHallazgo clase);
+
+// The findings by kind, one line each, for the question to the user: how many
+// values (or tables) of the kind, in how many columns, and what will become
+// of them; in the order of the kinds.
+std::vector<std::wstring> ResumenHallazgos(const std::vector<Hallazgo>& hallazgos);
+
+// The kinds whose values the restore does not keep as the old server has
+// them (the new server changes them, or the dump has lost part of them, or
+// the table does not come back): what explains a difference found after the
+// restore.
+bool CambiaEnRestauracion(ClaseHallazgo clase);
+
 }  // namespace calverin

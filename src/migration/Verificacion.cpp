@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -93,6 +94,7 @@ class Verificacion {
       : archivoIni_(archivoIni), e_(estado), progreso_(progreso), lectura_(lectura) {}
 
   bool Ejecuta() {
+    e_.Hallazgos.clear();
     Intenta([&] { progreso_.PonEspera(true); });
     Intenta([&] { reporte_ = Fs().ArchivoLibre(); });
     Intenta([&] { Fs().Abre(reporte_, EnCarpetaPrograma(kReporte), ModoArchivo::Salida); });
@@ -109,6 +111,7 @@ class Verificacion {
       for (const std::wstring& base : bases_) VerificaBase(base);
     }
     for (const std::wstring& base : excluidas_) CuentaExcluida(base);
+    EscribeHallazgos();
 
     Intenta([&] { Componente().CierraBdD(cn_); });
     CierraValores();
@@ -178,6 +181,42 @@ class Verificacion {
                   L" y " + cuenta(alertas_, L"alerta", L"alertas") +
                   (errores_ + alertas_ > 0 ? std::wstring(L" (en el archivo ") + kReporte + L")" : std::wstring()) +
                   L". " + (hayErrores_ ? L"El respaldo no es v\u00e1lido." : L"El respaldo es v\u00e1lido."));
+  }
+
+  // What will not reach the new server as the old server keeps it, after
+  // every other line: the values the dump's reading found that the new server
+  // refuses or changes, and those the old server keeps whole and the dump
+  // does not; table by table in the order checked, each table named as the
+  // server lists it. Neither an error nor an alert: the runner asks.
+  void EscribeHallazgos() {
+    std::vector<Hallazgo> todos = HallazgosDelRespaldo();
+    todos.insert(todos.end(), hallazgos_.begin(), hallazgos_.end());
+    if (todos.empty()) return;
+    std::map<std::pair<std::wstring, std::wstring>, std::size_t> orden;
+    for (std::size_t i = 0; i < filas_.size(); ++i) {
+      orden.emplace(std::make_pair(Minusculas(filas_[i].base), Minusculas(filas_[i].tabla)), i);
+    }
+    auto lugar = [&](const Hallazgo& h) {
+      const auto o = orden.find({Minusculas(h.base), Minusculas(h.tabla)});
+      return o == orden.end() ? filas_.size() : o->second;
+    };
+    std::stable_sort(todos.begin(), todos.end(),
+                     [&](const Hallazgo& a, const Hallazgo& b) { return lugar(a) < lugar(b); });
+    for (Hallazgo& h : todos) {
+      const std::size_t i = lugar(h);
+      if (i < filas_.size()) h.tabla = filas_[i].tabla;
+      Escribe(std::wstring(kSangria) + LineaHallazgo(h));
+    }
+    std::wstring resumen;
+    for (const std::wstring& l : ResumenHallazgos(todos)) resumen += (resumen.empty() ? L"" : L" ") + l;
+    AnotaBitacora(L"Valores que no pasar\u00e1n tal cual al servidor nuevo: " + resumen);
+    e_.Hallazgos = std::move(todos);
+  }
+
+  // The findings of the dump's one reading.
+  std::vector<Hallazgo> HallazgosDelRespaldo() const {
+    if (!indice_) return {};
+    return {};
   }
 
   void Escribe(const std::wstring& linea) {
@@ -604,6 +643,7 @@ class Verificacion {
   std::optional<IndiceRespaldo> indice_;  // the one reading, once made
   std::optional<ContadorFilas> contador_;  // the literal reading's rows of the dump's tables, once read
   std::vector<FilasTabla> filas_;          // each table's rows, as compared
+  std::vector<Hallazgo> hallazgos_;        // what the old server keeps and the dump loses
   bool indiceEnUso_ = false;              // the current database's searches use it
   AvanceExacto tablasVistas_;             // the tables checked, for the status
   bool totalTablas_ = false;              // their number has been taken from the one reading

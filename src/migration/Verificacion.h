@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "migration/Hallazgos.h"
 #include "migration/Progreso.h"
 
 namespace calverin {
@@ -25,6 +26,10 @@ struct EstadoVerificacion {
   std::int32_t Lineas = 0;           // lines of the dump read for the current database
   // Lineas as each database left it, in the order verified (the last run's).
   std::vector<std::int32_t> LineasPorBase;
+  // What the dump or the new server will not carry as the old server keeps
+  // it (the last run's, each also a line of the report): neither an error nor
+  // an alert; the runners ask before they go on.
+  std::vector<Hallazgo> Hallazgos;
 };
 
 // How the dump is read. The searches read it once, in big blocks, and answer

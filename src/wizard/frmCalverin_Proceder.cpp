@@ -82,6 +82,22 @@ void MensajeVerificacion(bool cancelado) {
                         cancelado ? L"Errores detectados" : L"Alertas detectadas");
 }
 
+// The dump is whole, but values will not reach the new server as the old
+// server keeps them (the verification's findings): the user decides before
+// anything is removed. True to go on.
+bool PreguntaHallazgos(const std::vector<Hallazgo>& hallazgos) {
+  std::wstring resumen;
+  for (const std::wstring& l : ResumenHallazgos(hallazgos)) resumen += L"\r\n  - " + l;
+  return Vent().Pregunta(L"El respaldo est\u00e1 completo, pero hay valores que no pasar\u00e1n tal cual al servidor "
+                         L"nuevo:" +
+                             resumen +
+                             L"\r\nEl detalle (tabla, columna y una fila de ejemplo) est\u00e1 en el archivo\r\n" +
+                             EnCarpetaPrograma(L"Errores del respaldo.txt") +
+                             L"\r\n\r\n\u00bfSeguir con la actualizaci\u00f3n? S\u00ed: se sigue con estos cambios. "
+                             L"No: el proceso se detiene sin desinstalar nada.",
+                         platform::kMB_ICONEXCLAMATION, L"Valores que cambiar\u00e1n");
+}
+
 // Set while a restore of ours runs, until it has been found whole: a run that
 // comes back to step 8 after it was broken off starts the restore again.
 constexpr const wchar_t* kRestauracionEnCurso = L"Restauraci\u00f3n en curso";
@@ -634,6 +650,7 @@ void frmCalverin::Proceder() {
       const bool ok = acciones->VerificaRespaldo(ArchivoIni, verificacion, *this);
       if (!ok || verificacion.HayAlertas) MensajeVerificacion(!ok);
       if (!ok) return;
+      if (!verificacion.Hallazgos.empty() && !PreguntaHallazgos(verificacion.Hallazgos)) return;
       // A verification that failed before in this window left the next start
       // by hand; the run that goes on now is automatic, and must come back
       // so after the restart.
@@ -691,6 +708,7 @@ void frmCalverin::EjecutaManual() {
             MensajeVerificacion(true);
             return;
           }
+          if (!verificacion.Hallazgos.empty() && !PreguntaHallazgos(verificacion.Hallazgos)) return;
           break;
         case 4:
           ReiniciaWindows(true);

@@ -139,8 +139,10 @@ class AccionesAnotadas : public AccionesMigracion {
   bool VerificaRespaldo(std::wstring&, EstadoVerificacion& estado, Progreso&) override {
     d_.push_back("VerificaRespaldo");
     estado.HayAlertas = alertas;
+    estado.Hallazgos = hallazgos;
     return verificacionOk;
   }
+  std::vector<Hallazgo> hallazgos;
   void HabilitaRootRemoto(const std::wstring& archivoIni, const std::wstring& clave) override {
     d_.push_back("HabilitaRootRemoto " + Ascii(clave) + " " + Ascii(archivoIni));
   }
@@ -476,6 +478,81 @@ TEST(Proceder, MensajesDeLosPasosQueDetienenLaCorrida) {
     EXPECT_EQ(r.w.ventana.mensajes[0].texto, c.texto);
     EXPECT_EQ(r.w.ventana.mensajes[0].estilo, c.icono);
     EXPECT_EQ(r.w.ventana.mensajes[0].titulo, c.titulo);
+  }
+}
+
+// Values that will not reach the new server as the old server keeps them:
+// after a verification that passed, one Yes/No box (No the default) says what
+// will change, before anything is uninstalled; No stops there, with the step
+// neither ticked nor passed, in either mode; none of them, no box.
+TEST(Proceder, LosValoresQueCambiaranSePreguntanAntesDeDesinstalar) {
+  const std::vector<Hallazgo> hallazgos = {
+      {ClaseHallazgo::DecimalConSigno, L"datos1", L"precios", L"importe", 3, L"id = '7'"},
+      {ClaseHallazgo::DecimalConSigno, L"datos1", L"ventas", L"total", 2, L"id = '1'"},
+      {ClaseHallazgo::FechaInvalida, L"datos2", L"citas", L"dia", 1, L"id = '4'"},
+  };
+  const char* const kCaja = "box Valores que cambiar?n";
+  struct Caso {
+    const char* nombre;
+    bool automatico;
+    bool alertas;
+    bool conHallazgos;
+    std::deque<bool> respuestas;
+    Diario diario;
+    std::wstring pasoGuardado;
+    std::string marcas;
+  };
+  const Caso casos[] = {
+      {"Yes: the run goes on", true, false, true, {true},
+       {"VerificaRespaldo", kCaja, "save 2", kUninsOdbc, "save 3", kUninsMysql, "save 4", "save 5", "restart 6"}, L"5",
+       "1111100000"},
+      {"No: the run stops at step 1, nothing uninstalled", true, false, true, {false}, {"VerificaRespaldo", kCaja}, L"1",
+       "1000000000"},
+      {"no answer is No (the default)", true, false, true, {}, {"VerificaRespaldo", kCaja}, L"1", "1000000000"},
+      {"alerts first, then the question", true, true, true, {false},
+       {"VerificaRespaldo", "box Alertas detectadas", kCaja}, L"1", "1000000000"},
+      {"none: no question", true, false, false, {false},
+       {"VerificaRespaldo", "save 2", kUninsOdbc, "save 3", kUninsMysql, "save 4", "save 5", "restart 6"}, L"5",
+       "1111100000"},
+      {"manual, No: the ticked uninstall does not run", false, false, true, {false}, {"VerificaRespaldo", kCaja}, L"1",
+       ""},
+      {"manual, Yes: it runs", false, false, true, {true}, {"VerificaRespaldo", kCaja, kUninsMysql, "box Fin"},
+       L"1", ""},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    Maquina m = Servidor(L"1");
+    m.automatico = c.automatico;
+    Corrida r(m);
+    if (!c.automatico) r.MarcaSolo({1, 3});
+    r.diario.clear();
+    r.acciones.alertas = c.alertas;
+    if (c.conHallazgos) r.acciones.hallazgos = hallazgos;
+    r.w.ventana.respuestas = c.respuestas;
+    r.Pulsa();
+    Diario visto;
+    for (const auto& d : r.diario) {
+      if (d.rfind("del autostart", 0) != 0) visto.push_back(d);
+    }
+    EXPECT_EQ(visto, c.diario);
+    EXPECT_EQ(r.Ini(L"Proceso actual"), c.pasoGuardado);
+    if (c.automatico) EXPECT_EQ(r.Marcas(), c.marcas);
+    if (!c.conHallazgos) continue;
+    const auto caja = std::find_if(r.w.ventana.mensajes.begin(), r.w.ventana.mensajes.end(),
+                                   [](const auto& x) { return x.pregunta; });
+    ASSERT_NE(caja, r.w.ventana.mensajes.end());
+    EXPECT_EQ(caja->estilo, platform::kMB_ICONEXCLAMATION);
+    EXPECT_EQ(caja->texto,
+              L"El respaldo est\u00e1 completo, pero hay valores que no pasar\u00e1n tal cual al servidor nuevo:\r\n"
+              L"  - 5 valores DECIMAL con una cifra entera de m\u00e1s (en el lugar del signo), en 2 columnas: el "
+              L"servidor nuevo los recortar\u00e1 al mayor valor que admite la columna.\r\n"
+              L"  - 1 fecha con un d\u00eda que su mes no tiene, en 1 columna: se restaurar\u00e1n tal cual (la "
+              L"restauraci\u00f3n los admite, aunque el servidor nuevo los rechazar\u00eda de la aplicaci\u00f3n en "
+              L"modo estricto).\r\n"
+              L"El detalle (tabla, columna y una fila de ejemplo) est\u00e1 en el archivo\r\n"
+              L"C:\\Calverin\\Errores del respaldo.txt\r\n\r\n"
+              L"\u00bfSeguir con la actualizaci\u00f3n? S\u00ed: se sigue con estos cambios. No: el proceso se "
+              L"detiene sin desinstalar nada.");
   }
 }
 
