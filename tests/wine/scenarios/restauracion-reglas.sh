@@ -12,13 +12,8 @@
 # read back with the server's own client.
 . "$(dirname "$0")/../lib.sh"
 cv_begin
-srv="$CV_OUT/mariadb"
 CALVERIN_MARIADB_OPCIONES="--sql-mode=STRICT_TRANS_TABLES,NO_ENGINE_SUBSTITUTION --character-set-server=utf8 --max-allowed-packet=1M" \
-  "$CV_LIB_DIR/mariadb-start.sh" "$srv" >"$CV_OUT/mariadb-start.log" 2>&1 ||
-  cv_die "MariaDB did not start" "$(cat "$CV_OUT/mariadb-start.log")"
-cv_at_exit '"$CV_LIB_DIR/mariadb-stop.sh" "$srv" >/dev/null 2>&1'
-export ODBCSYSINI=$srv
-port=$(cat "$srv/puerto")
+  cv_servidor_propio
 sql() { mariadb --no-defaults --socket="$srv/mysqld.sock" -uroot -N -B -e "$1"; }
 cv_expect_eq "the new server as its installer may leave it" "STRICT_TRANS_TABLES,NO_ENGINE_SUBSTITUTION utf8mb3 1048576" \
   "$(sql 'SELECT @@GLOBAL.sql_mode, @@GLOBAL.character_set_server, @@GLOBAL.max_allowed_packet' | tr '\t' ' ')"

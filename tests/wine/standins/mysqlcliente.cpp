@@ -67,9 +67,8 @@
 
 namespace {
 
-bool LeeTodo(std::string& texto) {
-  const HANDLE h = GetStdHandle(STD_INPUT_HANDLE);
-  if (h == nullptr || h == INVALID_HANDLE_VALUE) return false;
+// What a handle holds up to its end (a pipe's end too), appended to texto.
+bool LeeHasta(HANDLE h, std::string& texto) {
   char bloque[1 << 16];
   for (;;) {
     DWORD leidos = 0;
@@ -79,6 +78,12 @@ bool LeeTodo(std::string& texto) {
     if (leidos == 0) return true;
     texto.append(bloque, leidos);
   }
+}
+
+bool LeeTodo(std::string& texto) {
+  const HANDLE h = GetStdHandle(STD_INPUT_HANDLE);
+  if (h == nullptr || h == INVALID_HANDLE_VALUE) return false;
+  return LeeHasta(h, texto);
 }
 
 std::string Mayusculas(std::string s) {
@@ -93,6 +98,24 @@ std::string SinBlancos(const std::string& s) {
   return s.substr(a, b - a);
 }
 
+// Carries the quote state (comilla: the open quote, or 0) over the character
+// at i of s; a backslash inside quotes other than backquotes takes the next
+// character with it (i moves past it). True when the character is part of a
+// quoted text, its quotes included.
+bool EnComillas(const std::string& s, size_t& i, char& comilla) {
+  const char c = s[i];
+  if (comilla) {
+    if (c == '\\' && comilla != '`') ++i;
+    else if (c == comilla) comilla = 0;
+    return true;
+  }
+  if (c == '\'' || c == '"' || c == '`') {
+    comilla = c;
+    return true;
+  }
+  return false;
+}
+
 // Where a CREATE TABLE's options begin: after the ")" that closes its
 // columns, outside quotes; npos when there is none.
 size_t InicioOpciones(const std::string& s) {
@@ -100,14 +123,9 @@ size_t InicioOpciones(const std::string& s) {
   int nivel = 0;
   size_t cierre = std::string::npos;
   for (size_t i = 0; i < s.size(); ++i) {
+    if (EnComillas(s, i, comilla)) continue;
     const char c = s[i];
-    if (comilla) {
-      if (c == '\\' && comilla != '`') ++i;
-      else if (c == comilla) comilla = 0;
-      continue;
-    }
-    if (c == '\'' || c == '"' || c == '`') comilla = c;
-    else if (c == '(') ++nivel;
+    if (c == '(') ++nivel;
     else if (c == ')' && --nivel == 0) cierre = i + 1;
   }
   return cierre;
@@ -210,17 +228,7 @@ bool LeeArchivo(const std::string& nombre, std::string& texto) {
   const HANDLE h = CreateFileA(nombre.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
-  char bloque[1 << 16];
-  bool bien = true;
-  for (;;) {
-    DWORD leidos = 0;
-    if (!ReadFile(h, bloque, sizeof bloque, &leidos, nullptr)) {
-      bien = false;
-      break;
-    }
-    if (leidos == 0) break;
-    texto.append(bloque, leidos);
-  }
+  const bool bien = LeeHasta(h, texto);
   CloseHandle(h);
   return bien;
 }
@@ -272,14 +280,8 @@ class Cliente {
       // the next one (--execute's text holds several on one line).
       size_t inicio = 0;
       for (size_t i = 0; i < linea.size(); ++i) {
-        const char c = linea[i];
-        if (comilla) {
-          if (c == '\\' && comilla != '`') ++i;
-          else if (c == comilla) comilla = 0;
-          continue;
-        }
-        if (c == '\'' || c == '"' || c == '`') comilla = c;
-        else if (c == ';') {
+        if (EnComillas(linea, i, comilla)) continue;
+        if (linea[i] == ';') {
           sentencia += linea.substr(inicio, i - inicio);
           inicio = i + 1;
           const std::string texto = SinBlancos(sentencia);
