@@ -62,6 +62,9 @@ class IndiceRespaldo {
   // the digests of their values (Filas().ValoresDe, Filas().Digestos) and
   // what the new server will refuse or change (Filas().Hallazgos).
   const ContadorFilas& Filas() const { return contador_; }
+  // Before the first byte: the longest statement the restore takes (the
+  // findings' FilaLarga), kPaqueteRestauracion unless told.
+  void LimitePaquete(std::int64_t bytes) { contador_.LimitePaquete(bytes); }
 
   // For progress while reading: the lines complete so far, and the database
   // whose section the reading is in (empty before the first).
