@@ -878,11 +878,13 @@ bool MotorConocido(const std::string& motor) {
   return std::find(std::begin(kMotores), std::end(kMotores), baja) != std::end(kMotores);
 }
 
-// The table's engine among its options (after the columns): "TYPE=x" or
-// "ENGINE=x", as written ("TYPE=ISAM"), and its name; false without one.
-bool LeeMotor(const std::string& s, std::string& opcion, std::string& motor) {
+// Each word (letters, digits, "_") of s from desde on that stands outside
+// quotes, in lower case, with where it starts and ends: cada(palabra,
+// inicio, fin) returns false to stop.
+template <typename Cada>
+void Palabras(const std::string& s, std::size_t desde, Cada&& cada) {
   char comilla = 0;
-  for (std::size_t i = 0; i < s.size(); ++i) {
+  for (std::size_t i = desde; i < s.size(); ++i) {
     const char c = s[i];
     if (comilla != 0) {
       if (c == '\\') {
@@ -896,21 +898,24 @@ bool LeeMotor(const std::string& s, std::string& opcion, std::string& motor) {
       comilla = c;
       continue;
     }
-    if (!EsLetra(c) || (i > 0 && EsLetra(s[i - 1]))) continue;
+    if (!EsLetra(c)) continue;
     std::size_t k = i;
-    while (k < s.size() && EsLetra(s[k])) ++k;
     std::string palabra;
-    for (std::size_t j = i; j < k; ++j) palabra += Baja(s[j]);
-    if (palabra != "type" && palabra != "engine") {
-      i = k - 1;
-      continue;
-    }
+    while (k < s.size() && EsLetra(s[k])) palabra += Baja(s[k++]);
+    if (!cada(palabra, i, k)) return;
+    i = k - 1;
+  }
+}
+
+// The table's engine among its options (after the columns): "TYPE=x" or
+// "ENGINE=x", as written ("TYPE=ISAM"), and its name; false without one.
+bool LeeMotor(const std::string& s, std::string& opcion, std::string& motor) {
+  bool hallado = false;
+  Palabras(s, 0, [&](const std::string& palabra, std::size_t i, std::size_t k) {
+    if (palabra != "type" && palabra != "engine") return true;
     std::size_t j = k;
     while (j < s.size() && (EsBlanco(s[j]) || EsFin(s[j]))) ++j;
-    if (j >= s.size() || s[j] != '=') {
-      i = k - 1;
-      continue;
-    }
+    if (j >= s.size() || s[j] != '=') return true;
     ++j;
     while (j < s.size() && (EsBlanco(s[j]) || EsFin(s[j]))) ++j;
     std::size_t f = j;
@@ -918,9 +923,10 @@ bool LeeMotor(const std::string& s, std::string& opcion, std::string& motor) {
     if (f == j) return false;
     opcion = s.substr(i, f - i);
     motor = s.substr(j, f - j);
-    return true;
-  }
-  return false;
+    hallado = true;
+    return false;
+  });
+  return hallado;
 }
 
 }  // namespace
@@ -984,28 +990,11 @@ ContadorFilas::Regla ContadorFilas::ReglaDeTipo(const std::string& t) {
   }
   // The attributes after it, outside quotes.
   bool sinSigno = false;
-  char comilla = 0;
-  for (; i < n; ++i) {
-    const char c = t[i];
-    if (comilla != 0) {
-      if (c == '\\') {
-        ++i;
-      } else if (c == comilla) {
-        comilla = 0;
-      }
-      continue;
-    }
-    if (c == '\'' || c == '"') {
-      comilla = c;
-      continue;
-    }
-    if (!EsLetra(c)) continue;
-    std::string w;
-    while (i < n && EsLetra(t[i])) w += Baja(t[i++]);
-    --i;
+  Palabras(t, i, [&](const std::string& w, std::size_t, std::size_t) {
     if (w == "unsigned" || w == "zerofill") sinSigno = true;
     if (w == "auto_increment") r.clases |= Bit(ClaseHallazgo::AutoIncrementoCero);
-  }
+    return true;
+  });
   const bool decimal = tipo == "decimal" || tipo == "numeric" || tipo == "dec" || tipo == "fixed";
   const bool flotante =
       tipo == "float" || tipo == "double" || tipo == "real" || tipo == "float4" || tipo == "float8";
