@@ -44,8 +44,9 @@
 //   ERROR at line <n>: <number> (<state>): <message>
 // (<n>: the line of its text where the statement begins)
 // With --force the next statement runs; without it the client stops there.
-// Exit code: 0 when every statement ran, 1 when any failed, 2 when the server
-// cannot be reached, the input cannot be read or an option is refused.
+// Exit code: 0 when every statement ran, 1 when any failed (or the character
+// set is none it knows), 2 when the server cannot be reached, the input
+// cannot be read or an option is refused.
 // Before each CREATE DATABASE it may stop at the point "restaura-<database>",
 // and before each CREATE TABLE at "restaura-<database>.<table>" (the database
 // created last; see suplente::Pausa).
@@ -365,8 +366,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   const std::string fallo = u ? u : "";
   if (juego.empty()) juego = fallo == "1" ? "utf8" : "latin1";
   if (juego != "latin1" && juego != "utf8" && juego != "utf8mb3" && juego != "utf8mb4") {
+    // (get_options: a character set it cannot load ends the client with 1.)
     suplente::Error("mysql: Character set '" + juego + "' is not a compiled character set");
-    return 2;
+    return 1;
   }
   const bool utf8 = juego != "latin1" || fallo == "forzado";
 
