@@ -23,9 +23,8 @@ cv_ini_servidor_manual "$port"
 cv_reg_add 'HKLM\Software\MySQL AB\MySQL Server 5.1' Location REG_SZ 'C:\MySQL51\' /reg:32
 mkdir -p "$(cv_unix_path 'C:\MySQL51\Bin')"
 cp "$CALVERIN_STANDINS_DIR/mysqlcliente.exe" "$(cv_unix_path 'C:\MySQL51\Bin\mysql.exe')"
-# The client's default, as the multilingual choice of the installer sets it;
-# the port of this scenario's server.
-export CALVERIN_CLIENTE_UTF8=1 CALVERIN_PUERTO=$port
+# The client's default, as the multilingual choice of the installer sets it.
+export CALVERIN_CLIENTE_UTF8=1
 
 # The dump: latin1 bytes, CR LF, one INSERT a row; a blob of 2 MB in one.
 grande=$(head -c 131072 /dev/zero | tr '\0' '\n' | sed 's/^/Imagen0123456789/' | tr -d '\n')
