@@ -251,8 +251,9 @@ class Cliente {
 
   int Fallos() const { return fallos_; }
 
-  // Runs the statements of texto; false when the client must stop (a
-  // failure without --force).
+  // Runs the statements of entrada (the standard input, --execute's text or
+  // a file that "source" names); false when the client must stop (a failure
+  // without --force).
   bool Ejecuta(const std::string& entrada) {
     std::string sentencia;
     long lineaInicio = 0;
