@@ -224,16 +224,6 @@ std::string CambiaTipo(std::string texto) {
   return texto;
 }
 
-// A file's bytes whole; false when it cannot be read.
-bool LeeArchivo(const std::string& nombre, std::string& texto) {
-  const HANDLE h = CreateFileA(nombre.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
-  const bool bien = LeeHasta(h, texto);
-  CloseHandle(h);
-  return bien;
-}
-
 // The file that a statement "source FILE" names (the client's own command,
 // at the start of the statement); empty for any other statement.
 std::string Fuente(const std::string& texto) {
@@ -306,13 +296,23 @@ class Cliente {
   bool Corre(std::string texto, long lineaInicio) {
     if (SoloComentario(texto + ";")) return true;
     if (const std::string archivo = Fuente(texto); !archivo.empty()) {
+      // The client reads the file as it runs it and holds it open to the end
+      // (com_source: my_fopen, then read_and_execute, then my_fclose), as
+      // cmd holds a file given with "<": it stays open here while its
+      // statements run.
+      const HANDLE h = CreateFileA(archivo.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
       std::string contenido;
-      if (!LeeArchivo(archivo, contenido)) {
+      if (h == INVALID_HANDLE_VALUE || !LeeHasta(h, contenido)) {
+        const DWORD codigo = GetLastError();
+        if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
         ++fallos_;
-        suplente::Error("Failed to open file '" + archivo + "', error: " + std::to_string(GetLastError()));
+        suplente::Error("Failed to open file '" + archivo + "', error: " + std::to_string(codigo));
         return forzar_;
       }
-      return Ejecuta(contenido);
+      const bool sigue = Ejecuta(contenido);
+      CloseHandle(h);
+      return sigue;
     }
     texto = CambiaTipo(Traduce(texto));
     if (utf8_) texto = ComoUtf8(texto);
