@@ -101,7 +101,7 @@ std::string SinBlancos(const std::string& s) {
 
 // Carries the quote state (comilla: the open quote, or 0) over the character
 // at i of s; a backslash inside quotes other than backquotes takes the next
-// character with it (i moves past it). True when the character is part of a
+// character with it (i moves past it). True when the character belongs to a
 // quoted text, its quotes included.
 bool EnComillas(const std::string& s, size_t& i, char& comilla) {
   const char c = s[i];
