@@ -8,6 +8,7 @@
 
 #include "platform/Error.h"
 #include "platform/Plataforma.h"
+#include "migration/Digesto.h"
 #include "migration/Verificacion.h"
 #include "system/Cadenas.h"
 #include "system/RutinasIni.h"
@@ -560,6 +561,38 @@ std::wstring TrasClave(const std::vector<std::wstring>& columnas, const std::vec
   return r;
 }
 
+// A type as SHOW COLUMNS gives it, in the bytes of a CREATE TABLE (its
+// characters are ASCII).
+std::string TipoAscii(const std::wstring& tipo) {
+  std::string r;
+  for (wchar_t c : tipo) r += c < 128 ? static_cast<char>(c) : '?';
+  return r;
+}
+
+}  // namespace
+
+std::wstring ColumnaDeLectura(const std::wstring& nombre, const std::wstring& tipo) {
+  const std::string t = TipoAscii(tipo);
+  const std::wstring columna = IdentificadorSql(nombre);
+  if (AnchoMarcaTiempo(t) == 0 && !FlotanteSimple(t)) return columna;
+  return columna + L"+0 AS " + columna;
+}
+
+namespace {
+
+// The select list of a table from its columns (SHOW COLUMNS, as far back as
+// the servers of 4.0 answer): "*" when every column is read as itself.
+std::wstring ListaDeLectura(std::vector<std::map<std::wstring, std::wstring>>& columnas) {
+  std::wstring lista;
+  bool propia = false;
+  for (auto& f : columnas) {
+    const std::wstring c = ColumnaDeLectura(f[L"field"], f[L"type"]);
+    propia = propia || c != IdentificadorSql(f[L"field"]);
+    lista += (lista.empty() ? L"" : L", ") + c;
+  }
+  return propia ? lista : L"*";
+}
+
 }  // namespace
 
 namespace {
@@ -628,8 +661,15 @@ std::int64_t LeeValoresTabla(Conexion& cn, const std::wstring& tabla, ReceptorVa
   // in one statement: most tables are small, and two ordered chunks cost
   // them several times one plain SELECT (a sort on MyISAM). Any table whose
   // size the server does not tell is read in chunks.
+  // The select list, from the table's columns (SHOW COLUMNS).
+  auto leeColumnas = [&](ReceptorTabla& columnas) {
+    lee(L"SHOW COLUMNS FROM " + nombre, columnas, {});
+    if (!columnas.Tiene({L"field", L"type"}) || columnas.filas.empty()) throw sinColumnas(L"SHOW COLUMNS");
+    return L"SELECT " + ListaDeLectura(columnas.filas) + L" FROM " + nombre;
+  };
   if (const std::optional<std::int64_t> peso = PesoDeTabla(tabla, lee); peso && *peso <= kBytesPorTrozo) {
-    lee(L"SELECT * FROM " + nombre, receptor, trasFila);
+    ReceptorTabla columnas;
+    lee(leeColumnas(columnas), receptor, trasFila);
     if (aviso) aviso(filas);
     return filas;
   }
@@ -637,6 +677,7 @@ std::int64_t LeeValoresTabla(Conexion& cn, const std::wstring& tabla, ReceptorVa
   // The primary key: its columns in order (SHOW KEYS), and whether each is an
   // integer (SHOW COLUMNS). Both as far back as the servers of 4.0 answer.
   ClavePrimaria clave;
+  std::wstring seleccion;
   {
     ReceptorTabla claves;
     lee(L"SHOW KEYS FROM " + nombre, claves, {});
@@ -649,8 +690,7 @@ std::int64_t LeeValoresTabla(Conexion& cn, const std::wstring& tabla, ReceptorVa
     for (auto& p : partes) clave.columnas.push_back(p.second);
 
     ReceptorTabla columnas;
-    lee(L"SHOW COLUMNS FROM " + nombre, columnas, {});
-    if (!columnas.Tiene({L"field", L"type"})) throw sinColumnas(L"SHOW COLUMNS");
+    seleccion = leeColumnas(columnas);
     clave.entera = !clave.columnas.empty() &&
                    std::all_of(clave.columnas.begin(), clave.columnas.end(), [&](const std::wstring& k) {
                      return std::any_of(columnas.filas.begin(), columnas.filas.end(), [&](ReceptorTabla::Fila& f) {
@@ -676,7 +716,7 @@ std::int64_t LeeValoresTabla(Conexion& cn, const std::wstring& tabla, ReceptorVa
   ReceptorTrozos trozos(receptor, tabla, clave.entera ? clave.columnas : std::vector<std::wstring>{});
   for (;;) {
     const std::int64_t pedidas = FilasDelTrozo(trozos.BytesLeidos(), filas);
-    std::wstring sentencia = L"SELECT * FROM " + nombre;
+    std::wstring sentencia = seleccion;
     if (clave.entera) {
       if (filas > 0) sentencia += L" WHERE " + TrasClave(clave.columnas, trozos.UltimaClave());
       sentencia += orden + L" LIMIT " + std::to_wstring(pedidas);

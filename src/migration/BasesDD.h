@@ -191,6 +191,19 @@ std::int64_t CuentaFilas(Conexion& cn, const std::wstring& tabla);
 // "Show tables" lists). Raises the first error.
 std::vector<std::wstring> PrimeraColumna(Conexion& cn, const std::wstring& sentencia);
 
+// A column as the reading selects it, from its name and its type as SHOW
+// COLUMNS gives it: a TIMESTAMP, and a FLOAT that the old server prints with
+// 6 significant digits (FlotanteSimple), as their numbers, "`c`+0 AS `c`";
+// any other as itself, "`c`". The MyODBC 3.51 drivers rewrite the text of a
+// TIMESTAMP column that is not 19 characters long (driver/results.c,
+// sql_get_data, SQL_C_CHAR): a 4.0 server shows TIMESTAMP(M) as M digits,
+// which the driver turns into "YYYY-MM-DD hh:mm:ss", a zero one into NULL
+// and widths 4 and 2 into text read past the value; the number is no
+// TIMESTAMP to the driver, and both servers give it whole (YYYYMMDDhhmmss,
+// or 0), whatever the display width. A plain FLOAT's number is the value the
+// server keeps, where its text has 6 digits.
+std::wstring ColumnaDeLectura(const std::wstring& nombre, const std::wstring& tipo);
+
 // Streams every row of the table on the connection (opened with flujo) to
 // the receptor, each value whole however long, in pieces of at most 64 KiB.
 // A column of bytes (SQL_BINARY, SQL_VARBINARY, SQL_LONGVARBINARY) is read as
@@ -199,16 +212,18 @@ std::vector<std::wstring> PrimeraColumna(Conexion& cn, const std::wstring& sente
 // digits) and the driver gives as the server sent it. Returns the rows read;
 // the receptor sees the columns once, then every row, in no fixed order.
 //
-// A table the server says one chunk holds ("SHOW TABLE STATUS LIKE
-// 'tabla'": Data_length and 64 bytes for each of its Rows, at most 8 MiB) is
-// read in one "SELECT * FROM `tabla`". Any other (larger, or of a size the
+// The select list comes from "SHOW COLUMNS FROM `tabla`", each column as
+// ColumnaDeLectura gives it ("*" when every column is read as itself). A
+// table the server says one chunk holds ("SHOW TABLE STATUS LIKE 'tabla'":
+// Data_length and 64 bytes for each of its Rows, at most 8 MiB) is read in
+// one "SELECT list FROM `tabla`". Any other (larger, or of a size the
 // server does not tell, or of a name with other characters than letters,
 // digits, "_" and "$") is read in chunks, each a statement of its own, so that
 // a driver that keeps a whole result (whatever flujo asks) never holds more
-// than one chunk: the primary key from "SHOW KEYS FROM `tabla`" and its columns' types
-// from "SHOW COLUMNS FROM `tabla`"; with an integer key, "SELECT * FROM
+// than one chunk: the primary key from "SHOW KEYS FROM `tabla`" and its
+// columns' types from SHOW COLUMNS; with an integer key, "SELECT list FROM
 // `tabla` [WHERE (k1 > v1) OR (k1 = v1 AND k2 > v2) ...] ORDER BY k1, k2
-// LIMIT n", each chunk after the last key read; otherwise "SELECT * FROM
+// LIMIT n", each chunk after the last key read; otherwise "SELECT list FROM
 // `tabla` [ORDER BY the key] LIMIT offset, n". The first chunk is of 100
 // rows, each next one of about 8 MiB at the rows' average size so far (1 to
 // 100,000 rows).

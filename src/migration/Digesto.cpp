@@ -127,7 +127,24 @@ bool NormalTemporal(const char* p, std::size_t n, bool signo, std::string& s) {
 // "YYMMDDhhmm", (12) "YYMMDDhhmmss") are widened as the server reads them
 // back: a two-digit year 00-69 is 20YY, 70-99 19YY, and the missing parts
 // are zeros; a zero timestamp of any width (and the number 0) is the zero one.
+// A fraction of a second after the whole digits or the number 0 (what `c`+0
+// may give on a newer server: "20040102030405.000000") is dropped when it is
+// zeros and kept, without its trailing zeros, when it is not.
 bool NormalMarcaTiempo(const char* p, std::size_t n, std::string& s) {
+  std::string fraccion;
+  const char* punto = n == 0 ? nullptr : static_cast<const char*>(std::memchr(p, '.', n));
+  if (punto != nullptr) {
+    const std::size_t enteros = static_cast<std::size_t>(punto - p);
+    if (enteros + 1 == n || !std::all_of(punto + 1, p + n, EsDigito)) return false;
+    fraccion.assign(punto + 1, p + n);
+    while (!fraccion.empty() && fraccion.back() == '0') fraccion.pop_back();
+    if (!NormalTemporal(p, enteros, false, s)) return false;
+    const bool cero = s.size() <= 14 && s.find_first_not_of('0') == std::string::npos;
+    if (s.size() != 14 && !cero) return false;
+    s.assign(cero ? std::string(14, '0') : s);
+    if (!fraccion.empty()) s += "." + fraccion;
+    return true;
+  }
   if (!NormalTemporal(p, n, false, s)) return false;
   const std::size_t m = s.size();
   if (m <= 14 && s.find_first_not_of('0') == std::string::npos) {  // (also the number 0)
@@ -176,14 +193,50 @@ bool LeeDigesto(const std::wstring& texto, Digesto& d) {
   return true;
 }
 
-FormaNormal FormaDeTipo(const std::string& tipoSql) {
-  std::size_t i = 0;
+namespace {
+
+// The type's first word in lower case; i goes past it.
+std::string PalabraDeTipo(const std::string& tipoSql, std::size_t& i) {
+  i = 0;
   const std::size_t n = tipoSql.size();
   while (i < n && (tipoSql[i] == ' ' || tipoSql[i] == '\t')) ++i;
   std::string palabra;
   while (i < n && ((Baja(tipoSql[i]) >= 'a' && Baja(tipoSql[i]) <= 'z') || EsDigito(tipoSql[i]))) {
     palabra += Baja(tipoSql[i++]);
   }
+  return palabra;
+}
+
+// The numbers in parentheses after the type's word, from i: none (no
+// parentheses), or how many and the first ("(7,2)": 2 and 7).
+struct Medidas {
+  int numeros = 0;
+  int primera = 0;
+};
+Medidas MedidasDeTipo(const std::string& tipoSql, std::size_t i) {
+  const std::size_t n = tipoSql.size();
+  Medidas m;
+  while (i < n && tipoSql[i] == ' ') ++i;
+  if (i >= n || tipoSql[i] != '(') return m;
+  for (++i;; ++i) {
+    while (i < n && tipoSql[i] == ' ') ++i;
+    int v = 0;
+    const std::size_t desde = i;
+    while (i < n && EsDigito(tipoSql[i]) && v < 1000) v = v * 10 + (tipoSql[i++] - '0');
+    if (i == desde) return Medidas{};
+    if (m.numeros++ == 0) m.primera = v;
+    while (i < n && tipoSql[i] == ' ') ++i;
+    if (i < n && tipoSql[i] == ',') continue;
+    if (i < n && tipoSql[i] == ')') return m;
+    return Medidas{};
+  }
+}
+
+}  // namespace
+
+FormaNormal FormaDeTipo(const std::string& tipoSql) {
+  std::size_t i = 0;
+  const std::string palabra = PalabraDeTipo(tipoSql, i);
   static const char* const kEnteros[] = {"tinyint", "smallint", "mediumint", "int",  "integer", "bigint", "int1",
                                          "int2",    "int3",     "int4",      "int8", "middleint", "serial",
                                          "bool",    "boolean"};
@@ -197,21 +250,42 @@ FormaNormal FormaDeTipo(const std::string& tipoSql) {
   if (palabra == "float4") return FormaNormal::Flotante;
   if (palabra == "float") {
     // FLOAT(p) with a precision of more than 24 bits is a DOUBLE; FLOAT(M,D) a FLOAT.
-    while (i < n && tipoSql[i] == ' ') ++i;
-    if (i < n && tipoSql[i] == '(') {
-      int p = 0;
-      std::size_t k = i + 1;
-      while (k < n && EsDigito(tipoSql[k]) && p < 1000) p = p * 10 + (tipoSql[k++] - '0');
-      while (k < n && tipoSql[k] == ' ') ++k;
-      if (k < n && tipoSql[k] == ')' && p > 24) return FormaNormal::Doble;
-    }
-    return FormaNormal::Flotante;
+    const Medidas m = MedidasDeTipo(tipoSql, i);
+    return m.numeros == 1 && m.primera > 24 ? FormaNormal::Doble : FormaNormal::Flotante;
   }
   if (palabra == "date" || palabra == "datetime" || palabra == "time" || palabra == "year") {
     return FormaNormal::Temporal;
   }
   if (palabra == "timestamp") return FormaNormal::MarcaTiempo;
   return FormaNormal::Bytes;
+}
+
+int AnchoMarcaTiempo(const std::string& definicion) {
+  std::size_t i = 0;
+  if (PalabraDeTipo(definicion, i) != "timestamp") return 0;
+  const Medidas m = MedidasDeTipo(definicion, i);
+  if (m.numeros != 1 || m.primera <= 0 || m.primera > 14) return 14;
+  return m.primera % 2 == 0 ? m.primera : m.primera + 1;
+}
+
+bool FlotanteSimple(const std::string& definicion) {
+  std::size_t i = 0;
+  const std::string palabra = PalabraDeTipo(definicion, i);
+  if (palabra == "float4") return true;
+  if (palabra != "float") return false;
+  const Medidas m = MedidasDeTipo(definicion, i);
+  return m.numeros == 0 || (m.numeros == 1 && m.primera <= 24);
+}
+
+std::string RecortaMarcaTiempo(const std::string& digitos, int ancho) {
+  if (digitos.size() != 14 || !std::all_of(digitos.begin(), digitos.end(), EsDigito) || ancho >= 14 || ancho <= 0) {
+    return digitos;
+  }
+  // (the short widths but 8 show a two-digit year: two digits more of the 14)
+  const std::size_t visibles = static_cast<std::size_t>(ancho == 8 ? 8 : ancho + 2);
+  std::string r = digitos;
+  std::fill(r.begin() + static_cast<std::ptrdiff_t>(visibles), r.end(), '0');
+  return r;
 }
 
 bool NormalizaValor(FormaNormal forma, const char* p, std::size_t n, std::string& salida) {

@@ -68,6 +68,21 @@ FormaNormal FormaDeTipo(const std::string& tipoSql);
 // is then compared as its bytes). Bytes: always the value itself.
 bool NormalizaValor(FormaNormal forma, const char* p, std::size_t n, std::string& salida);
 
+// What the old server shows of a column, from its definition as a CREATE
+// TABLE or SHOW COLUMNS words it, whatever its case:
+//  - AnchoMarcaTiempo: the digits a TIMESTAMP shows ("timestamp(8) NOT NULL":
+//    8; an odd width the next even one, none, 0 or more than 14: 14); 0 for
+//    any other type;
+//  - FlotanteSimple: a FLOAT printed with 6 significant digits, "float" with
+//    no (M,D), or FLOAT(p) with p <= 24.
+int AnchoMarcaTiempo(const std::string& definicion);
+bool FlotanteSimple(const std::string& definicion);
+// A timestamp's 14 digits with the parts that a TIMESTAMP of that width does
+// not show set to zeros (8: YYYYMMDD; 6: YYMMDD, the same date; 12: to the
+// second; 10: to the minute; 4: year and month; 2: the year): what the old
+// dump program writes of it, widened again. Any other text as it is.
+std::string RecortaMarcaTiempo(const std::string& digitos, int ancho);
+
 // A streaming MurmurHash3 x64-128 (seed given): bytes in pieces of any size
 // give the hash of their concatenation.
 class Murmur128 {

@@ -1,6 +1,7 @@
 #include "migration/DigestoServidor.h"
 
 #include <algorithm>
+#include <charconv>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -8,16 +9,29 @@
 #include "migration/Verificacion.h"
 #include "platform/Error.h"
 #include "system/Intervalo.h"
+#include "system/RutinasOdbc.h"
 
 namespace calverin {
 
 namespace {
 
-// The values of the reading into the digest, after a check of the columns.
+// The values of the reading into the digest, after a check of the columns;
+// with the dump's definitions, the values of the columns the dump writes with
+// less than the server keeps, taken at the dump's precision and counted.
 class ReceptorDigesto : public ReceptorValores {
  public:
-  ReceptorDigesto(const std::wstring& tabla, const std::vector<FormaNormal>& columnas)
-      : tabla_(tabla), esperadas_(columnas.size()), digesto_(columnas) {}
+  ReceptorDigesto(const std::wstring& tabla, const std::vector<FormaNormal>& columnas,
+                  const std::vector<std::string>& tipos = {})
+      : tabla_(tabla), esperadas_(columnas.size()), digesto_(columnas) {
+    for (std::size_t c = 0; c < tipos.size() && c < columnas.size(); ++c) {
+      const int ancho = AnchoMarcaTiempo(tipos[c]);
+      if (columnas[c] == FormaNormal::MarcaTiempo && ancho > 0 && ancho < 14) {
+        perdidas_.push_back({c, ClaseHallazgo::MarcaIncompleta, ancho});
+      } else if (columnas[c] == FormaNormal::Flotante && FlotanteSimple(tipos[c])) {
+        perdidas_.push_back({c, ClaseHallazgo::FlotanteRedondeado, 0});
+      }
+    }
+  }
 
   void Columnas(const std::vector<std::wstring>& nombres) override {
     nombres_ = nombres;
@@ -27,10 +41,46 @@ class ReceptorDigesto : public ReceptorValores {
                                    L" en el respaldo.");
     }
   }
-  void Bytes(const char* p, std::size_t n) override { digesto_.Bytes(p, n); }
-  void FinValor() override { digesto_.FinValor(); }
-  void Nulo() override { digesto_.Nulo(); }
-  void FinFila() override { digesto_.FinFila(); }
+  void Bytes(const char* p, std::size_t n) override {
+    if (columna_ == 0 && primero_.size() < kLargoEjemplo) primero_.append(p, std::min(n, kLargoEjemplo - primero_.size()));
+    if (Actual() != nullptr && !largo_ && valor_.size() + n <= DigestoTabla::kLargoNormal) {
+      valor_.append(p, n);
+      return;
+    }
+    // (a value longer than any normal form reads goes as it is)
+    if (!valor_.empty()) digesto_.Bytes(valor_.data(), valor_.size());
+    valor_.clear();
+    largo_ = true;
+    digesto_.Bytes(p, n);
+  }
+  void FinValor() override {
+    if (Perdida* q = Actual(); q != nullptr && !largo_) {
+      const std::string v = Precision(*q, valor_);
+      digesto_.Bytes(v.data(), v.size());
+    }
+    valor_.clear();
+    largo_ = false;
+    ++columna_;
+    digesto_.FinValor();
+  }
+  void Nulo() override {
+    if (columna_ == 0) primeroNulo_ = true;
+    ++columna_;
+    digesto_.Nulo();
+  }
+  void FinFila() override {
+    for (Perdida& q : perdidas_) {
+      if (!q.enFila) continue;
+      q.enFila = false;
+      if (q.valores++ == 0 && !nombres_.empty()) {
+        q.ejemplo = nombres_[0] + (primeroNulo_ ? std::wstring(L" = NULL") : L" = '" + TextoOdbc(primero_) + L"'");
+      }
+    }
+    primero_.clear();
+    primeroNulo_ = false;
+    columna_ = 0;
+    digesto_.FinFila();
+  }
 
   const Digesto& Resultado() const { return digesto_.Resultado(); }
   void PorColumna() { digesto_.PorColumna(true); }
@@ -41,14 +91,73 @@ class ReceptorDigesto : public ReceptorValores {
     r.digestosColumnas = digesto_.DigestosColumnas();
     // (a column of no row has the empty digest)
     r.digestosColumnas.resize(std::max(r.digestosColumnas.size(), nombres_.size()));
+    for (const Perdida& q : perdidas_) {
+      if (q.valores == 0) continue;
+      Hallazgo h;
+      h.clase = q.clase;
+      h.tabla = tabla_;
+      h.columna = q.columna < nombres_.size() ? nombres_[q.columna] : std::wstring();
+      h.valores = q.valores;
+      h.ejemplo = q.ejemplo;
+      r.perdidas.push_back(std::move(h));
+    }
     return r;
   }
 
  private:
+  // A column whose values the dump writes with less than the server keeps.
+  struct Perdida {
+    std::size_t columna;
+    ClaseHallazgo clase;
+    int ancho;  // MarcaIncompleta: the TIMESTAMP's display width
+    std::int64_t valores = 0;
+    std::wstring ejemplo;
+    bool enFila = false;  // the current row holds such a value
+  };
+  static constexpr std::size_t kLargoEjemplo = 200;
+
+  Perdida* Actual() {
+    for (Perdida& q : perdidas_) {
+      if (q.columna == columna_) return &q;
+    }
+    return nullptr;
+  }
+
+  // The value at the dump's precision, the row marked when the dump loses
+  // part of it. A value neither form reads goes as it is (and differs).
+  static std::string Precision(Perdida& q, const std::string& v) {
+    std::string normal;
+    if (q.clase == ClaseHallazgo::MarcaIncompleta) {
+      if (!NormalizaValor(FormaNormal::MarcaTiempo, v.data(), v.size(), normal) || normal.size() != 14) return v;
+      std::string recortada = RecortaMarcaTiempo(normal, q.ancho);
+      q.enFila = q.enFila || recortada != normal;
+      return recortada;
+    }
+    float entero = 0, redondeado = 0;
+    if (NormalizaValor(FormaNormal::Flotante, v.data(), v.size(), normal) && LeeFlotante(v, entero) &&
+        LeeFlotante(normal, redondeado)) {
+      q.enFila = q.enFila || entero != redondeado;
+    }
+    return v;
+  }
+  static bool LeeFlotante(const std::string& texto, float& x) {
+    const char* p = texto.data();
+    const char* fin = p + texto.size();
+    if (p != fin && *p == '+') ++p;
+    const auto r = std::from_chars(p, fin, x, std::chars_format::general);
+    return r.ec == std::errc() && r.ptr == fin;
+  }
+
   std::wstring tabla_;
   std::size_t esperadas_;
   DigestoTabla digesto_;
   std::vector<std::wstring> nombres_;
+  std::vector<Perdida> perdidas_;
+  std::size_t columna_ = 0;
+  std::string valor_;       // the value being read, of a column of perdidas_
+  bool largo_ = false;      // ... too long for a normal form: gone as it is
+  std::string primero_;     // the row's first value (its start)
+  bool primeroNulo_ = false;
 };
 
 }  // namespace
@@ -96,17 +205,18 @@ Digesto DigestoServidor(const ConfiguracionBdD& config, const std::wstring& base
 }
 
 ValoresServidor ValoresDeServidor(Conexion& cn, const std::wstring& tabla, const std::vector<FormaNormal>& columnas,
-                                  const AvisoLectura& aviso) {
-  ReceptorDigesto receptor(tabla, columnas);
+                                  const std::vector<std::string>& tipos, const AvisoLectura& aviso) {
+  ReceptorDigesto receptor(tabla, columnas, tipos);
   receptor.PorColumna();
   Lee(cn, tabla, receptor, aviso);
   return receptor.Todo();
 }
 
 ValoresServidor ValoresDeServidor(const ConfiguracionBdD& config, const std::wstring& base, const std::wstring& tabla,
-                                  const std::vector<FormaNormal>& columnas, const AvisoLectura& aviso) {
+                                  const std::vector<FormaNormal>& columnas, const std::vector<std::string>& tipos,
+                                  const AvisoLectura& aviso) {
   return EnConexionDeLectura(config, base,
-                             [&](Conexion& cn) { return ValoresDeServidor(cn, tabla, columnas, aviso); });
+                             [&](Conexion& cn) { return ValoresDeServidor(cn, tabla, columnas, tipos, aviso); });
 }
 
 namespace {

@@ -24,6 +24,7 @@
 
 #include "migration/BasesDD.h"
 #include "migration/Digesto.h"
+#include "migration/Hallazgos.h"
 #include "migration/Progreso.h"
 
 namespace calverin {
@@ -49,15 +50,32 @@ Digesto DigestoServidor(const ConfiguracionBdD& config, const std::wstring& base
 // The same, with each column's digest beside the table's and the columns'
 // names as the server gives them: what names the columns whose values
 // differ.
+//
+// tipos: each column's definition as the dump wrote it (ContadorFilas's
+// ValoresTabla::tipos, "timestamp(8) NOT NULL"), or none (the new server,
+// compared with what the dump restored). With them the values are taken at
+// the dump's precision, and what the dump loses is counted:
+//  - a TIMESTAMP(M), M < 14: the old server keeps the whole time and the dump
+//    writes M digits; the server's 14 digits go into the digest with the
+//    parts that M digits do not show set to zeros (RecortaMarcaTiempo), so
+//    that the digests are the dump's, and each value that this changes is a
+//    finding MarcaIncompleta;
+//  - a plain FLOAT (FlotanteSimple): each value whose single-precision value
+//    is not what its text of 6 significant digits reads back as is a finding
+//    FlotanteRedondeado (its normal form is those 6 digits already).
+// perdidas: one finding a column of each class, with how many values and
+// the first such row's first column ("id = '7'", "id = NULL"); base empty.
 struct ValoresServidor {
   Digesto digesto;
   std::vector<std::wstring> columnas;
   std::vector<Digesto> digestosColumnas;  // one a column, in order
+  std::vector<Hallazgo> perdidas;
 };
 ValoresServidor ValoresDeServidor(Conexion& cn, const std::wstring& tabla, const std::vector<FormaNormal>& columnas,
-                                  const AvisoLectura& aviso = {});
+                                  const std::vector<std::string>& tipos, const AvisoLectura& aviso = {});
 ValoresServidor ValoresDeServidor(const ConfiguracionBdD& config, const std::wstring& base, const std::wstring& tabla,
-                                  const std::vector<FormaNormal>& columnas, const AvisoLectura& aviso = {});
+                                  const std::vector<FormaNormal>& columnas, const std::vector<std::string>& tipos,
+                                  const AvisoLectura& aviso = {});
 
 // The first row of the table on the server that is not among filas (the
 // rows' hashes of the other side, as a multiset, DigestoTabla::GuardaFilas):

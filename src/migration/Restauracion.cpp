@@ -258,7 +258,9 @@ std::wstring ComparaValores(const ConfiguracionBdD& config, const FilasTabla& t,
   }
   ValoresServidor nuevo;
   try {
-    nuevo = ValoresDeServidor(config, t.base, t.tabla, t.formas, AvisoEnEstado(progreso, t.base));
+    // (the values the dump restored, compared whole: the counts keep no
+    // definitions, and what the dump lost is not there to lose again)
+    nuevo = ValoresDeServidor(config, t.base, t.tabla, t.formas, {}, AvisoEnEstado(progreso, t.base));
   } catch (const ErrorEjecucion& e) {
     return L"No se pudieron leer los valores de la tabla " + nombre + L" en el servidor nuevo: " + e.Descripcion();
   }

@@ -12,6 +12,7 @@
 #include "migration/DigestoServidor.h"
 #include "migration/Estimacion.h"
 #include "migration/FilasRespaldo.h"
+#include "migration/Hallazgos.h"
 #include "migration/IndiceRespaldo.h"
 #include "migration/Scripts.h"
 #include "platform/Error.h"
@@ -495,12 +496,15 @@ class Verificacion {
   // The digest of the table's values in the dump, with its columns' forms,
   // when the one reading took them.
   void ValoresEnRespaldo(FilasTabla& fila) {
-    if (!indice_) return;
-    const ContadorFilas::ValoresTabla* v = indice_->Filas().ValoresDe(Minusculas(fila.base), Minusculas(fila.tabla));
+    const ContadorFilas::ValoresTabla* v = ValoresDe(fila);
     if (v == nullptr) return;
     fila.valores = v->conocido ? FilasTabla::Valores::Conocido : FilasTabla::Valores::Desconocido;
     fila.digesto = v->digesto;
     fila.formas = v->formas;
+  }
+
+  const ContadorFilas::ValoresTabla* ValoresDe(const FilasTabla& fila) const {
+    return indice_ ? indice_->Filas().ValoresDe(Minusculas(fila.base), Minusculas(fila.tabla)) : nullptr;
   }
 
   // The table's values on the server against the dump's, for a table with
@@ -534,7 +538,16 @@ class Verificacion {
         // left, which the time spent on a long table brings up)
         avisoValores_ = AvisoEnEstado(progreso_, fila.base, [this] { return LineaTablas(); });
       }
-      servidor = ValoresDeServidor(cnValores_, fila.tabla, fila.formas, avisoValores_);
+      // (each column's definition as the dump wrote it: the values at the
+      // dump's precision, and what it loses counted)
+      const ContadorFilas::ValoresTabla* v = ValoresDe(fila);
+      servidor = ValoresDeServidor(cnValores_, fila.tabla, fila.formas, v ? v->tipos : std::vector<std::string>{},
+                                   avisoValores_);
+      for (Hallazgo h : servidor.perdidas) {
+        h.base = fila.base;
+        h.tabla = fila.tabla;
+        hallazgos_.push_back(std::move(h));
+      }
     } catch (const ErrorEjecucion& e) {
       CierraValores();
       Escribe(std::wstring(kSangria) + L"No se pudieron leer los valores de la tabla " + nombre +
@@ -643,7 +656,7 @@ class Verificacion {
   std::optional<IndiceRespaldo> indice_;  // the one reading, once made
   std::optional<ContadorFilas> contador_;  // the literal reading's rows of the dump's tables, once read
   std::vector<FilasTabla> filas_;          // each table's rows, as compared
-  std::vector<Hallazgo> hallazgos_;        // what the old server keeps and the dump loses
+  std::vector<Hallazgo> hallazgos_;        // what the dump loses of the old server's values
   bool indiceEnUso_ = false;              // the current database's searches use it
   AvanceExacto tablasVistas_;             // the tables checked, for the status
   bool totalTablas_ = false;              // their number has been taken from the one reading

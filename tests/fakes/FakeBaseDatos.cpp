@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -106,7 +108,7 @@ bool Piezas(const std::string& s, std::vector<Pieza>& r) {
       while (j < s.size() && std::isalpha(static_cast<unsigned char>(s[j]))) ++j;
       r.push_back({Pieza::Palabra, Min(s.substr(i, j - i))});
       i = j;
-    } else if (std::string("*(),>=").find(c) != std::string::npos) {
+    } else if (std::string("*(),>=+").find(c) != std::string::npos) {
       r.push_back({Pieza::Signo, std::string(1, c)});
       ++i;
     } else {
@@ -122,9 +124,17 @@ struct Comparacion {
   std::string valor;
 };
 
+// A column of a select list: "`c`", or its number, "`c`+0 AS `alias`".
+struct Elegida {
+  std::string columna;
+  bool numero = false;
+  std::string alias;
+};
+
 struct Lectura_ {
   enum Que { Filas, Claves, Columnas } que = Filas;
   bool valida = true;
+  std::vector<Elegida> lista;  // empty: "*"
   std::string tabla;
   std::vector<std::vector<Comparacion>> donde;  // OR of ANDs; empty: every row
   std::vector<std::string> orden;
@@ -137,7 +147,7 @@ std::optional<Lectura_> Lectura(const std::string& texto) {
   std::vector<Pieza> p;
   const std::string t = Min(texto);
   Lectura_ l;
-  if (t.rfind("select * from `", 0) == 0) {
+  if (t.rfind("select ", 0) == 0 && t.find(" from `") != std::string::npos) {
     l.que = Lectura_::Filas;
   } else if (t.rfind("show keys from `", 0) == 0) {
     l.que = Lectura_::Claves;
@@ -148,9 +158,7 @@ std::optional<Lectura_> Lectura(const std::string& texto) {
   }
   l.valida = false;
   if (!Piezas(texto, p)) return l;
-  std::size_t i = 3;  // past SELECT * FROM, SHOW KEYS FROM or SHOW COLUMNS FROM
-  if (i >= p.size() || p[i].tipo != Pieza::Nombre) return l;
-  l.tabla = p[i++].texto;
+  std::size_t i = 0;
   auto es = [&](Pieza::Tipo tipo, const std::string& x) {
     return i < p.size() && p[i].tipo == tipo && p[i].texto == x;
   };
@@ -159,6 +167,36 @@ std::optional<Lectura_> Lectura(const std::string& texto) {
     x = p[i++].texto;
     return true;
   };
+  if (l.que == Lectura_::Filas) {
+    // SELECT *, or SELECT `a`, `b`+0 AS `b`, ... FROM
+    i = 1;
+    if (es(Pieza::Signo, "*")) {
+      ++i;
+    } else {
+      for (;;) {
+        Elegida e;
+        if (!toma(Pieza::Nombre, e.columna)) return l;
+        e.alias = e.columna;
+        if (es(Pieza::Signo, "+")) {
+          ++i;
+          std::string cero;
+          if (!toma(Pieza::Numero, cero) || cero != "0" || !es(Pieza::Palabra, "as")) return l;
+          ++i;
+          if (!toma(Pieza::Nombre, e.alias)) return l;
+          e.numero = true;
+        }
+        l.lista.push_back(e);
+        if (!es(Pieza::Signo, ",")) break;
+        ++i;
+      }
+    }
+    if (!es(Pieza::Palabra, "from")) return l;
+    ++i;
+  } else {
+    i = 3;  // past SHOW KEYS FROM or SHOW COLUMNS FROM
+  }
+  if (i >= p.size() || p[i].tipo != Pieza::Nombre) return l;
+  l.tabla = p[i++].texto;
   if (l.que != Lectura_::Filas) {
     l.valida = i == p.size();
     return l;
@@ -266,10 +304,128 @@ std::string TipoDe(const FakeBaseDatos::Columna& c) {
   }
 }
 
+// --- What a server shows of a stored value ---------------------------------------------------------
+
+// The display width of a TIMESTAMP column as SHOW COLUMNS words it
+// ("timestamp(8)": 8, "timestamp": 14); 0 for another type.
+int AnchoMarca(const FakeBaseDatos::Columna& c) {
+  const std::string t = Min(TipoDe(c));
+  if (t.rfind("timestamp", 0) != 0) return 0;
+  const int m = t.size() > 10 && t[9] == '(' ? std::atoi(t.c_str() + 10) : 14;
+  return m <= 0 || m > 14 ? 14 : m + m % 2;
+}
+bool EsFlotanteSimple(const FakeBaseDatos::Columna& c) {
+  const std::string t = Min(TipoDe(c));
+  return t == "float" || t.rfind("float ", 0) == 0;
+}
+
+// A stored timestamp's 14 digits (from "YYYYMMDDhhmmss" or "YYYY-MM-DD
+// hh:mm:ss"); empty when the text holds another number of digits.
+std::string DigitosMarca(const std::string& v) {
+  std::string d;
+  for (char c : v) {
+    if (std::isdigit(static_cast<unsigned char>(c))) d += c;
+  }
+  return d.size() == 14 ? d : std::string();
+}
+
+std::optional<float> Flotante(const std::string& v) {
+  char* fin = nullptr;
+  const float f = std::strtof(v.c_str(), &fin);
+  if (v.empty() || fin != v.c_str() + v.size()) return std::nullopt;
+  return f;
+}
+
+std::string ConFormato(const char* formato, double x) {
+  char b[64];
+  std::snprintf(b, sizeof b, formato, x);
+  return b;
+}
+
+// The value as the server sends it for the column itself. The servers of
+// today (and MariaDB's driver) send what the row holds; a 4.0 server shows a
+// TIMESTAMP(M) as its first M digits (the year in two digits but for 8 and
+// 14) and a FLOAT with 6 significant digits ("%.6g"; MySQL 4.0 reference
+// manual, "The TIMESTAMP column type" and "Numeric types").
+std::optional<std::string> Mostrado(const FakeBaseDatos::Columna& c, const std::optional<std::string>& v,
+                                    bool servidor40) {
+  if (!v || !servidor40) return v;
+  if (const int m = AnchoMarca(c); m != 0) {
+    const std::string d = DigitosMarca(*v);
+    if (d.empty()) return v;
+    return m == 14 || m == 8 ? d.substr(0, static_cast<std::size_t>(m)) : d.substr(2, static_cast<std::size_t>(m));
+  }
+  if (EsFlotanteSimple(c)) {
+    if (const auto f = Flotante(*v)) return ConFormato("%.6g", *f);
+  }
+  return v;
+}
+
+// The value's number, "`c`+0": a TIMESTAMP's 14 digits as an integer (the
+// zero one 0) whatever its display width; a FLOAT's value in full, with 14
+// significant digits as a 4.0 server prints a double.
+std::optional<std::string> Numero(const FakeBaseDatos::Columna& c, const std::optional<std::string>& v) {
+  if (!v) return v;
+  if (AnchoMarca(c) != 0) {
+    std::string d = DigitosMarca(*v);
+    if (d.empty()) return v;
+    d.erase(0, std::min(d.find_first_not_of('0'), d.size()));
+    return d.empty() ? "0" : d;
+  }
+  if (const auto f = Flotante(*v)) return ConFormato("%.14g", *f);
+  return v;
+}
+
+// What the MyODBC 3.51 drivers give to SQL_C_CHAR (and SQL_C_BINARY) for a
+// TIMESTAMP column whose text is not 19 characters long (driver/results.c,
+// sql_get_data, in every 3.51 release): the year from two digits (6, 10 or 12
+// characters: 0-6 gives 20YY, else 19YY) or from the first four, then
+// "YYYY-MM-DD hh:mm:ss" with the missing parts "00"; a month "00" gives
+// SQL_NULL_DATA (nulo). The conversion reads as many characters as the
+// widths 6 to 14 hold, so for 4 and 2 it reads past the value: the row's
+// NUL after it and whatever follows, here NULs.
+std::string ReescribeMarca351(const std::string& v, bool& nulo) {
+  const std::string conResto = v + std::string(8, '\0');
+  const char* valor = conResto.data();
+  unsigned int largo = static_cast<unsigned int>(v.size());
+  char buff[21];
+  nulo = false;
+  if (largo == 6 || largo == 10 || largo == 12) {
+    buff[0] = valor[0] <= '6' ? '2' : '1';
+    buff[1] = valor[0] <= '6' ? '0' : '9';
+  } else {
+    buff[0] = valor[0];
+    buff[1] = valor[1];
+    valor += 2;
+    largo -= 2;
+  }
+  buff[2] = *valor++;
+  buff[3] = *valor++;
+  buff[4] = '-';
+  if (valor[0] == '0' && valor[1] == '0') {
+    nulo = true;
+    return std::string();
+  }
+  char* pos = buff + 5;
+  largo &= 30;
+  unsigned int i = 1;
+  for (largo -= 2; static_cast<int>(largo) > 0; largo -= 2, ++i) {
+    *pos++ = *valor++;
+    *pos++ = *valor++;
+    *pos++ = i < 2 ? '-' : i == 2 ? ' ' : ':';
+  }
+  for (; pos != buff + 20; ++i) {
+    *pos++ = '0';
+    *pos++ = '0';
+    *pos++ = i < 2 ? '-' : i == 2 ? ' ' : ':';
+  }
+  return std::string(buff, 19);
+}
+
 // The answer of a reading statement on the table's contents; falta names a
 // column the statement asks for that the table lacks.
 FakeBaseDatos::Contenido Responde(const Lectura_& l, const FakeBaseDatos::Contenido& t, const std::string& tabla,
-                                  std::string& falta) {
+                                  bool servidor40, std::string& falta) {
   FakeBaseDatos::Contenido r;
   auto columna = [&](const std::string& nombre) -> std::size_t {
     for (std::size_t i = 0; i < t.columnas.size(); ++i) {
@@ -333,6 +489,33 @@ FakeBaseDatos::Contenido Responde(const Lectura_& l, const FakeBaseDatos::Conten
   const std::int64_t desde = std::min(l.desde, n);
   const std::int64_t hasta = l.cuantas < 0 ? n : std::min(n, desde + l.cuantas);
   r.filas = decltype(r.filas)(r.filas.begin() + desde, r.filas.begin() + hasta);
+  // The select list: each column shown, or its number.
+  std::vector<Elegida> lista = l.lista;
+  if (lista.empty()) {
+    for (const auto& c : t.columnas) lista.push_back({c.nombre, false, c.nombre});
+  }
+  std::vector<std::size_t> elegidas;
+  for (const Elegida& e : lista) elegidas.push_back(columna(e.columna));
+  if (!falta.empty()) return r;
+  r.columnas.clear();
+  for (std::size_t k = 0; k < lista.size(); ++k) {
+    const FakeBaseDatos::Columna& c = t.columnas[elegidas[k]];
+    if (!lista[k].numero) {
+      r.columnas.push_back({lista[k].alias, c.tipoSql, c.tipo});
+    } else if (AnchoMarca(c) != 0) {
+      r.columnas.push_back({lista[k].alias, -5, "bigint(21)"});  // SQL_BIGINT
+    } else {
+      r.columnas.push_back({lista[k].alias, 8, "double"});  // SQL_DOUBLE
+    }
+  }
+  for (auto& f : r.filas) {
+    std::vector<std::optional<std::string>> fila;
+    for (std::size_t k = 0; k < lista.size(); ++k) {
+      const FakeBaseDatos::Columna& c = t.columnas[elegidas[k]];
+      fila.push_back(lista[k].numero ? Numero(c, f[elegidas[k]]) : Mostrado(c, f[elegidas[k]], servidor40));
+    }
+    f = std::move(fila);
+  }
   return r;
 }
 
@@ -581,7 +764,7 @@ std::int16_t FakeBaseDatos::SQLExecDirect(ManejadorSql sentencia, const std::str
                                  [&](const auto& f) { return Igual(f.first, c.base + "." + nombre); });
     const Contenido contenido = it == contenidos.end() ? Contenido{{{"id", 4, ""}}, {}, {}, {}} : it->second;
     std::string falta;
-    s->tabla = Responde(*lectura, contenido, nombre, falta);
+    s->tabla = Responde(*lectura, contenido, nombre, controlador351, falta);
     if (!falta.empty()) {
       return Error(*s, {"42S22", 1054, Prefijo() + "Unknown column '" + falta + "' in 'where clause'"});
     }
@@ -708,6 +891,15 @@ std::int16_t FakeBaseDatos::SQLGetData(ManejadorSql sentencia, std::uint16_t col
     std::size_t desde = 0;
     for (int i = 1; i < columna; ++i) desde = bruto.find('\t', desde) + 1;
     bruto = bruto.substr(desde, bruto.find('\t', desde) - desde);
+  }
+  if (controlador351 && s->tabla && AnchoMarca(s->tabla->columnas[columna - 1u]) != 0 && bruto.size() != 19) {
+    bool nulo = false;
+    bruto = ReescribeMarca351(bruto, nulo);
+    if (nulo) {
+      indicador = platform::kSQL_NULL_DATA;
+      s->agotado = true;
+      return platform::kSQL_SUCCESS;
+    }
   }
   std::string hex;
   if (tipoC == platform::kSQL_C_CHAR && s->tabla && platform::SqlBinario(s->tabla->columnas[columna - 1u].tipoSql)) {

@@ -61,10 +61,23 @@ class FakeBaseDatos : public platform::BaseDatos {
   // GRANTS FOR 'u'@'h'" lists it, or is refused (1141) for an account
   // without grants.
   std::set<std::string> concedidos;
+  // The customers' world: a 4.0 server read through MyODBC 3.51. A
+  // TIMESTAMP(M) column (tipo "timestamp(8)") shows its first M digits and a
+  // FLOAT (tipo "float") 6 significant digits of the value the row holds; the
+  // driver rewrites a TIMESTAMP's text that is not 19 characters long for
+  // SQL_C_CHAR and SQL_C_BINARY (driver/results.c: "YYYY-MM-DD hh:mm:ss", a
+  // zero month as SQL_NULL_DATA, widths 4 and 2 read past the value).
+  // Without it the server and driver of today: each value as the row holds it.
+  // Either way "`c`+0" gives a TIMESTAMP's 14 digits as a number (0 for the
+  // zero one) and a FLOAT's value in full.
+  bool controlador351 = false;
+
   // The columns and rows of tables ("base.tabla"), for "SELECT * FROM
-  // `tabla`"; a table listed in its database but not here has one column
-  // "id" (SQL_INTEGER) and no rows. A value is its bytes, or NULL. The
-  // reading in chunks is answered too: "SELECT * FROM `tabla` [WHERE (`a` >
+  // `tabla`" or "SELECT `a`, `b`+0 AS `b` FROM `tabla`"; a table listed in its
+  // database but not here has one column "id" (SQL_INTEGER) and no rows. A
+  // value is its bytes as the server stores them (a TIMESTAMP's 14 digits, in
+  // any form; a FLOAT's value as inserted), or NULL. The
+  // reading in chunks is answered too: "SELECT list FROM `tabla` [WHERE (`a` >
   // 1) OR (`a` = 1 AND `b` > -2) ...] [ORDER BY `a`, `b`] [LIMIT [o, ]n]"
   // (integers compared as numbers, any other value as its bytes; without
   // ORDER BY the rows in their order here), "SHOW KEYS FROM `tabla`" (the

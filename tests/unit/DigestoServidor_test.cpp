@@ -116,8 +116,10 @@ TEST_F(DigestoServidorTest, LaConexionDeLecturaLeeFilaAFila) {
             "OPTION=3145728;CHARSET=binary;");
   std::vector<std::string> hechas;
   for (const auto& e : w.baseDatos.ejecutadas) hechas.push_back(e.sentencia);
-  // (a small table: its size, then all of it at once)
-  EXPECT_EQ(hechas, (std::vector<std::string>{"SHOW TABLE STATUS LIKE 'valores'", "SELECT * FROM `valores`"}));
+  // (a small table: its size, its columns for the select list, then all of
+  // it at once)
+  EXPECT_EQ(hechas, (std::vector<std::string>{"SHOW TABLE STATUS LIKE 'valores'", "SHOW COLUMNS FROM `valores`",
+                                              "SELECT * FROM `valores`"}));
 }
 
 TEST_F(DigestoServidorTest, ErroresDeLaLectura) {

@@ -358,7 +358,8 @@ TEST_F(LecturaPorPartesTest, UnaTablaQueCabeEnUnTrozoSeLeeDeUnaVez) {
     ASSERT_FALSE(hechas.empty());
     EXPECT_EQ(hechas[0], "SHOW TABLE STATUS LIKE 't'");
     if (c.deUnaVez) {
-      EXPECT_EQ(hechas, (std::vector<std::string>{"SHOW TABLE STATUS LIKE 't'", "SELECT * FROM `t`"}));
+      EXPECT_EQ(hechas, (std::vector<std::string>{"SHOW TABLE STATUS LIKE 't'", "SHOW COLUMNS FROM `t`",
+                                                  "SELECT * FROM `t`"}));
     } else {
       EXPECT_GE(Selects(hechas).size(), 2u);
     }

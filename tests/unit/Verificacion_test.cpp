@@ -313,9 +313,11 @@ TEST_F(VerificacionTest, OneConnectionAtATimeEachToItsDatabase) {
   EXPECT_EQ(hechas, (std::vector<std::string>{"mysql: Show databases", "ventas: Show tables",
                                               "ventas: SELECT COUNT(*) FROM `clientes`",
                                               "ventas: SHOW TABLE STATUS LIKE 'clientes'",
+                                              "ventas: SHOW COLUMNS FROM `clientes`",
                                               "ventas: SELECT * FROM `clientes`", "compras: Show tables",
                                               "compras: SELECT COUNT(*) FROM `proveedores`",
                                               "compras: SHOW TABLE STATUS LIKE 'proveedores'",
+                                              "compras: SHOW COLUMNS FROM `proveedores`",
                                               "compras: SELECT * FROM `proveedores`"}));
   // The counts' connection and the values' one, which streams the rows.
   EXPECT_EQ(masConexiones, 2);
