@@ -1,5 +1,6 @@
-// The digest of a table's values as the server holds them: every row of
-// "SELECT * FROM `tabla`" streamed through the database component (one row
+// The digest of a table's values as the server holds them: every row of the
+// table (LeeValoresTabla's select list: a TIMESTAMP and a plain FLOAT as their
+// numbers) streamed through the database component (one row
 // at a time in the driver, each value in pieces of at most 64 KiB), each
 // value the bytes the server sends, into DigestoTabla with the columns'
 // normal forms taken from the dump's CREATE TABLE. What step 1 compares with

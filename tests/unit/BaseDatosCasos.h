@@ -465,14 +465,13 @@ class CasosValores : public CasosBaseDatos {
   }
 
   // A statement on the reading connection to the database.
-  platform::ManejadorSql Lectura() {
+  platform::ManejadorSql Lectura(const std::string& sentencia = "SELECT * FROM `valores`") {
     const platform::ManejadorSql c = NuevaConexion();
     EXPECT_EQ(Odbc().SQLDriverConnect(c, Cadena(kBaseValores) + kOpcionesLectura), platform::kSQL_SUCCESS)
         << Diagnostico(platform::kSQL_HANDLE_DBC, c);
     platform::ManejadorSql s = 0;
     EXPECT_EQ(Odbc().SQLAllocHandle(platform::kSQL_HANDLE_STMT, c, s), platform::kSQL_SUCCESS);
-    EXPECT_EQ(Odbc().SQLExecDirect(s, "SELECT * FROM `valores`"), platform::kSQL_SUCCESS)
-        << Diagnostico(platform::kSQL_HANDLE_STMT, s);
+    EXPECT_EQ(Odbc().SQLExecDirect(s, sentencia), platform::kSQL_SUCCESS) << Diagnostico(platform::kSQL_HANDLE_STMT, s);
     return s;
   }
 
@@ -618,6 +617,34 @@ TEST_F(CasosValores, BytesEnTrozos) {
   char buf[kTamano];
   std::intptr_t indicador = 0;
   EXPECT_EQ(Odbc().SQLGetData(s, 4, platform::kSQL_C_BINARY, buf, kTamano, indicador), platform::kSQL_NO_DATA);
+}
+
+// The numbers of a TIMESTAMP and of a FLOAT, "`c`+0", as the reading selects
+// them: the TIMESTAMP's 14 digits (the zero one 0), which no driver takes for
+// a TIMESTAMP to rewrite (MyODBC 3.51 rewrites a TIMESTAMP's text that is not
+// 19 characters long, driver/results.c); the FLOAT's whole value, where its
+// own text has 6 significant digits on the old server.
+TEST_F(CasosValores, NumerosDeMarcasYFlotantes) {
+  using C = EntornoBaseDatos::Columna;
+  using V = EntornoBaseDatos::Valor;
+  e->PonBase(kBaseValores, {"valores", "marcas"});
+  e->PonTabla(kBaseValores, "marcas", {C{"id INT", 4}, C{"ts TIMESTAMP NULL DEFAULT NULL", 93}, C{"f FLOAT", 7}},
+              {{V{"1", "1"}, V{"'2004-01-02 03:04:05'", "2004-01-02 03:04:05"}, V{"21666.66", "21666.66"}},
+               {V{"2", "2"}, V{"'0000-00-00 00:00:00'", "0000-00-00 00:00:00"}, V{"1.5", "1.5"}},
+               {V{"3", "3"}, V{"NULL", std::nullopt}, V{"NULL", std::nullopt}}});
+  const platform::ManejadorSql s = Lectura("SELECT `id`, `ts`+0 AS `ts`, `f`+0 AS `f` FROM `marcas` ORDER BY `id`");
+  const std::vector<std::vector<std::optional<std::string>>> esperadas = {
+      {"1", "20040102030405", "21666.66015625"}, {"2", "0", "1.5"}, {"3", std::nullopt, std::nullopt}};
+  for (const auto& fila : esperadas) {
+    ASSERT_EQ(Odbc().SQLFetch(s), platform::kSQL_SUCCESS);
+    for (std::uint16_t c = 1; c <= fila.size(); ++c) {
+      std::string fallo;
+      const std::optional<std::string> visto = LeeValor(s, c, platform::kSQL_C_CHAR, 64, fallo);
+      EXPECT_EQ(fallo, "") << "column " << c;
+      EXPECT_EQ(visto, fila[c - 1u]) << "row " << *fila[0] << ", column " << c << ": " << Muestra(visto);
+    }
+  }
+  EXPECT_EQ(Odbc().SQLFetch(s), platform::kSQL_NO_DATA);
 }
 
 }  // namespace calverin::pruebas

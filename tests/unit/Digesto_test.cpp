@@ -167,6 +167,37 @@ TEST(DigestoTest, TheTypesOfACreateTable) {
   for (const auto& [tipo, forma] : casos) EXPECT_EQ(FormaDeTipo(tipo), forma) << tipo;
 }
 
+// What the old server shows of a TIMESTAMP (its display width, odd ones as
+// the next even one) and of a FLOAT (6 digits for a plain one); a timestamp's
+// 14 digits cut to what each width shows.
+TEST(DigestoTest, WhatTheOldServerShowsOfEachType) {
+  struct Tipo {
+    const char* definicion;
+    int ancho;
+    bool flotante;
+  };
+  const Tipo tipos[] = {
+      {"timestamp(14) NOT NULL", 14, false}, {"TIMESTAMP(8)", 8, false},  {"timestamp(7) NOT NULL", 8, false},
+      {"timestamp(1)", 2, false},            {"timestamp", 14, false},    {"timestamp(0)", 14, false},
+      {"timestamp(20)", 14, false},          {"datetime", 0, false},      {"float default NULL", 0, true},
+      {"FLOAT", 0, true},                    {"float(24)", 0, true},      {"float(25)", 0, false},
+      {"float(7,2) default NULL", 0, false}, {"float unsigned", 0, true}, {"double", 0, false},
+  };
+  for (const Tipo& t : tipos) {
+    EXPECT_EQ(AnchoMarcaTiempo(t.definicion), t.ancho) << t.definicion;
+    EXPECT_EQ(FlotanteSimple(t.definicion), t.flotante) << t.definicion;
+  }
+  struct Recorte {
+    int ancho;
+    const char* visto;
+  };
+  const Recorte recortes[] = {{14, "20040102030405"}, {12, "20040102030405"}, {10, "20040102030400"},
+                              {8, "20040102000000"},  {6, "20040102000000"},  {4, "20040100000000"},
+                              {2, "20040000000000"}};
+  for (const Recorte& r : recortes) EXPECT_EQ(RecortaMarcaTiempo("20040102030405", r.ancho), r.visto) << r.ancho;
+  EXPECT_EQ(RecortaMarcaTiempo("20040102030405.5", 8), "20040102030405.5") << "no 14 digits: as it is";
+}
+
 TEST(DigestoTest, NormalForms) {
   struct Caso {
     FormaNormal forma;
@@ -231,6 +262,13 @@ TEST(DigestoTest, NormalForms) {
       {FormaNormal::MarcaTiempo, "0000-00-00 00:00:00", "00000000000000"},
       {FormaNormal::MarcaTiempo, "2004010203040", nullptr},
       {FormaNormal::MarcaTiempo, "-20040102030405", nullptr},
+      // `c`+0: the number 0, and a newer server's fraction of zeros
+      {FormaNormal::MarcaTiempo, "0", "00000000000000"},
+      {FormaNormal::MarcaTiempo, "20040102030405.000000", "20040102030405"},
+      {FormaNormal::MarcaTiempo, "0.000000", "00000000000000"},
+      {FormaNormal::MarcaTiempo, "2004-01-02 03:04:05.250000", "20040102030405.25"},
+      {FormaNormal::MarcaTiempo, "20040102030405.", nullptr},
+      {FormaNormal::MarcaTiempo, "040102.5", nullptr},
       {FormaNormal::Bytes, "  x\\", "  x\\"},
   };
   for (const Caso& c : casos) {

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -21,6 +22,7 @@
 #include "migration/BasesDD.h"
 #include "migration/ContadorFilas.h"
 #include "migration/DigestoServidor.h"
+#include "migration/Hallazgos.h"
 #include "platform/Error.h"
 #include "wine/Fixtures.h"
 #include "win32/BaseDatosWin32.h"
@@ -89,13 +91,15 @@ class RespaldoReal : public ::testing::Test {
     for (const std::string& f : archivos_) DeleteFileA(EnWine(f).c_str());
   }
 
-  void Ejecuta(const std::vector<std::string>& sentencias) {
+  // The statements on one connection; ansi: each is the bytes to send (the
+  // program's ANSI text), not ASCII alone.
+  void Ejecuta(const std::vector<std::string>& sentencias, bool ansi = false) {
     BasesDD bd(config_);
     Conexion cn;
     ASSERT_TRUE(bd.AbrirBdD(L"mysql", cn));
     for (const std::string& s : sentencias) {
       try {
-        cn.Execute(std::wstring(s.begin(), s.end()));
+        cn.Execute(ansi ? paginaCodigos_.DeAnsi(s) : std::wstring(s.begin(), s.end()));
       } catch (const ErrorEjecucion& e) {
         ADD_FAILURE() << s.substr(0, 200) << ": " << std::string(e.Descripcion().begin(), e.Descripcion().end());
       }
@@ -280,6 +284,75 @@ TEST_F(RespaldoReal, LasTablasLeidasPorPartesDanElDigestoDelRespaldo) {
     } catch (const ErrorEjecucion& e) {
       ADD_FAILURE() << std::string(e.Descripcion().begin(), e.Descripcion().end());
     }
+  }
+}
+
+// What the old dump program loses and the real driver's reading, through the
+// program's select list: a zero TIMESTAMP and one with a time, and a FLOAT
+// 21666.66 (stored as 21666.66015625, dumped as mariadb-dump writes it); in a
+// table and columns whose names carry accents (UTF-8 C3 8D and C3 81 hold
+// bytes that CP1252 lacks), read whole (a name of letters only) and in
+// chunks (a name with an accent is always read in chunks). The names go back
+// to the server as its own bytes, the digests are the dump's, and the FLOAT
+// that 6 digits do not carry is counted.
+TEST_F(RespaldoReal, NombresConAcentosMarcasYFlotantesPorElControladorReal) {
+  // (MariaDB's TIMESTAMP(M) holds fractions of a second: no display widths
+  // here, only the whole value)
+  const std::string b = std::string("`") + kBase + "`.";
+  const std::string columnas = "(`\xC3\x8D" "dolo` INT PRIMARY KEY, `\xC3\x81ngulo` VARCHAR(10), "
+                               "ts TIMESTAMP NOT NULL DEFAULT '0000-00-00 00:00:00', f FLOAT) "
+                               "ENGINE=MyISAM DEFAULT CHARSET=latin1";
+  const std::string filas = " VALUES (1, X'E1F1', '0000-00-00 00:00:00', 21666.66), "
+                            "(2, 'x', '2004-01-02 03:04:05', 1.5), (3, NULL, 0, 21666.7)";
+  // (the ordinary connection of MariaDB's driver takes the statement as
+  // UTF-8)
+  Ejecuta({"CREATE TABLE " + b + "acentos " + columnas, "INSERT INTO " + b + "acentos" + filas,
+           "CREATE TABLE " + b + "`a\xC3\xB1o` " + columnas, "INSERT INTO " + b + "`a\xC3\xB1o`" + filas,
+           // (rows past the first chunk: the next ones start after the key's
+           // last value, by the key's name)
+           "INSERT INTO " + b + "`a\xC3\xB1o` WITH RECURSIVE s(n) AS (SELECT 4 UNION ALL SELECT n + 1 FROM s "
+           "WHERE n < 300) SELECT n, 'y', '2004-01-02 03:04:05', 2.5 FROM s"},
+          true);
+  const auto respaldo = Lee(Vuelca("respaldo-acentos.sql", "--default-character-set=binary --extended-insert"));
+  const std::wstring base(kBase, kBase + std::char_traits<char>::length(kBase));
+
+  // The tables as the verification lists them ("Show tables" on an ordinary
+  // connection).
+  std::vector<std::wstring> tablas;
+  {
+    BasesDD bd(config_);
+    Conexion cn;
+    ASSERT_TRUE(bd.AbrirBdD(base, cn));
+    tablas = PrimeraColumna(cn, L"Show tables");
+    bd.CierraBdD(cn);
+  }
+  // (the dump's names as the one reading keys them: its bytes, in lower case)
+  const std::vector<std::pair<std::string, std::wstring>> casos = {{"whole", L"acentos"},
+                                                                   {"in chunks", L"a\u00c3\u00b1o"}};
+  for (const auto& [que, clave] : casos) {
+    SCOPED_TRACE(que);
+    const ContadorFilas::ValoresTabla* v = respaldo->ValoresDe(base, clave);
+    ASSERT_NE(v, nullptr) << "not read in the dump";
+    ASSERT_TRUE(v->conocido);
+    // The server's name of the table, as "Show tables" gave it.
+    const auto tabla = std::find_if(tablas.begin(), tablas.end(), [&](const std::wstring& t) {
+      const bool acento = std::any_of(t.begin(), t.end(), [](wchar_t c) { return c > 127; });
+      return clave == L"acentos" ? t == clave : acento;
+    });
+    ASSERT_NE(tabla, tablas.end()) << "not listed by Show tables";
+    ValoresServidor servidor;
+    try {
+      servidor = ValoresDeServidor(config_, base, *tabla, v->formas, v->tipos);
+    } catch (const ErrorEjecucion& e) {
+      ADD_FAILURE() << std::string(e.Descripcion().begin(), e.Descripcion().end());
+      continue;
+    }
+    EXPECT_EQ(servidor.digesto, v->digesto);
+    ASSERT_EQ(servidor.perdidas.size(), 1u);
+    EXPECT_EQ(servidor.perdidas[0].clase, ClaseHallazgo::FlotanteRedondeado);
+    EXPECT_EQ(servidor.perdidas[0].columna, L"f");
+    EXPECT_EQ(servidor.perdidas[0].valores, 1);
+    EXPECT_EQ(servidor.perdidas[0].ejemplo.substr(servidor.perdidas[0].ejemplo.size() - 6), L" = '1'");
   }
 }
 
