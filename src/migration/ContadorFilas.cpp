@@ -1078,6 +1078,13 @@ void ContadorFilas::FinCaptura(bool valida) {
     for (std::size_t i = 0; igual && i < d.columnas.size(); ++i) igual = MismoNombre(p.columnas[i], d.columnas[i]);
     if (!igual) p = Definicion{};
     if (p.tipos != d.tipos) p.reglas.clear();  // (which one's rules the rows follow cannot be told)
+    if (reglas_ == &p.reglas) {
+      // The open statement's table, defined again as its head was read: its
+      // values are not looked at.
+      reglas_ = nullptr;
+      primeraColumna_ = nullptr;
+      mira_ = 0;
+    }
   }
   capturando_ = false;
   captura_.clear();
