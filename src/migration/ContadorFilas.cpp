@@ -760,8 +760,6 @@ bool LeeDefinicion(const std::string& s, std::vector<std::string>& nombres, std:
 
 // ---- What the new server refuses or changes ----
 
-constexpr std::size_t kValorRegla = 256;   // a longer value is not looked at (no number or date is)
-constexpr std::size_t kValorEjemplo = 64;  // an example's value is cut after this
 
 unsigned Bit(ClaseHallazgo c) { return 1u << static_cast<unsigned>(c); }
 
@@ -822,6 +820,7 @@ bool LeeNumero(const char* p, std::size_t n, Numero& r) {
 // that month's end (0 and the zero date are not).
 bool DiaInexistente(const char* p, std::size_t n) {
   if (n < 10 || p[4] != '-' || p[7] != '-' || (n > 10 && p[10] != ' ')) return false;
+  if (p[8] < '2' || (p[8] == '2' && p[9] <= '8')) return false;  // (every month has 28 days)
   for (const std::size_t k : {0, 1, 2, 3, 5, 6, 8, 9}) {
     if (p[k] < '0' || p[k] > '9') return false;
   }
@@ -860,11 +859,12 @@ const char* const kReservadas[] = {
     "xor"};
 
 bool Reservada(const std::string& nombre) {
-  if (nombre.size() > 32) return false;
-  std::string baja;
-  for (const char c : nombre) baja += Baja(c);
-  return std::binary_search(std::begin(kReservadas), std::end(kReservadas), baja,
-                            [](const std::string& a, const std::string& b) { return a < b; });
+  char baja[33];
+  if (nombre.size() >= sizeof baja) return false;
+  for (std::size_t i = 0; i < nombre.size(); ++i) baja[i] = Baja(nombre[i]);
+  baja[nombre.size()] = 0;
+  return std::binary_search(std::begin(kReservadas), std::end(kReservadas), static_cast<const char*>(baja),
+                            [](const char* a, const char* b) { return std::strcmp(a, b) < 0; });
 }
 
 // The engines the new server (5.1) has, and their other names (MySQL 5.1
@@ -1078,6 +1078,13 @@ void ContadorFilas::FinCaptura(bool valida) {
     for (std::size_t i = 0; igual && i < d.columnas.size(); ++i) igual = MismoNombre(p.columnas[i], d.columnas[i]);
     if (!igual) p = Definicion{};
     if (p.tipos != d.tipos) p.reglas.clear();  // (which one's rules the rows follow cannot be told)
+    if (reglas_ == &p.reglas) {
+      // The open statement's table, defined again as its head was read: its
+      // values are not looked at.
+      reglas_ = nullptr;
+      primeraColumna_ = nullptr;
+      mira_ = 0;
+    }
   }
   capturando_ = false;
   captura_.clear();
@@ -1108,59 +1115,63 @@ void ContadorFilas::HallazgosDeTabla(const std::string& opciones, const std::vec
   }
 }
 
-// More bytes of the string being read, into the digest and, when its column
-// has a rule or is the row's first, into the value kept for it.
-void ContadorFilas::ValorBytes(const char* p, std::size_t n) {
-  sentencia_.Bytes(p, n);
-  if (reglas_ == nullptr) return;
-  const std::size_t columna = sentencia_.ValoresEnFila();
-  if (columna == 0 && primero_.size() <= kValorEjemplo) {
-    primero_.append(p, std::min(n, kValorEjemplo + 1 - primero_.size()));
+// The bytes of a string kept for the value's column (ValorBytes).
+void ContadorFilas::GuardaValor(const char* p, std::size_t n) {
+  if ((mira_ & kMiraPrimera) != 0 && nPrimero_ <= kValorEjemplo) {
+    const std::size_t k = std::min(n, kValorEjemplo + 1 - nPrimero_);
+    std::memcpy(primero_ + nPrimero_, p, k);
+    nPrimero_ += k;
   }
-  if (columna < reglas_->size() && (*reglas_)[columna].clases != 0) {
-    if (valorRegla_.size() + n > kValorRegla) {
+  if ((mira_ & kMiraRegla) != 0) {
+    if (nValorRegla_ + n > kValorRegla) {
       valorLargo_ = true;
     } else {
-      valorRegla_.append(p, n);
+      std::memcpy(valorRegla_ + nValorRegla_, p, n);
+      nValorRegla_ += n;
     }
   }
 }
 
-// The value being read is whole (before the digest takes it): the row's
-// first value is kept for an example, and a value of a column with a rule is
-// looked at. Cadena: its bytes are those ValorBytes kept; Desnudo: p, n.
-void ContadorFilas::RevisaValor(Leido leido, const char* p, std::size_t n) {
-  const std::size_t columna = sentencia_.ValoresEnFila();
-  if (columna == 0) {
-    switch (leido) {
-      case Leido::Cadena: primeroLeido_ = Primero::Cadena; break;
-      case Leido::Desnudo:
-        primero_.assign(p, std::min(n, kValorEjemplo + 1));
-        primeroLeido_ = Primero::Cadena;
-        break;
-      case Leido::Nulo: primeroLeido_ = Primero::Nulo; break;
-      case Leido::Ilegible: primeroLeido_ = Primero::Ilegible; break;
-    }
+// The value whole, kept for the first column's example or looked at by its
+// column's rule (RevisaValor).
+// The row's first value, kept for an example. Cadena: its bytes are those
+// GuardaValor kept; Desnudo: p, n.
+void ContadorFilas::GuardaPrimero(Leido leido, const char* p, std::size_t n) {
+  switch (leido) {
+    case Leido::Cadena: primeroLeido_ = Primero::Cadena; break;
+    case Leido::Desnudo:
+      nPrimero_ = std::min(n, kValorEjemplo + 1);
+      if (nPrimero_ != 0) std::memcpy(primero_, p, nPrimero_);
+      primeroLeido_ = Primero::Cadena;
+      break;
+    case Leido::Nulo: primeroLeido_ = Primero::Nulo; break;
+    case Leido::Ilegible: primeroLeido_ = Primero::Ilegible; break;
   }
-  const bool conRegla = columna < reglas_->size() && (*reglas_)[columna].clases != 0;
-  if (!conRegla) return;
+}
+
+// A value of a column with a rule, whole. Cadena: its bytes are those
+// GuardaValor kept; Desnudo: p, n.
+void ContadorFilas::MiraValor(Leido leido, const char* p, std::size_t n, std::size_t columna) {
   const Regla& r = (*reglas_)[columna];
   if (leido == Leido::Cadena) {
-    p = valorRegla_.data();
-    n = valorRegla_.size();
+    p = valorRegla_;
+    n = nValorRegla_;
   }
   const bool legible = (leido == Leido::Cadena || leido == Leido::Desnudo) && !valorLargo_;
   valorLargo_ = false;
   if (!legible) {
-    valorRegla_.clear();
+    nValorRegla_ = 0;
     return;
   }
   constexpr unsigned kNumericas = (1u << static_cast<unsigned>(ClaseHallazgo::DecimalConSigno)) |
                                   (1u << static_cast<unsigned>(ClaseHallazgo::FueraDeRango)) |
                                   (1u << static_cast<unsigned>(ClaseHallazgo::NegativoSinSigno)) |
                                   (1u << static_cast<unsigned>(ClaseHallazgo::AutoIncrementoCero));
+  // (a DECIMAL alone, as the old server keeps one, fixed-point text: no more
+  // integer digits than its bytes)
+  const bool corto = r.clases == Bit(ClaseHallazgo::DecimalConSigno) && n <= static_cast<std::size_t>(r.enteros);
   Numero x;
-  if ((r.clases & kNumericas) != 0 && LeeNumero(p, n, x)) {
+  if ((r.clases & kNumericas) != 0 && !corto && LeeNumero(p, n, x)) {
     if ((r.clases & Bit(ClaseHallazgo::DecimalConSigno)) != 0 && !x.cero && x.exponente > r.enteros) {
       AnotaHallazgo(columna, ClaseHallazgo::DecimalConSigno);
     }
@@ -1183,7 +1194,7 @@ void ContadorFilas::RevisaValor(Leido leido, const char* p, std::size_t n) {
   if ((r.clases & Bit(ClaseHallazgo::EnumError)) != 0 && leido == Leido::Cadena && n == 0) {
     AnotaHallazgo(columna, ClaseHallazgo::EnumError);
   }
-  valorRegla_.clear();
+  nValorRegla_ = 0;
 }
 
 // A value of the open statement's row is of the kind: one more, and the
@@ -1203,10 +1214,10 @@ void ContadorFilas::AnotaHallazgo(std::size_t columna, ClaseHallazgo clase) {
     h.ejemplo = *primeraColumna_ + " = ";
     if (primeroLeido_ == Primero::Nulo) {
       h.ejemplo += "NULL";
-    } else if (primero_.size() > kValorEjemplo) {
-      h.ejemplo += "'" + primero_.substr(0, kValorEjemplo) + "...'";
+    } else if (nPrimero_ > kValorEjemplo) {
+      h.ejemplo += "'" + std::string(primero_, kValorEjemplo) + "...'";
     } else {
-      h.ejemplo += "'" + primero_ + "'";
+      h.ejemplo += "'" + std::string(primero_, nPrimero_) + "'";
     }
   }
   hallazgosSentencia_.push_back(std::move(h));
@@ -1221,6 +1232,7 @@ void ContadorFilas::PreparaSentencia(const std::string* columnas, std::size_t n)
   cabeceraDesconocida_ = true;
   reglas_ = nullptr;
   primeraColumna_ = nullptr;
+  mira_ = 0;
   guardadasSentencia_ = nullptr;
   sentencia_.GuardaFilas(nullptr);
   const auto d = definiciones_.find(Clave(clave));
@@ -1255,10 +1267,11 @@ void ContadorFilas::AbreFila() {
   valor_ = Valor::Antes;
   desnudo_.clear();
   if (reglas_ != nullptr) {
-    valorRegla_.clear();
+    nValorRegla_ = 0;
     valorLargo_ = false;
-    primero_.clear();
+    nPrimero_ = 0;
     primeroLeido_ = Primero::Falta;
+    mira_ = kMiraPrimera | ((*reglas_)[0].clases != 0 ? kMiraRegla : 0);
   }
 }
 

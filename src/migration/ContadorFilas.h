@@ -212,10 +212,27 @@ class ContadorFilas {
   void FinCadena();
   bool FinValor(bool alCerrar);
   void Desconocido() { sentenciaDesconocida_ = true; }
-  // The findings: the bytes of the value being read (unescaped), and its end.
-  void ValorBytes(const char* p, std::size_t n);
+  // The findings. More bytes of the string being read (unescaped), into the
+  // digest and, when its column has a rule or is the row's first, into the
+  // value kept for it.
+  void ValorBytes(const char* p, std::size_t n) {
+    sentencia_.Bytes(p, n);
+    if (mira_ != 0) GuardaValor(p, n);
+  }
+  void GuardaValor(const char* p, std::size_t n);
+  // The value being read is whole (before the digest takes it): the row's
+  // first value is kept for an example, and a value of a column with a rule
+  // is looked at; then what the next column's value is kept for.
   enum class Leido { Cadena, Desnudo, Nulo, Ilegible };
-  void RevisaValor(Leido leido, const char* p, std::size_t n);
+  void RevisaValor(Leido leido, const char* p, std::size_t n) {
+    const std::size_t columna = sentencia_.ValoresEnFila();
+    if ((mira_ & kMiraPrimera) != 0) GuardaPrimero(leido, p, n);
+    if ((mira_ & kMiraRegla) != 0) MiraValor(leido, p, n, columna);
+    const std::size_t siguiente = columna + 1;
+    mira_ = siguiente < reglas_->size() && (*reglas_)[siguiente].clases != 0 ? kMiraRegla : 0;
+  }
+  void GuardaPrimero(Leido leido, const char* p, std::size_t n);
+  void MiraValor(Leido leido, const char* p, std::size_t n, std::size_t columna);
   void AnotaHallazgo(std::size_t columna, ClaseHallazgo clase);
   void HallazgosDeTabla(const std::string& opciones, const std::vector<char>& citadas, const Definicion& d);
   void TerminaHallazgos();
@@ -261,9 +278,17 @@ class ContadorFilas {
   std::int64_t limitePaquete_ = kPaqueteRestauracion;
   const std::vector<Regla>* reglas_ = nullptr;  // the open statement's table's, when it has any
   const std::string* primeraColumna_ = nullptr;  // its first column's name, as written
-  std::string valorRegla_;  // the value being read, when its column has a rule (at most kValorRegla bytes)
+  // What the value being read is kept for: the row's first (an example), a
+  // column with a rule; 0 for neither.
+  static constexpr unsigned char kMiraPrimera = 1, kMiraRegla = 2;
+  unsigned char mira_ = 0;
+  static constexpr std::size_t kValorRegla = 256;  // a longer value is not looked at (no number or date is)
+  char valorRegla_[kValorRegla];  // the value being read, when its column has a rule
+  std::size_t nValorRegla_ = 0;
   bool valorLargo_ = false;  // ... and it was longer
-  std::string primero_;     // the row's first value, for an example (at most kValorEjemplo bytes)
+  static constexpr std::size_t kValorEjemplo = 64;  // an example's value is cut after this
+  char primero_[kValorEjemplo + 1];  // the row's first value, for an example (and a byte that says it goes on)
+  std::size_t nPrimero_ = 0;
   enum class Primero { Falta, Cadena, Nulo, Ilegible } primeroLeido_ = Primero::Falta;
   std::vector<HallazgoValor> hallazgosSentencia_;  // the open statement's
   std::int64_t sentencias_ = 0;  // statements closed, for the examples' order

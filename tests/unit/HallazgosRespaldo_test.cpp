@@ -150,6 +150,8 @@ const std::vector<Caso>& Casos() {
       {"an INSERT naming other columns: not told",
        "CREATE TABLE t (\n  id int(11),\n  c decimal(5,2)\n) TYPE=MyISAM;\nINSERT INTO t (c,id) VALUES ('9999.99',7);\n",
        {}},
+      {"a table defined again, cut short where an INSERT starts: its values are not told",
+       Columna("decimal(5,2)", "'9999.99'") + "CREATE TABLE t (\n  id int(11),\nINSERT INTO t VALUES (8,'9999.99');\n", {}},
       {"rows without a CREATE TABLE", "INSERT INTO t VALUES (7,'9999.99','2004-02-30');\n", {}},
       {"a value that is not a number or a date", Columna("decimal(5,2)", "'abc'),(8,'2004-02-30x'"), {}},
       {"names in another case are one table",
