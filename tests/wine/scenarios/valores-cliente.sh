@@ -104,10 +104,10 @@ cv_alive || cv_die "No: the program ended"
 fl_lee_controles no
 cv_expect_steps "No: step 0 done, step 1 current and not done" ticked=X......... bold=.X........
 cv_expect_eq "No: the saved step is 1" 1 "$(cv_ini_get Programa 'Proceso actual')"
-cv_expect_true "No: the old server's uninstall entry is there" \
-  cv_reg_get "$CV_UNINSTALL32\\$MQ_SERVIDOR_VIEJO" UninstallString /reg:64
-cv_expect_true "No: the old driver's uninstall entry is there" \
-  cv_reg_get "$CV_UNINSTALL32\\$MQ_ODBC_VIEJO" UninstallString /reg:64
+cv_expect_eq "No: the old server's uninstall entry is there" 'C:\standins\paquete.exe C:\standins\desinstala-servidor.txt' \
+  "$(cv_reg_get "$CV_UNINSTALL32\\$MQ_SERVIDOR_VIEJO" UninstallString /reg:64 || true)"
+cv_expect_eq "No: the old driver's uninstall entry is there" "C:\\standins\\desinstala.exe \"$MQ_ODBC_VIEJO\"" \
+  "$(cv_reg_get "$CV_UNINSTALL32\\$MQ_ODBC_VIEJO" UninstallString /reg:64 || true)"
 cv_expect_true "No: no uninstaller ran" test ! -s "$MQ_STANDINS_LOG" -a ! -e "$MQ_PEDIDOS/para-viejo"
 cv_expect_eq "No: the old server still runs" responde "$(mq_responde && echo responde || echo parado)"
 cv_expect_eq "No: no restart, the same program" "" "$(mq_nuevos_programas | grep -vx "$CV_PID" || true)"
