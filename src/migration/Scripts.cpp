@@ -1,7 +1,9 @@
 #include "migration/Scripts.h"
 
 #include <cstdint>
+#include <vector>
 
+#include "migration/Hallazgos.h"
 #include "migration/Productos.h"
 #include "platform/Error.h"
 #include "platform/Plataforma.h"
@@ -55,9 +57,10 @@ bool ValorParaScript(const std::wstring& valor, const std::wstring& cual) {
   return true;
 }
 
-// Writes the two lines of a script into the program's folder.
-void EscribeScript(const std::wstring& nombre, const std::wstring& linea2) {
-  EscribeLote(EnCarpetaPrograma(nombre), {L"@echo off", linea2});
+// Writes a script into the program's folder: "@echo off", then its lines.
+void EscribeScript(const std::wstring& nombre, std::vector<std::wstring> lineas) {
+  lineas.insert(lineas.begin(), L"@echo off");
+  EscribeLote(EnCarpetaPrograma(nombre), lineas);
 }
 
 }  // namespace
@@ -75,7 +78,7 @@ std::wstring CarpetaEnScript(const std::wstring& carpeta) {
 bool CreaRespalda(const std::wstring& rutaBin) {
   if (!ValorParaScript(rutaBin, L"'Ruta BIN' del archivo " + EnCarpetaPrograma(kArchivoIni))) return false;
   EscribeScript(L"respalda.bat",
-                L"\"" + CarpetaEnScript(rutaBin) + L"mysqldump\" --all-databases --force >" + kArchivoRespaldo);
+                {L"\"" + CarpetaEnScript(rutaBin) + L"mysqldump\" --all-databases --force >" + kArchivoRespaldo});
   return true;
 }
 
@@ -85,8 +88,20 @@ bool CreaRestaura() {
                                     std::wstring(productos::kClaveServidorNuevo))) {
     return false;
   }
-  const std::wstring bin = location + L"Bin\\";
-  EscribeScript(L"restaura.bat", L"\"" + CarpetaEnScript(bin) + L"mysql\" --force --user=root <" + kArchivoRespaldo);
+  const std::wstring cliente = L"\"" + CarpetaEnScript(location + L"Bin\\") + L"mysql\" --user=root ";
+  const std::wstring paquete = std::to_wstring(kPaqueteRestauracion);
+  // The session's max_allowed_packet is read-only from 5.1.31 on: the global
+  // one, raised by a first connection, is what the next connection starts
+  // with. The 5.1 client has no --init-command (its options, client/mysql.cc,
+  // gain it in 5.5): the session's rules go first in --execute, and the dump
+  // follows through the client's own "source" in the same session. --execute
+  // turns off a --force given before it (get_one_option, case 'e'), so
+  // --force comes after it.
+  EscribeScript(L"restaura.bat",
+                {cliente + L"--execute=\"SET GLOBAL max_allowed_packet=" + paquete + L"\"",
+                 cliente + L"--default-character-set=latin1 --max_allowed_packet=" + paquete +
+                     L" --execute=\"SET SESSION sql_mode='NO_AUTO_VALUE_ON_ZERO,ALLOW_INVALID_DATES', "
+                     L"character_set_server=latin1; source " + kArchivoRespaldo + L";\" --force"});
   return true;
 }
 

@@ -1,5 +1,5 @@
 // The two batch scripts that make and restore the dump "RespaldoQMV.sql" in
-// the program's folder. Each writing replaces the whole script: two lines in
+// the program's folder. Each writing replaces the whole script: its lines in
 // the OEM code page, the one the batch interpreter reads them in (see
 // system/Lotes.h), each ended by CR LF. Errors pass to the caller.
 #pragma once
@@ -22,7 +22,12 @@ bool CreaRespalda(const std::wstring& rutaBin);
 
 // Writes "restaura.bat": the new installation's command-line client, found
 // through the value "Location" that its installer writes, feeds the dump to
-// the new server as root. A "Location" with a control character in it, or
+// the new server as root, whatever that server's configuration says: a first
+// connection raises the server's max_allowed_packet to kPaqueteRestauracion,
+// and the one that reads the dump keeps the old server's rules in its session
+// (not strict, a 0 kept in an AUTO_INCREMENT column, invalid dates allowed,
+// latin1 for the client and for the databases and tables created), going on
+// past a failing statement. A "Location" with a control character in it, or
 // one that the OEM code page lacks, is refused as rutaBin is above, the box
 // naming the registry key and value.
 bool CreaRestaura();

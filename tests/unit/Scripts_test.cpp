@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fakes/FakePlataforma.h"
+#include "migration/Hallazgos.h"
 #include "migration/Scripts.h"
 #include "platform/Error.h"
 
@@ -59,9 +60,40 @@ struct CasoRestaura {
   std::string bytes;
 };
 
+// restaura.bat as written, bin being the new client's folder in the script's
+// bytes. Line 2 raises the server's packet bound for the connections after it
+// (the session's is read-only in 5.1); line 3 keeps the old server's rules in
+// its session: not strict (a day past its month's end and ENUM's '' stored as
+// they are), a 0 kept in an AUTO_INCREMENT column, latin1 for the client and
+// for the databases and tables the dump creates, and a packet of 1 GiB; the
+// dump through the client's "source", with --force after --execute (which
+// turns off a --force before it).
+std::string Restaura(const std::string& bin) {
+  return "@echo off\r\n"
+         "\"" + bin + "mysql\" --user=root --execute=\"SET GLOBAL max_allowed_packet=1073741824\"\r\n"
+         "\"" + bin + "mysql\" --user=root --default-character-set=latin1 --max_allowed_packet=1073741824 "
+         "--execute=\"SET SESSION sql_mode='NO_AUTO_VALUE_ON_ZERO,ALLOW_INVALID_DATES', character_set_server=latin1; "
+         "source RespaldoQMV.sql;\" --force\r\n";
+}
+
+// The packet the restore asks for is the largest the server takes (its
+// max_allowed_packet's maximum, the protocol's 1 GiB): the dump's reading
+// flags a statement longer than the same constant as one that cannot be
+// restored.
+TEST_F(Scripts, TheRestoresPacketIsTheServersLargest) {
+  EXPECT_EQ(kPaqueteRestauracion, std::int64_t{1} << 30);
+  w.registro.PonTexto(platform::kHKEY_LOCAL_MACHINE, kNuevoServidor, "Location", "C:\\Nuevo\\");
+  ASSERT_TRUE(CreaRestaura());
+  const std::string script = w.archivos.Contenido("C:\\Calverin\\restaura.bat");
+  const std::string valor = "max_allowed_packet=" + std::to_string(kPaqueteRestauracion);
+  size_t veces = 0;
+  for (size_t i = script.find(valor); i != std::string::npos; i = script.find(valor, i + 1)) ++veces;
+  EXPECT_EQ(veces, 2u) << "the server's bound and the client's";
+}
+
 class RestauraBat : public Scripts, public ::testing::WithParamInterface<CasoRestaura> {};
 
-TEST_P(RestauraBat, TwoLinesWithTheNewClientQuoted) {
+TEST_P(RestauraBat, ThreeLinesWithTheNewClientQuoted) {
   if (GetParam().location) {
     w.registro.PonTexto(platform::kHKEY_LOCAL_MACHINE, kNuevoServidor, "Location", *GetParam().location);
   }
@@ -76,19 +108,17 @@ INSTANTIATE_TEST_SUITE_P(
     Location, RestauraBat,
     ::testing::Values(
         CasoRestaura{"Installed", "C:\\Archivos de programa\\MySQL\\MySQL Server 5.1\\",
-                     "@echo off\r\n\"C:\\Archivos de programa\\MySQL\\MySQL Server 5.1\\Bin\\mysql\" --force "
-                     "--user=root <RespaldoQMV.sql\r\n"},
-        CasoRestaura{"Absent", std::nullopt, "@echo off\r\n\"Bin\\mysql\" --force --user=root <RespaldoQMV.sql\r\n"},
+                     Restaura("C:\\Archivos de programa\\MySQL\\MySQL Server 5.1\\Bin\\")},
+        CasoRestaura{"Absent", std::nullopt, Restaura("Bin\\")},
         CasoRestaura{"WithoutFinalBackslash", "E:\\MySQL",
-                     "@echo off\r\n\"E:\\MySQLBin\\mysql\" --force --user=root <RespaldoQMV.sql\r\n"},
+                     Restaura("E:\\MySQLBin\\")},
         // The registry's ANSI bytes (1252) go into the script in 850.
         CasoRestaura{"AccentsAndBlanks", "D:\\Aplicaci\xf3n Espa\xf1" "a\\MySQL Server 5.1\\",
-                     "@echo off\r\n\"D:\\Aplicaci\xa2n Espa\xa4" "a\\MySQL Server 5.1\\Bin\\mysql\" --force --user=root "
-                     "<RespaldoQMV.sql\r\n"},
+                     Restaura("D:\\Aplicaci\xa2n Espa\xa4" "a\\MySQL Server 5.1\\Bin\\")},
         // The registry value ends at its first NUL: what follows never reaches
         // the script.
         CasoRestaura{"NulEndsTheValue", std::string("C:\\X\\\0calc.exe\r\n", 16),
-                     "@echo off\r\n\"C:\\X\\Bin\\mysql\" --force --user=root <RespaldoQMV.sql\r\n"}),
+                     Restaura("C:\\X\\Bin\\")}),
     [](const auto& i) { return std::string(i.param.nombre); });
 
 TEST_F(Scripts, EachWritingReplacesTheWholeScript) {
@@ -103,8 +133,7 @@ TEST_F(Scripts, TheRestoreNeverUsesTheOldClientFolder) {
   w.registro.PonTexto(platform::kHKEY_LOCAL_MACHINE, kNuevoServidor, "Location", "C:\\Nuevo\\");
   CreaRespalda(L"c:\\mysql\\bin\\");
   CreaRestaura();
-  EXPECT_EQ(w.archivos.Contenido("C:\\Calverin\\restaura.bat"),
-            "@echo off\r\n\"C:\\Nuevo\\Bin\\mysql\" --force --user=root <RespaldoQMV.sql\r\n");
+  EXPECT_EQ(w.archivos.Contenido("C:\\Calverin\\restaura.bat"), Restaura("C:\\Nuevo\\Bin\\"));
 }
 
 // A folder value with a control character in it would give the script lines
@@ -157,8 +186,7 @@ TEST_P(ScriptHostil, LocationIsRefusedAndNothingIsWritten) {
     // A registry text ends at its first NUL: what follows never reaches the
     // script, and what comes before is an ordinary folder.
     EXPECT_TRUE(CreaRestaura());
-    EXPECT_EQ(w.archivos.Contenido("C:\\Calverin\\restaura.bat"),
-              "@echo off\r\n\"C:\\mysql\\Bin\\mysql\" --force --user=root <RespaldoQMV.sql\r\n");
+    EXPECT_EQ(w.archivos.Contenido("C:\\Calverin\\restaura.bat"), Restaura("C:\\mysql\\Bin\\"));
     EXPECT_TRUE(w.ventana.mensajes.empty());
     return;
   }
@@ -171,7 +199,7 @@ TEST_P(ScriptHostil, LocationIsRefusedAndNothingIsWritten) {
 
 TEST_P(ScriptHostil, AnEarlierScriptStaysAsItWas) {
   const std::string respalda = "@echo off\r\n\"c:\\mysql\\bin\\mysqldump\" --all-databases --force >RespaldoQMV.sql\r\n";
-  const std::string restaura = "@echo off\r\n\"C:\\Nuevo\\Bin\\mysql\" --force --user=root <RespaldoQMV.sql\r\n";
+  const std::string restaura = Restaura("C:\\Nuevo\\Bin\\");
   w.archivos.PonArchivo("C:\\Calverin\\respalda.bat", respalda);
   w.archivos.PonArchivo("C:\\Calverin\\restaura.bat", restaura);
   w.registro.PonTexto(platform::kHKEY_LOCAL_MACHINE, kNuevoServidor, "Location", Ansi(GetParam().valor));
@@ -257,8 +285,7 @@ TEST_P(ScriptEnConsola, Location) {
     return;
   }
   EXPECT_TRUE(escrito);
-  EXPECT_EQ(w.archivos.Contenido("C:\\Calverin\\restaura.bat"),
-            "@echo off\r\n\"" + c.bytes + "Bin\\mysql\" --force --user=root <RespaldoQMV.sql\r\n");
+  EXPECT_EQ(w.archivos.Contenido("C:\\Calverin\\restaura.bat"), Restaura(c.bytes + "Bin\\"));
   EXPECT_TRUE(w.ventana.mensajes.empty());
 }
 

@@ -791,6 +791,19 @@ cv_run_to_end() {
   cv_wait_end "$@"
 }
 
+# A MariaDB server of the scenario's own, in $CV_OUT/mariadb, stopped when the
+# scenario ends, also when it fails; the program's ODBC driver is registered
+# for it (ODBCSYSINI). Sets srv (its folder) and port. More options for the
+# server in CALVERIN_MARIADB_OPCIONES (see mariadb-start.sh).
+cv_servidor_propio() {
+  srv="$CV_OUT/mariadb"
+  cv_at_exit '"$CV_LIB_DIR/mariadb-stop.sh" "$srv" >/dev/null 2>&1'
+  "$CV_LIB_DIR/mariadb-start.sh" "$srv" >"$CV_OUT/mariadb-start.log" 2>&1 ||
+    cv_die "MariaDB did not start" "$(cat "$CV_OUT/mariadb-start.log")"
+  export ODBCSYSINI=$srv
+  port=$(cat "$srv/puerto")
+}
+
 # The settings file of a server in manual mode at step 0, whose database
 # server listens on 127.0.0.1 at the port given: the program's runs of one
 # step. cv_ini_servidor_manual PORT

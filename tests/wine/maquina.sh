@@ -796,15 +796,19 @@ mq_revisa_bitacora() {
 # page, in which cmd reads them (437 in these prefixes; 850 on a Spanish
 # Windows: the Spanish letters are the same bytes in both).
 mq_revisa_scripts() {
-  local f linea
+  local f lineas cliente
   for f in respalda restaura; do
     if [ $f = respalda ]; then
-      linea="\"${MQ_BIN//%/%%}mysqldump\" --all-databases --force >RespaldoQMV.sql"
+      lineas="\"${MQ_BIN//%/%%}mysqldump\" --all-databases --force >RespaldoQMV.sql"
     else
-      linea="\"${MQ_UBICACION//%/%%}Bin\\mysql\" --force --user=root <RespaldoQMV.sql"
+      cliente="\"${MQ_UBICACION//%/%%}Bin\\mysql\" --user=root"
+      lineas="$cliente --execute=\"SET GLOBAL max_allowed_packet=1073741824\""$'\r\n'"$cliente"
+      lineas+=" --default-character-set=latin1 --max_allowed_packet=1073741824 --execute=\"SET SESSION"
+      lineas+=" sql_mode='NO_AUTO_VALUE_ON_ZERO,ALLOW_INVALID_DATES', character_set_server=latin1;"
+      lineas+=" source RespaldoQMV.sql;\" --force"
     fi
-    cv_expect_eq "$f.bat in the console's code page: [$linea]" \
-      "$(printf '@echo off\r\n%s\r\n' "$linea" | iconv -f UTF-8 -t CP437 | od -An -tx1)" \
+    cv_expect_eq "$f.bat in the console's code page: [$lineas]" \
+      "$(printf '@echo off\r\n%s\r\n' "$lineas" | iconv -f UTF-8 -t CP437 | od -An -tx1)" \
       "$(od -An -tx1 <"$CV_DIR/$f.bat")"
   done
 }

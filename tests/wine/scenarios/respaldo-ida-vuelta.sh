@@ -93,7 +93,10 @@ mkdir -p "$dir" "$(cv_unix_path 'C:\mysql\bin')" "$(cv_unix_path 'C:\MySQL51\Bin
 cp "$CALVERIN_STANDINS_DIR/mysqldump.exe" "$(cv_unix_path 'C:\mysql\bin\mysqldump.exe')"
 cp "$CALVERIN_STANDINS_DIR/mysqlcliente.exe" "$(cv_unix_path 'C:\MySQL51\Bin\mysql.exe')"
 printf '@echo off\r\n"c:\\mysql\\bin\\mysqldump" --all-databases --force >RespaldoQMV.sql\r\n' >"$dir/respalda.bat"
-printf '@echo off\r\n"C:\\MySQL51\\Bin\\mysql" --force --user=root <RespaldoQMV.sql\r\n' >"$dir/restaura.bat"
+printf '@echo off\r\n%s --execute="SET GLOBAL max_allowed_packet=1073741824"\r\n%s %s\r\n' \
+  '"C:\\MySQL51\\Bin\\mysql" --user=root' '"C:\\MySQL51\\Bin\\mysql" --user=root' \
+  "--default-character-set=latin1 --max_allowed_packet=1073741824 --execute=\"SET SESSION sql_mode='NO_AUTO_VALUE_ON_ZERO,ALLOW_INVALID_DATES', character_set_server=latin1; source RespaldoQMV.sql;\" --force" \
+  >"$dir/restaura.bat"
 
 rc=0
 (cd "$dir" && CALVERIN_PUERTO=$po timeout 120 wine cmd /c respalda.bat </dev/null >"$CV_OUT/respalda.out" 2>"$CV_OUT/respalda.err") || rc=$?

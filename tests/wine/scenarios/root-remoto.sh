@@ -11,12 +11,7 @@
 # 127.0.0.1 can match nothing but root@'%'.
 . "$(dirname "$0")/../lib.sh"
 cv_begin
-srv="$CV_OUT/mariadb"
-"$CV_LIB_DIR/mariadb-start.sh" "$srv" >"$CV_OUT/mariadb-start.log" 2>&1 ||
-  cv_die "MariaDB did not start" "$(cat "$CV_OUT/mariadb-start.log")"
-cv_at_exit '"$CV_LIB_DIR/mariadb-stop.sh" "$srv" >/dev/null 2>&1'
-export ODBCSYSINI=$srv
-port=$(cat "$srv/puerto")
+cv_servidor_propio
 sql() { mariadb --no-defaults --socket="$srv/mysqld.sock" -uroot -N -B -e "$1"; }
 # While the program runs it connects as root@127.0.0.1 (the MariaDB driver
 # goes over TCP when a port is given); every other account but root@localhost

@@ -14,12 +14,7 @@
 . "$CV_LIB_DIR/maquina.sh"
 . "$CV_LIB_DIR/fallos.sh"
 cv_begin
-srv="$CV_OUT/mariadb"
-"$CV_LIB_DIR/mariadb-start.sh" "$srv" >"$CV_OUT/mariadb-start.log" 2>&1 ||
-  cv_die "MariaDB did not start" "$(cat "$CV_OUT/mariadb-start.log")"
-cv_at_exit '"$CV_LIB_DIR/mariadb-stop.sh" "$srv" >/dev/null 2>&1'
-export ODBCSYSINI=$srv
-port=$(cat "$srv/puerto")
+cv_servidor_propio
 sql() { mariadb --no-defaults --socket="$srv/mysqld.sock" -uroot -N -B -e "$1"; }
 sql "DELETE FROM mysql.global_priv WHERE NOT ((User = 'root' AND Host IN ('localhost', '127.0.0.1'))
        OR User IN ('mariadb.sys', 'PUBLIC'));

@@ -4,8 +4,8 @@
 #    and before the verification reads it (the same rows): step 1 stops with
 #    the table named in the report, and nothing is uninstalled;
 #  - then, the dump made again, the restore goes to a client that takes the
-#    dump's bytes for UTF-8 (the accented latin1 letters reach the new server
-#    as "?") and a new server that clips a DECIMAL the old one kept wider
+#    dump's bytes for UTF-8 whatever restaura.bat asks of it (the accented
+#    latin1 letters reach the new server as "?") and a new server that clips a DECIMAL the old one kept wider
 #    (the client makes the column narrower, the server takes the value with a
 #    warning): the same rows everywhere, and step 8 stops with both tables
 #    and their columns named in "Errores de la restauración.txt".
@@ -15,7 +15,7 @@
 
 # The client's faults, for every process of the prefix; a new server that
 # clips with a warning instead of refusing the row.
-export CALVERIN_CLIENTE_UTF8=1
+export CALVERIN_CLIENTE_UTF8=forzado
 export CALVERIN_CLIENTE_TIPO='decimal(7,2)=decimal(5,2)'
 MQ_NUEVO_OPCIONES='--sql-mode='
 fl_maquina
