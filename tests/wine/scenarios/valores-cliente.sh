@@ -68,17 +68,20 @@ cv_expect_eq "every table of the old server is latin1" "" "$(grep -v ' latin1$' 
 # The report's lines of the table, each a column and a kind with a row as
 # example; no other line. The box's summary: each kind once.
 REPORTE="$CV_DIR/Errores del respaldo.txt"
+LINEAS=("La columna 'datos1\.movimientos\.id' tiene 1 valor 0 en una columna AUTO_INCREMENT: .+\. Por ejemplo, la fila con id = '0'\."
+  "La columna 'datos1\.movimientos\.fecha' tiene 2 fechas con un día que su mes no tiene: .+\. Por ejemplo, la fila con id = '[13]'\."
+  "La columna 'datos1\.movimientos\.estado' tiene 1 valor vacío \(''\) que no es ninguno de los del ENUM: .+\. Por ejemplo, la fila con id = '2'\.")
 revisa_reporte() { # what
-  local t f falta=""
+  local t f falta="" otras
   t=$(iconv -f CP1252 -t UTF-8 <"$REPORTE" 2>/dev/null | tr -d '\r' || true)
   printf '%s\n' "$t" >"$CV_OUT/reporte-$1.txt"
-  for f in "La columna 'datos1\.movimientos\.id' tiene 1 valor 0 en una columna AUTO_INCREMENT: .+\. Por ejemplo, la fila con id = '0'\." \
-    "La columna 'datos1\.movimientos\.fecha' tiene 2 fechas con un día que su mes no tiene: .+\. Por ejemplo, la fila con id = '[13]'\." \
-    "La columna 'datos1\.movimientos\.estado' tiene 1 valor vacío \(''\) que no es ninguno de los del ENUM: .+\. Por ejemplo, la fila con id = '2'\."; do
+  otras=$(grep -v '^ *$' <<<"$t" || true)
+  for f in "${LINEAS[@]}"; do
     [ "$(grep -cE "^ +$f\$" <<<"$t")" = 1 ] || falta+="${falta:+, }[$f]"
+    otras=$(grep -vE "^ +$f\$" <<<"$otras" || true)
   done
   cv_expect_eq "$1: the report names each column and kind once, with a row as example" "" "$falta"
-  cv_expect_eq "$1: and nothing else" 3 "$(grep -c . <<<"$t")"
+  cv_expect_eq "$1: and nothing else" "" "$otras"
 }
 revisa_caja() { # what
   local t
