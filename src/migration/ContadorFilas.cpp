@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <tuple>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -148,9 +150,17 @@ constexpr std::size_t kMas = static_cast<std::size_t>(-2);
 
 }  // namespace
 
-ContadorFilas::ContadorFilas(std::function<std::wstring(const std::string&)> minusculas, bool digestos)
-    : minusculas_(std::move(minusculas)) {
+ContadorFilas::ContadorFilas(std::function<std::wstring(const std::string&)> minusculas, bool digestos,
+                             std::function<std::wstring(const std::string&)> texto)
+    : texto_(std::move(texto)), minusculas_(std::move(minusculas)) {
   digestos_ = digestos;
+  if (!texto_) {
+    texto_ = [](const std::string& bytes) {
+      std::wstring r;
+      for (const char c : bytes) r += static_cast<wchar_t>(static_cast<unsigned char>(c));
+      return r;
+    };
+  }
 }
 
 // What a line's head is, read without changing the reading.
@@ -159,6 +169,7 @@ struct ContadorFilas::LecturaCabecera {
   std::size_t usados = 0;  // Base, Insercion: the bytes of the head read
   std::string base;        // Base: the database named; Insercion, Tabla: the table's, when named
   bool conBase = false;    // Insercion, Tabla: the table is named after its database
+  bool citada = false;     // Tabla: the table's name is in backquotes
   std::string tabla;       // Insercion, Tabla
   // Insercion: where the list of columns opens and closes; npos without one.
   std::size_t columnas = std::string::npos, finColumnas = std::string::npos;
@@ -209,6 +220,7 @@ ContadorFilas::LecturaCabecera ContadorFilas::LeeCabecera(const char* p, std::si
         if (!l.Palabra("exists")) return sinRespuesta();
         l.Blancos();
       }
+      r.citada = l.Hay() && l.p[l.i] == '`';
       if (l.falta || !l.Nombre(a)) return sinRespuesta();
       if (l.Hay() && l.p[l.i] == '.') {
         ++l.i;
@@ -291,6 +303,8 @@ std::size_t ContadorFilas::Decide(const char* p, std::size_t n, bool completa) {
       // this line's first byte on.
       if (capturando_) FinCaptura(false);
       capTabla_ = {r.conBase ? r.base : base_, r.tabla};
+      // (a name after its database's and a period needs no quotes, whatever the word)
+      capLibre_ = !r.conBase && !r.citada;
       capturando_ = true;
       captura_.clear();
       escaneado_ = 0;
@@ -349,6 +363,8 @@ void ContadorFilas::Abre() {
     sentencia_.Reinicia();
     filasSentencia_.clear();
     sentenciaDesconocida_ = cabeceraDesconocida_;
+    hallazgosSentencia_.clear();
+    inicioSentencia_ = inicioLinea_;
   }
   pendientes_ = 0;
   despuesDeLista_ = false;
@@ -358,6 +374,7 @@ void ContadorFilas::Abre() {
 
 const char* ContadorFilas::Cabecera(const char* p, const char* q) {
   if (cabecera_.empty()) {
+    if (digestos_) inicioLinea_ = leidos_ + (p - bloque_);
     // The head of the statement before, byte for byte, and a word ends
     // where it ends: the same statement's head (the database has not changed
     // since), read as it was.
@@ -391,7 +408,9 @@ const char* ContadorFilas::Cabecera(const char* p, const char* q) {
     // The rest of the head is the statement's first values.
     const char* c = cabecera.data() + r;
     const char* fin = cabecera.data() + cabecera.size();
+    copia_ = cabecera.data();
     while (c != fin && estado_ != Estado::Inicio && estado_ != Estado::Resto) c = Paso(c, fin);
+    copia_ = nullptr;
     if (estado_ == Estado::Inicio) {
       // A statement broken off inside the head: what follows is the same
       // line's, and the line goes unread.
@@ -408,11 +427,28 @@ void ContadorFilas::Rompe(bool alInicio) {
   estado_ = alInicio ? Estado::Inicio : Estado::Resto;
 }
 
-void ContadorFilas::Cierra() {
+void ContadorFilas::Cierra(const char* puntoYComa) {
   if (pendientes_ > 0) {
     if (destino_ == nullptr) destino_ = &crudas_[{baseTabla_, tabla_}];
     *destino_ += pendientes_;
     if (digestos_ && acumulado_ != nullptr) {
+      const std::int64_t fin =
+          copia_ != nullptr ? inicioLinea_ + (puntoYComa - copia_) : leidos_ + (puntoYComa - bloque_);
+      if (fin + 1 - inicioSentencia_ > limitePaquete_) ++acumulado_->largas;
+      ++sentencias_;
+      if (digiere_ && !sentenciaDesconocida_) {
+        for (HallazgoValor& h : hallazgosSentencia_) {
+          const auto igual = [&](const HallazgoValor& x) { return x.columna == h.columna && x.clase == h.clase; };
+          const auto a = std::find_if(acumulado_->hallazgos.begin(), acumulado_->hallazgos.end(), igual);
+          if (a != acumulado_->hallazgos.end()) {
+            a->valores += h.valores;
+          } else {
+            h.orden = sentencias_;
+            acumulado_->hallazgos.push_back(std::move(h));
+          }
+        }
+      }
+      hallazgosSentencia_.clear();
       if (digiere_) acumulado_->digesto += sentencia_.Resultado();
       if (digiere_ && guardadasSentencia_ != nullptr && guardadasSentencia_->completas) {
         if (guardadasSentencia_->filas.size() + filasSentencia_.size() > kFilasGuardadas) {
@@ -461,7 +497,7 @@ const char* ContadorFilas::Paso(const char* p, const char* q) {
           continue;
         }
         if (c == ';' && despuesDeLista_) {
-          Cierra();
+          Cierra(p);
           return p + 1;
         }
         // Not a statement any more: a line of its own starts here, or the
@@ -634,9 +670,11 @@ const Especiales kEspeciales;
 // The columns of a CREATE TABLE statement (its text up to its ";"): each
 // definition between the outer parentheses that starts with a name and not
 // with PRIMARY, KEY, INDEX, UNIQUE, FULLTEXT, SPATIAL, CONSTRAINT, FOREIGN or
-// CHECK; the name, and the form of the type after it.
+// CHECK; the name, and the form of the type after it. citadas: whether each
+// name is in backquotes or double quotes; opciones: the text after the
+// columns' closing parenthesis (the table's options).
 bool LeeDefinicion(const std::string& s, std::vector<std::string>& nombres, std::vector<FormaNormal>& formas,
-                   std::vector<std::string>& tipos) {
+                   std::vector<std::string>& tipos, std::vector<char>& citadas, std::string& opciones) {
   std::size_t i = 0;
   const std::size_t n = s.size();
   // The first "(" outside quotes.
@@ -683,6 +721,7 @@ bool LeeDefinicion(const std::string& s, std::vector<std::string>& nombres, std:
     parte += c;
   }
   if (!cerrada) return false;
+  opciones = s.substr(i + 1);
   partes.push_back(parte);
   static const char* const kNoColumnas[] = {"primary",    "key",     "index", "unique", "fulltext",
                                             "spatial",    "constraint", "foreign", "check"};
@@ -702,6 +741,7 @@ bool LeeDefinicion(const std::string& s, std::vector<std::string>& nombres, std:
     }
     if (!columna) continue;
     std::string nombre;
+    citadas.push_back(l.i < l.n && (x[l.i] == '"' || x[l.i] == '`'));
     if (l.i < l.n && x[l.i] == '"') {  // a name in double quotes
       const std::size_t fin = x.find('"', l.i + 1);
       if (fin == std::string::npos) return false;
@@ -718,7 +758,265 @@ bool LeeDefinicion(const std::string& s, std::vector<std::string>& nombres, std:
   return !nombres.empty();
 }
 
+// ---- What the new server refuses or changes ----
+
+constexpr std::size_t kValorRegla = 256;   // a longer value is not looked at (no number or date is)
+constexpr std::size_t kValorEjemplo = 64;  // an example's value is cut after this
+
+unsigned Bit(ClaseHallazgo c) { return 1u << static_cast<unsigned>(c); }
+
+// A number as the dump writes one, quoted or bare: [sign] digits [. digits]
+// [e [sign] digits]. Its value is 0.d1d2... x 10^exponente, d1 its first
+// significant digit.
+struct Numero {
+  bool negativo = false;
+  bool cero = true;
+  long exponente = 0;
+  int significativas = 0;  // its significant digits, trailing zeros left out
+  int nueves = 0;          // how many of them lead as 9s
+};
+
+bool LeeNumero(const char* p, std::size_t n, Numero& r) {
+  std::size_t i = 0;
+  if (i < n && (p[i] == '-' || p[i] == '+')) r.negativo = p[i++] == '-';
+  bool cifra = false, punto = false, nueves = true;
+  int vistas = 0;  // significant digits so far, zeros at their end too
+  for (; i < n; ++i) {
+    const char c = p[i];
+    if (c == '.' && !punto) {
+      punto = true;
+      continue;
+    }
+    if (c < '0' || c > '9') break;
+    cifra = true;
+    if (r.cero && c == '0') {
+      if (punto) --r.exponente;  // a zero before the first significant digit
+      continue;
+    }
+    r.cero = false;
+    ++vistas;
+    if (c != '0') r.significativas = vistas;
+    if (nueves && c == '9') {
+      ++r.nueves;
+    } else {
+      nueves = false;
+    }
+    if (!punto) ++r.exponente;
+  }
+  if (!cifra) return false;
+  if (i < n && (p[i] == 'e' || p[i] == 'E')) {
+    ++i;
+    bool menos = false;
+    if (i < n && (p[i] == '-' || p[i] == '+')) menos = p[i++] == '-';
+    if (i >= n) return false;
+    long e = 0;
+    for (; i < n && p[i] >= '0' && p[i] <= '9'; ++i) e = std::min(e * 10 + (p[i] - '0'), 1000000L);
+    r.exponente += menos ? -e : e;
+  }
+  if (r.cero) r.exponente = 0;
+  return i == n;
+}
+
+// A date as the old server shows a DATE or DATETIME, "YYYY-MM-DD" and an
+// optional time after a blank, whose month is 1-12 and whose day is past
+// that month's end (0 and the zero date are not).
+bool DiaInexistente(const char* p, std::size_t n) {
+  if (n < 10 || p[4] != '-' || p[7] != '-' || (n > 10 && p[10] != ' ')) return false;
+  for (const std::size_t k : {0, 1, 2, 3, 5, 6, 8, 9}) {
+    if (p[k] < '0' || p[k] > '9') return false;
+  }
+  const auto num = [&](std::size_t k, std::size_t m) {
+    int v = 0;
+    for (std::size_t j = k; j < k + m; ++j) v = v * 10 + (p[j] - '0');
+    return v;
+  };
+  const int anio = num(0, 4), mes = num(5, 2), dia = num(8, 2);
+  if (mes < 1 || mes > 12) return false;
+  static const int kDias[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool bisiesto = (anio % 4 == 0 && anio % 100 != 0) || anio % 400 == 0;
+  return dia > kDias[mes - 1] + (mes == 2 && bisiesto ? 1 : 0);
+}
+
+// The words the new server (5.1) reserves that the old one (4.0) did not:
+// the table "Reserved Words in MySQL 5.1" of the MySQL 5.1 Reference Manual
+// (section 8.3, dev.mysql.com/doc/refman/5.1/en/reserved-words.html) less the
+// words of the list in the MySQL 4.0 manual ("Treatment of Reserved Words in
+// MySQL", section 6.1.7). Where the 4.0 list is not certain of a word (the
+// 4.0.x releases added a few: FORCE, XOR, LOCALTIME), the word is kept: the
+// old dump program writes names bare, so a 5.1 reserved word written bare
+// fails on the new server whatever the old one did. A word after a database's
+// name and a period needs no quotes. ROWS is not among them: a keyword, not
+// reserved, up to MySQL 8.0.2 ("ROWS (R); became reserved in 8.0.2", MySQL
+// 8.0 manual, Keywords and Reserved Words). Lower case, in order.
+const char* const kReservadas[] = {
+    "accessible", "asensitive", "call", "condition", "continue", "convert", "current_user", "cursor",
+    "day_microsecond", "declare", "deterministic", "div", "dual", "each", "elseif", "exit", "false", "fetch",
+    "float4", "float8", "force", "hour_microsecond", "inout", "insensitive", "int1", "int2", "int3", "int4",
+    "int8", "iterate", "leave", "linear", "localtime", "localtimestamp", "loop",
+    "master_ssl_verify_server_cert", "minute_microsecond", "mod", "modifies", "no_write_to_binlog", "out",
+    "range", "read_only", "read_write", "reads", "release", "repeat", "return", "schema", "schemas",
+    "second_microsecond", "sensitive", "separator", "spatial", "specific", "sql", "sqlexception", "sqlstate",
+    "sqlwarning", "trigger", "true", "undo", "utc_date", "utc_time", "utc_timestamp", "varcharacter", "while",
+    "xor"};
+
+bool Reservada(const std::string& nombre) {
+  if (nombre.size() > 32) return false;
+  std::string baja;
+  for (const char c : nombre) baja += Baja(c);
+  return std::binary_search(std::begin(kReservadas), std::end(kReservadas), baja,
+                            [](const std::string& a, const std::string& b) { return a < b; });
+}
+
+// The engines the new server (5.1) has, and their other names (MySQL 5.1
+// Reference Manual, "Storage Engines", SHOW ENGINES): lower case.
+bool MotorConocido(const std::string& motor) {
+  static const char* const kMotores[] = {"myisam", "innodb",  "innobase", "heap",    "memory",
+                                         "merge",  "mrg_myisam", "archive", "csv",  "blackhole",
+                                         "example", "federated", "ndb",     "ndbcluster"};
+  std::string baja;
+  for (const char c : motor) baja += Baja(c);
+  return std::find(std::begin(kMotores), std::end(kMotores), baja) != std::end(kMotores);
+}
+
+// Each word (letters, digits, "_") of s from desde on that stands outside
+// quotes, in lower case, with where it starts and ends: cada(palabra,
+// inicio, fin) returns false to stop.
+template <typename Cada>
+void Palabras(const std::string& s, std::size_t desde, Cada&& cada) {
+  char comilla = 0;
+  for (std::size_t i = desde; i < s.size(); ++i) {
+    const char c = s[i];
+    if (comilla != 0) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == comilla) {
+        comilla = 0;
+      }
+      continue;
+    }
+    if (c == '\'' || c == '"' || c == '`') {
+      comilla = c;
+      continue;
+    }
+    if (!EsLetra(c)) continue;
+    std::size_t k = i;
+    std::string palabra;
+    while (k < s.size() && EsLetra(s[k])) palabra += Baja(s[k++]);
+    if (!cada(palabra, i, k)) return;
+    i = k - 1;
+  }
+}
+
+// The table's engine among its options (after the columns): "TYPE=x" or
+// "ENGINE=x", as written ("TYPE=ISAM"), and its name; false without one.
+bool LeeMotor(const std::string& s, std::string& opcion, std::string& motor) {
+  bool hallado = false;
+  Palabras(s, 0, [&](const std::string& palabra, std::size_t i, std::size_t k) {
+    if (palabra != "type" && palabra != "engine") return true;
+    std::size_t j = k;
+    while (j < s.size() && (EsBlanco(s[j]) || EsFin(s[j]))) ++j;
+    if (j >= s.size() || s[j] != '=') return true;
+    ++j;
+    while (j < s.size() && (EsBlanco(s[j]) || EsFin(s[j]))) ++j;
+    std::size_t f = j;
+    while (f < s.size() && EsLetra(s[f])) ++f;
+    if (f == j) return false;
+    opcion = s.substr(i, f - i);
+    motor = s.substr(j, f - j);
+    hallado = true;
+    return false;
+  });
+  return hallado;
+}
+
 }  // namespace
+
+// The rule of a column of this type ("decimal(5,2) unsigned default NULL",
+// "enum('a','b') NOT NULL", "int(11) NOT NULL auto_increment").
+ContadorFilas::Regla ContadorFilas::ReglaDeTipo(const std::string& t) {
+  Regla r;
+  const std::size_t n = t.size();
+  std::size_t i = 0;
+  while (i < n && (EsBlanco(t[i]) || EsFin(t[i]))) ++i;
+  std::string tipo;
+  while (i < n && EsLetra(t[i])) tipo += Baja(t[i++]);
+  const auto blancos = [&] {
+    while (i < n && (EsBlanco(t[i]) || EsFin(t[i]))) ++i;
+  };
+  blancos();
+  if (tipo == "double" && n - i >= 9) {  // DOUBLE PRECISION
+    std::string w;
+    for (std::size_t k = i; k < i + 9; ++k) w += Baja(t[k]);
+    if (w == "precision" && (n - i == 9 || !EsLetra(t[i + 9]))) {
+      i += 9;
+      blancos();
+    }
+  }
+  // The arguments: numbers, or an ENUM's members (whether one is '').
+  std::vector<long> numeros;
+  bool vacio = false;
+  if (i < n && t[i] == '(') {
+    ++i;
+    while (i < n && t[i] != ')') {
+      const char c = t[i];
+      if (c == '\'' || c == '"') {
+        std::size_t largo = 0;
+        for (++i; i < n; ++i) {
+          if (t[i] == '\\' && i + 1 < n) {
+            ++i;
+            ++largo;
+          } else if (t[i] == c) {
+            if (i + 1 < n && t[i + 1] == c) {
+              ++i;
+              ++largo;
+            } else {
+              break;
+            }
+          } else {
+            ++largo;
+          }
+        }
+        if (largo == 0) vacio = true;
+        ++i;
+      } else if (c >= '0' && c <= '9') {
+        long v = 0;
+        for (; i < n && t[i] >= '0' && t[i] <= '9'; ++i) v = std::min(v * 10 + (t[i] - '0'), 100000L);
+        numeros.push_back(v);
+      } else {
+        ++i;
+      }
+    }
+    ++i;
+  }
+  // The attributes after it, outside quotes.
+  bool sinSigno = false;
+  Palabras(t, i, [&](const std::string& w, std::size_t, std::size_t) {
+    if (w == "unsigned" || w == "zerofill") sinSigno = true;
+    if (w == "auto_increment") r.clases |= Bit(ClaseHallazgo::AutoIncrementoCero);
+    return true;
+  });
+  const bool decimal = tipo == "decimal" || tipo == "numeric" || tipo == "dec" || tipo == "fixed";
+  const bool flotante =
+      tipo == "float" || tipo == "double" || tipo == "real" || tipo == "float4" || tipo == "float8";
+  if (decimal) {
+    const long m = numeros.empty() ? 10 : numeros[0];
+    const long d = numeros.size() < 2 ? 0 : numeros[1];
+    if (m >= d) {
+      r.clases |= Bit(ClaseHallazgo::DecimalConSigno);
+      r.enteros = static_cast<int>(m - d);
+    }
+  }
+  if (flotante && numeros.size() == 2 && numeros[0] >= numeros[1]) {
+    r.clases |= Bit(ClaseHallazgo::FueraDeRango);
+    r.m = static_cast<int>(numeros[0]);
+    r.d = static_cast<int>(numeros[1]);
+  }
+  if ((decimal || flotante) && sinSigno) r.clases |= Bit(ClaseHallazgo::NegativoSinSigno);
+  if (tipo == "date" || tipo == "datetime") r.clases |= Bit(ClaseHallazgo::FechaInvalida);
+  if (tipo == "enum" && !vacio) r.clases |= Bit(ClaseHallazgo::EnumError);
+  return r;
+}
+
 
 void ContadorFilas::Captura(const char* p, std::size_t n) {
   if (captura_.size() + n > kCapturaMaxima) {
@@ -757,12 +1055,20 @@ std::pair<std::wstring, std::wstring> ContadorFilas::Clave(const std::pair<std::
 
 void ContadorFilas::FinCaptura(bool valida) {
   Definicion d;
-  d.valida = valida && LeeDefinicion(captura_, d.columnas, d.formas, d.tipos);
+  std::vector<char> citadas;
+  std::string opciones;
+  d.valida = valida && LeeDefinicion(captura_, d.columnas, d.formas, d.tipos, citadas, opciones);
   if (!d.valida) {
     d.columnas.clear();
     d.formas.clear();
     d.tipos.clear();
+  } else {
+    for (const std::string& t : d.tipos) d.reglas.push_back(ReglaDeTipo(t));
+    if (std::none_of(d.reglas.begin(), d.reglas.end(), [](const Regla& r) { return r.clases != 0; })) {
+      d.reglas.clear();
+    }
   }
+  if (valida) HallazgosDeTabla(opciones, citadas, d);
   // A table defined again (names that differ only in case are one table)
   // must be defined alike.
   const auto [previa, nueva] = definiciones_.emplace(Clave(capTabla_), d);
@@ -771,11 +1077,139 @@ void ContadorFilas::FinCaptura(bool valida) {
     bool igual = p.valida && d.valida && p.formas == d.formas && p.columnas.size() == d.columnas.size();
     for (std::size_t i = 0; igual && i < d.columnas.size(); ++i) igual = MismoNombre(p.columnas[i], d.columnas[i]);
     if (!igual) p = Definicion{};
+    if (p.tipos != d.tipos) p.reglas.clear();  // (which one's rules the rows follow cannot be told)
   }
   capturando_ = false;
   captura_.clear();
   if (captura_.capacity() > 64 * 1024) std::string().swap(captura_);
   escaneado_ = 0;
+}
+
+// The table's own findings in its CREATE TABLE (read whole): its name and
+// its columns' names written bare and reserved by the new server, and an
+// engine the new server lacks.
+void ContadorFilas::HallazgosDeTabla(const std::string& opciones, const std::vector<char>& citadas,
+                                     const Definicion& d) {
+  std::vector<HallazgoTabla> nuevos;
+  if (capLibre_ && Reservada(capTabla_.second)) nuevos.push_back({ClaseHallazgo::PalabraReservada, {}, {}});
+  for (std::size_t i = 0; d.valida && i < d.columnas.size() && i < citadas.size(); ++i) {
+    if (!citadas[i] && Reservada(d.columnas[i])) {
+      nuevos.push_back({ClaseHallazgo::PalabraReservada, d.columnas[i], {}});
+    }
+  }
+  std::string opcion, motor;
+  if (d.valida && LeeMotor(opciones, opcion, motor) && !MotorConocido(motor)) {
+    nuevos.push_back({ClaseHallazgo::MotorDesconocido, {}, opcion});
+  }
+  if (nuevos.empty()) return;
+  std::vector<HallazgoTabla>& t = hallazgosTablas_[Clave(capTabla_)];
+  for (HallazgoTabla& h : nuevos) {
+    if (std::find(t.begin(), t.end(), h) == t.end()) t.push_back(std::move(h));
+  }
+}
+
+// More bytes of the string being read, into the digest and, when its column
+// has a rule or is the row's first, into the value kept for it.
+void ContadorFilas::ValorBytes(const char* p, std::size_t n) {
+  sentencia_.Bytes(p, n);
+  if (reglas_ == nullptr) return;
+  const std::size_t columna = sentencia_.ValoresEnFila();
+  if (columna == 0 && primero_.size() <= kValorEjemplo) {
+    primero_.append(p, std::min(n, kValorEjemplo + 1 - primero_.size()));
+  }
+  if (columna < reglas_->size() && (*reglas_)[columna].clases != 0) {
+    if (valorRegla_.size() + n > kValorRegla) {
+      valorLargo_ = true;
+    } else {
+      valorRegla_.append(p, n);
+    }
+  }
+}
+
+// The value being read is whole (before the digest takes it): the row's
+// first value is kept for an example, and a value of a column with a rule is
+// looked at. Cadena: its bytes are those ValorBytes kept; Desnudo: p, n.
+void ContadorFilas::RevisaValor(Leido leido, const char* p, std::size_t n) {
+  const std::size_t columna = sentencia_.ValoresEnFila();
+  if (columna == 0) {
+    switch (leido) {
+      case Leido::Cadena: primeroLeido_ = Primero::Cadena; break;
+      case Leido::Desnudo:
+        primero_.assign(p, std::min(n, kValorEjemplo + 1));
+        primeroLeido_ = Primero::Cadena;
+        break;
+      case Leido::Nulo: primeroLeido_ = Primero::Nulo; break;
+      case Leido::Ilegible: primeroLeido_ = Primero::Ilegible; break;
+    }
+  }
+  const bool conRegla = columna < reglas_->size() && (*reglas_)[columna].clases != 0;
+  if (!conRegla) return;
+  const Regla& r = (*reglas_)[columna];
+  if (leido == Leido::Cadena) {
+    p = valorRegla_.data();
+    n = valorRegla_.size();
+  }
+  const bool legible = (leido == Leido::Cadena || leido == Leido::Desnudo) && !valorLargo_;
+  valorLargo_ = false;
+  if (!legible) {
+    valorRegla_.clear();
+    return;
+  }
+  constexpr unsigned kNumericas = (1u << static_cast<unsigned>(ClaseHallazgo::DecimalConSigno)) |
+                                  (1u << static_cast<unsigned>(ClaseHallazgo::FueraDeRango)) |
+                                  (1u << static_cast<unsigned>(ClaseHallazgo::NegativoSinSigno)) |
+                                  (1u << static_cast<unsigned>(ClaseHallazgo::AutoIncrementoCero));
+  Numero x;
+  if ((r.clases & kNumericas) != 0 && LeeNumero(p, n, x)) {
+    if ((r.clases & Bit(ClaseHallazgo::DecimalConSigno)) != 0 && !x.cero && x.exponente > r.enteros) {
+      AnotaHallazgo(columna, ClaseHallazgo::DecimalConSigno);
+    }
+    // Past (10^M-1)/10^D = 0.99...9 (M nines) x 10^(M-D).
+    if ((r.clases & Bit(ClaseHallazgo::FueraDeRango)) != 0 && !x.cero &&
+        (x.exponente > r.m - r.d ||
+         (x.exponente == r.m - r.d && x.nueves >= r.m && x.significativas > r.m))) {
+      AnotaHallazgo(columna, ClaseHallazgo::FueraDeRango);
+    }
+    if ((r.clases & Bit(ClaseHallazgo::NegativoSinSigno)) != 0 && x.negativo && !x.cero) {
+      AnotaHallazgo(columna, ClaseHallazgo::NegativoSinSigno);
+    }
+    if ((r.clases & Bit(ClaseHallazgo::AutoIncrementoCero)) != 0 && x.cero) {
+      AnotaHallazgo(columna, ClaseHallazgo::AutoIncrementoCero);
+    }
+  }
+  if ((r.clases & Bit(ClaseHallazgo::FechaInvalida)) != 0 && DiaInexistente(p, n)) {
+    AnotaHallazgo(columna, ClaseHallazgo::FechaInvalida);
+  }
+  if ((r.clases & Bit(ClaseHallazgo::EnumError)) != 0 && leido == Leido::Cadena && n == 0) {
+    AnotaHallazgo(columna, ClaseHallazgo::EnumError);
+  }
+  valorRegla_.clear();
+}
+
+// A value of the open statement's row is of the kind: one more, and the
+// row's example when it is the statement's first of its column and kind.
+void ContadorFilas::AnotaHallazgo(std::size_t columna, ClaseHallazgo clase) {
+  for (HallazgoValor& h : hallazgosSentencia_) {
+    if (h.columna == columna && h.clase == clase) {
+      ++h.valores;
+      return;
+    }
+  }
+  HallazgoValor h;
+  h.columna = columna;
+  h.clase = clase;
+  h.valores = 1;
+  if (primeroLeido_ == Primero::Cadena || primeroLeido_ == Primero::Nulo) {
+    h.ejemplo = *primeraColumna_ + " = ";
+    if (primeroLeido_ == Primero::Nulo) {
+      h.ejemplo += "NULL";
+    } else if (primero_.size() > kValorEjemplo) {
+      h.ejemplo += "'" + primero_.substr(0, kValorEjemplo) + "...'";
+    } else {
+      h.ejemplo += "'" + primero_ + "'";
+    }
+  }
+  hallazgosSentencia_.push_back(std::move(h));
 }
 
 // A statement's head has named its table (baseTabla_, tabla_) and, when
@@ -785,6 +1219,8 @@ void ContadorFilas::PreparaSentencia(const std::string* columnas, std::size_t n)
   acumulado_ = &acumulados_[clave];
   digiere_ = false;
   cabeceraDesconocida_ = true;
+  reglas_ = nullptr;
+  primeraColumna_ = nullptr;
   guardadasSentencia_ = nullptr;
   sentencia_.GuardaFilas(nullptr);
   const auto d = definiciones_.find(Clave(clave));
@@ -799,6 +1235,10 @@ void ContadorFilas::PreparaSentencia(const std::string* columnas, std::size_t n)
   if (sentencia_.Columnas() != d->second.formas) sentencia_ = DigestoTabla(d->second.formas);
   digiere_ = true;
   cabeceraDesconocida_ = false;
+  if (!d->second.reglas.empty()) {
+    reglas_ = &d->second.reglas;
+    primeraColumna_ = &d->second.columnas.front();
+  }
   guardadasSentencia_ = nullptr;
   if (!guardar_.empty() && guardar_.count(Clave(clave)) != 0) guardadasSentencia_ = &guardadas_[Clave(clave)];
   sentencia_.GuardaFilas(guardadasSentencia_ != nullptr ? &filasSentencia_ : nullptr);
@@ -814,11 +1254,17 @@ const std::vector<DigestoTabla::HashFila>* ContadorFilas::FilasDe(const std::wst
 void ContadorFilas::AbreFila() {
   valor_ = Valor::Antes;
   desnudo_.clear();
+  if (reglas_ != nullptr) {
+    valorRegla_.clear();
+    valorLargo_ = false;
+    primero_.clear();
+    primeroLeido_ = Primero::Falta;
+  }
 }
 
 void ContadorFilas::CadenaBytes(const char* p, std::size_t n) {
   if (!cadenaHex_) {
-    sentencia_.Bytes(p, n);
+    ValorBytes(p, n);
     return;
   }
   char bytes[64];
@@ -860,16 +1306,17 @@ void ContadorFilas::CadenaEscape(char c) {
     case '%':
     case '_': {
       const char dos[2] = {'\\', c};  // kept with its backslash
-      sentencia_.Bytes(dos, 2);
+      ValorBytes(dos, 2);
       return;
     }
     default: b = c; break;  // \\ \' \" and any other byte: the byte itself
   }
-  sentencia_.Bytes(&b, 1);
+  ValorBytes(&b, 1);
 }
 
 void ContadorFilas::FinCadena() {
   if (cadenaHex_ && nibble_ >= 0) Desconocido();  // an odd count of digits
+  if (reglas_ != nullptr) RevisaValor(cadenaHex_ ? Leido::Ilegible : Leido::Cadena, nullptr, 0);
   cadenaHex_ = false;
   nibble_ = -1;
   sentencia_.FinValor();
@@ -882,18 +1329,22 @@ bool ContadorFilas::FinValor(bool alCerrar) {
     case Valor::Antes:
       if (alCerrar && sentencia_.ValoresEnFila() == 0) break;  // "()": a row of no values
       Desconocido();  // an empty place
+      if (reglas_ != nullptr) RevisaValor(Leido::Ilegible, nullptr, 0);
       sentencia_.FinValor();
       break;
     case Valor::Desnudo:
       if (EsNulo(desnudo_)) {
+        if (reglas_ != nullptr) RevisaValor(Leido::Nulo, nullptr, 0);
         sentencia_.Nulo();
       } else {
         if (!EsNumero(desnudo_)) Desconocido();
+        if (reglas_ != nullptr) RevisaValor(Leido::Desnudo, desnudo_.data(), desnudo_.size());
         sentencia_.Bytes(desnudo_.data(), desnudo_.size());
         sentencia_.FinValor();
       }
       break;
     case Valor::Hex:
+      if (reglas_ != nullptr) RevisaValor(Leido::Ilegible, nullptr, 0);
       if (nibble_ >= 0) Desconocido();
       nibble_ = -1;
       sentencia_.FinValor();
@@ -1084,6 +1535,7 @@ void ContadorFilas::Agrega(const char* datos, std::size_t n) {
     while (p != q) p = Paso(p, q);
     return;
   }
+  bloque_ = datos;
   while (p != q) {
     const Estado antes = estado_;
     const char* r = Paso(p, q);
@@ -1095,6 +1547,7 @@ void ContadorFilas::Agrega(const char* datos, std::size_t n) {
     capturaLista_ = false;
     p = r;
   }
+  leidos_ += static_cast<std::int64_t>(n);
 }
 
 void ContadorFilas::Termina() {
@@ -1135,6 +1588,55 @@ void ContadorFilas::Termina() {
     const auto f = filas_.find(clave);
     v.digesto.filas = f == filas_.end() ? 0 : f->second;
   }
+  TerminaHallazgos();
+}
+
+// The findings by table as the verification names it: the tables' own, the
+// long statements, and the columns' values of tables whose values are known,
+// a table's names in any case summed, with the dump's first example.
+void ContadorFilas::TerminaHallazgos() {
+  hallazgos_.clear();
+  struct Suma {
+    std::int64_t valores = 0;
+    std::int64_t orden = 0;
+    std::string ejemplo;
+  };
+  using ClaveValor = std::tuple<std::wstring, std::wstring, int, std::size_t>;
+  std::map<ClaveValor, Suma> sumas;
+  std::map<std::pair<std::wstring, std::wstring>, std::int64_t> largas;
+  for (const auto& [nombres, a] : acumulados_) {
+    const std::pair<std::wstring, std::wstring> clave{minusculas_(nombres.first), minusculas_(nombres.second)};
+    if (a.largas > 0) largas[clave] += a.largas;
+    const auto v = valores_.find(clave);
+    if (v == valores_.end() || !v->second.conocido) continue;  // values that cannot be told: no guess
+    for (const HallazgoValor& h : a.hallazgos) {
+      Suma& s = sumas[{clave.first, clave.second, static_cast<int>(h.clase), h.columna}];
+      if (s.valores == 0 || h.orden < s.orden) {
+        s.orden = h.orden;
+        s.ejemplo = h.ejemplo;
+      }
+      s.valores += h.valores;
+    }
+  }
+  for (const auto& [clave, t] : hallazgosTablas_) {
+    for (const HallazgoTabla& h : t) {
+      hallazgos_.push_back({h.clase, clave.first, clave.second, texto_(h.columna), 0, texto_(h.texto)});
+    }
+  }
+  for (const auto& [clave, n] : largas) {
+    hallazgos_.push_back({ClaseHallazgo::FilaLarga, clave.first, clave.second, {}, n, {}});
+  }
+  for (const auto& [clave, s] : sumas) {
+    const auto& [base, tabla, clase, columna] = clave;
+    const auto d = definiciones_.find({base, tabla});
+    const std::string nombre =
+        d != definiciones_.end() && columna < d->second.columnas.size() ? d->second.columnas[columna] : std::string();
+    hallazgos_.push_back(
+        {static_cast<ClaseHallazgo>(clase), base, tabla, texto_(nombre), s.valores, texto_(s.ejemplo)});
+  }
+  std::stable_sort(hallazgos_.begin(), hallazgos_.end(), [](const Hallazgo& x, const Hallazgo& y) {
+    return std::tie(x.base, x.tabla) < std::tie(y.base, y.tabla);
+  });
 }
 
 const ContadorFilas::ValoresTabla* ContadorFilas::ValoresDe(const std::wstring& base, const std::wstring& tabla) const {

@@ -30,6 +30,17 @@
 // Memory holds the start of the current line (a few KB at most), the last
 // statement's head, the CREATE TABLE being read, the counts and the columns'
 // forms, never the dump nor a whole value.
+//
+// With the digests, the same reading also finds what the new server will
+// refuse or change (Hallazgos.h): from each column's definition in the
+// table's CREATE TABLE, the values its rule names (a decimal using the sign's
+// place, a float past its (M,D), a negative in an unsigned column, a day past
+// its month's end, ENUM's error value, 0 in an AUTO_INCREMENT column), counted
+// in the rows that count and only in tables whose values can be told; from
+// the CREATE TABLE itself, the names the new server reserves written bare and
+// the engines it lacks; and the statements longer than the restore's packet.
+// Only a column with a rule has its values looked at, and it keeps one
+// example row per column and kind.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -40,6 +51,7 @@
 #include <vector>
 
 #include "migration/Digesto.h"
+#include "migration/Hallazgos.h"
 
 namespace calverin {
 
@@ -47,8 +59,11 @@ class ContadorFilas {
  public:
   // minusculas: bytes of a name as the verification compares them (the text
   // in the ANSI code page, in lower case).
-  // digestos: also the digest of each table's values.
-  explicit ContadorFilas(std::function<std::wstring(const std::string&)> minusculas, bool digestos = false);
+  // digestos: also the digest of each table's values, and the findings.
+  // texto: bytes of the dump as text, as written (the findings' names and
+  // examples); without it, each byte is the character of its value.
+  explicit ContadorFilas(std::function<std::wstring(const std::string&)> minusculas, bool digestos = false,
+                         std::function<std::wstring(const std::string&)> texto = nullptr);
 
   // The dump's next bytes, in order, in blocks of any size.
   void Agrega(const char* datos, std::size_t n);
@@ -97,6 +112,14 @@ class ContadorFilas {
   // rows of it nor its CREATE TABLE (or the digests were not asked for).
   const ValoresTabla* ValoresDe(const std::wstring& base, const std::wstring& tabla) const;
 
+  // After Termina, with the digests: what the new server will refuse or
+  // change, by table (base, tabla in lower case), kind and column; the
+  // columns' values only for tables whose values are known (conocido).
+  const std::vector<Hallazgo>& Hallazgos() const { return hallazgos_; }
+  // Before the first byte: a statement longer than this (from its first byte
+  // to its ";") is a FilaLarga.
+  void LimitePaquete(std::int64_t bytes) { limitePaquete_ = bytes; }
+
   // Before the first byte, with the digests: the tables (base, tabla in
   // lower case) whose rows' hashes are kept, each row of a statement that
   // ended, for FilasDe; at most kFilasGuardadas a table (past them the
@@ -133,18 +156,43 @@ class ContadorFilas {
   std::size_t Decide(const char* p, std::size_t n, bool completa);
   void Abre();
   void Rompe(bool alInicio);
-  void Cierra();
+  void Cierra(const char* puntoYComa);
 
   // The digests.
+  // What a column's values are looked for (Hallazgos.h), from its type.
+  struct Regla {
+    unsigned clases = 0;  // bits: 1 << ClaseHallazgo
+    int enteros = 0;      // DecimalConSigno: the integer digits the new server allows (M-D)
+    int m = 0, d = 0;     // FueraDeRango: FLOAT(M,D)
+  };
+  static Regla ReglaDeTipo(const std::string& tipo);
   struct Definicion {
     bool valida = false;
     std::vector<std::string> columnas;  // as written
     std::vector<FormaNormal> formas;
     std::vector<std::string> tipos;     // each column's definition after its name
+    std::vector<Regla> reglas;          // each column's; empty when none has one
+  };
+  // A kind of value found in a column: how many, and the first row's example.
+  struct HallazgoValor {
+    std::size_t columna = 0;
+    ClaseHallazgo clase = ClaseHallazgo::DecimalConSigno;
+    std::int64_t valores = 0;
+    std::int64_t orden = 0;  // the statement of the example, in the dump's order
+    std::string ejemplo;     // "id = '7'" as written; empty when none can be told
   };
   struct Acumulado {
     Digesto digesto;
     bool desconocido = false;
+    std::vector<HallazgoValor> hallazgos;
+    std::int64_t largas = 0;  // statements longer than the restore's packet
+  };
+  // A finding of the table's CREATE TABLE: a name, an engine.
+  struct HallazgoTabla {
+    ClaseHallazgo clase;
+    std::string columna;  // as written; empty for the table's own
+    std::string texto;    // MotorDesconocido: the option as written
+    bool operator==(const HallazgoTabla& o) const { return clase == o.clase && columna == o.columna; }
   };
   enum class Valor {
     Antes,       // before a value: after "(" or ","
@@ -164,6 +212,13 @@ class ContadorFilas {
   void FinCadena();
   bool FinValor(bool alCerrar);
   void Desconocido() { sentenciaDesconocida_ = true; }
+  // The findings: the bytes of the value being read (unescaped), and its end.
+  void ValorBytes(const char* p, std::size_t n);
+  enum class Leido { Cadena, Desnudo, Nulo, Ilegible };
+  void RevisaValor(Leido leido, const char* p, std::size_t n);
+  void AnotaHallazgo(std::size_t columna, ClaseHallazgo clase);
+  void HallazgosDeTabla(const std::string& opciones, const std::vector<char>& citadas, const Definicion& d);
+  void TerminaHallazgos();
 
   bool digestos_ = false;
   bool digiere_ = false;   // the open statement's values go to sentencia_
@@ -200,6 +255,28 @@ class ContadorFilas {
   std::pair<std::wstring, std::wstring> claveBaja_;
   std::map<std::pair<std::string, std::string>, Acumulado> acumulados_;
   TablasValores valores_;
+
+  // The findings.
+  std::function<std::wstring(const std::string&)> texto_;
+  std::int64_t limitePaquete_ = kPaqueteRestauracion;
+  const std::vector<Regla>* reglas_ = nullptr;  // the open statement's table's, when it has any
+  const std::string* primeraColumna_ = nullptr;  // its first column's name, as written
+  std::string valorRegla_;  // the value being read, when its column has a rule (at most kValorRegla bytes)
+  bool valorLargo_ = false;  // ... and it was longer
+  std::string primero_;     // the row's first value, for an example (at most kValorEjemplo bytes)
+  enum class Primero { Falta, Cadena, Nulo, Ilegible } primeroLeido_ = Primero::Falta;
+  std::vector<HallazgoValor> hallazgosSentencia_;  // the open statement's
+  std::int64_t sentencias_ = 0;  // statements closed, for the examples' order
+  std::map<std::pair<std::wstring, std::wstring>, std::vector<HallazgoTabla>> hallazgosTablas_;
+  bool capLibre_ = false;  // the CREATE TABLE being read names its table bare and alone
+  // Where the reading is, in bytes from the dump's first: the block given,
+  // the line whose head is read, the open statement's first byte.
+  std::int64_t leidos_ = 0;
+  const char* bloque_ = nullptr;
+  const char* copia_ = nullptr;  // the head's own copy being read, when it is
+  std::int64_t inicioLinea_ = 0;
+  std::int64_t inicioSentencia_ = 0;
+  std::vector<Hallazgo> hallazgos_;
 
   std::function<std::wstring(const std::string&)> minusculas_;
   Estado estado_ = Estado::Inicio;

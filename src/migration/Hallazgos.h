@@ -42,7 +42,8 @@ struct Hallazgo {
   std::wstring columna;  // empty for what is the table's (its name, its engine, a long statement)
   std::int64_t valores = 0;  // how many values (rows); 0 for what is the table's
   // One row that holds such a value: its first column's name and value as
-  // "id = '7'" (NULL as "id = NULL"), or empty when none can be told.
+  // "id = '7'" (NULL as "id = NULL"), or empty when none can be told; for an
+  // engine, the table's option as written ("TYPE=ISAM").
   std::wstring ejemplo;
 };
 

@@ -159,8 +159,11 @@ const char* BuscaCreate(const char* p, const char* q) {
 
 IndiceRespaldo::IndiceRespaldo(std::vector<std::wstring> bases,
                                std::function<std::wstring(const std::string&)> minusculas, std::int64_t tope,
-                               bool digestos)
-    : bases_(std::move(bases)), minusculas_(std::move(minusculas)), tope_(tope), contador_(minusculas_, digestos) {
+                               bool digestos, std::function<std::wstring(const std::string&)> comoTexto)
+    : bases_(std::move(bases)),
+      minusculas_(std::move(minusculas)),
+      tope_(tope),
+      contador_(minusculas_, digestos, std::move(comoTexto)) {
   // A code page of one byte a character (1252 and the other single-byte
   // ones) lets a part of a line be read by itself, each byte as the
   // character it stands for; one of two-byte characters does not, and its

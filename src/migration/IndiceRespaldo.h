@@ -42,9 +42,12 @@ class IndiceRespaldo {
   // compares them (the text in the ANSI code page, in lower case). tope: the
   // most lines a search can count (its counter is a 32-bit integer; past it,
   // error 6). digestos: the row counter also takes the digest of each
-  // table's values (ContadorFilas::Digestos).
+  // table's values (ContadorFilas::Digestos) and the findings
+  // (ContadorFilas::Hallazgos). texto: bytes of the dump as text, as written
+  // (the findings' names and examples).
   IndiceRespaldo(std::vector<std::wstring> bases, std::function<std::wstring(const std::string&)> minusculas,
-                 std::int64_t tope = std::numeric_limits<std::int32_t>::max(), bool digestos = false);
+                 std::int64_t tope = std::numeric_limits<std::int32_t>::max(), bool digestos = false,
+                 std::function<std::wstring(const std::string&)> texto = nullptr);
 
   // The dump's next bytes, in order, in blocks of any size.
   void Agrega(const char* datos, std::size_t n);
@@ -56,8 +59,12 @@ class IndiceRespaldo {
 
   // After Termina or Falla: the rows of every table in the bytes given (after
   // a failure, the statements that ended before it), and, when asked for,
-  // the digests of their values (Filas().ValoresDe, Filas().Digestos).
+  // the digests of their values (Filas().ValoresDe, Filas().Digestos) and
+  // what the new server will refuse or change (Filas().Hallazgos).
   const ContadorFilas& Filas() const { return contador_; }
+  // Before the first byte: the longest statement the restore takes (the
+  // findings' FilaLarga), kPaqueteRestauracion unless told.
+  void LimitePaquete(std::int64_t bytes) { contador_.LimitePaquete(bytes); }
 
   // For progress while reading: the lines complete so far, and the database
   // whose section the reading is in (empty before the first).

@@ -315,7 +315,7 @@ class Verificacion {
     std::vector<std::wstring> buscadas = bases_;
     buscadas.insert(buscadas.end(), excluidas_.begin(), excluidas_.end());
     indice_.emplace(std::move(buscadas), [](const std::string& bytes) { return Minusculas(TextoDeArchivo(bytes)); },
-                    std::numeric_limits<std::int32_t>::max(), true);
+                    std::numeric_limits<std::int32_t>::max(), true, TextoDeArchivo);
     BloqueRespaldo bloque;
     Cesion cesion;
     Intervalo muestra(kCadaProgreso);

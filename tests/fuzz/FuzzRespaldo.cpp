@@ -10,7 +10,9 @@
 // finds. With the digests of the values asked for, the rows are the same, and
 // the digests too however the bytes come, each with its table's rows; and rows
 // drawn from the input, written as the dump program writes them, give the
-// digest of the same rows given straight as the server sends them.
+// digest of the same rows given straight as the server sends them. The
+// findings of the same reading are the same however the bytes come, and name
+// only what the reading has seen.
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -22,6 +24,7 @@
 #include "fakes/FakePaginaCodigos.h"
 #include "migration/ContadorFilas.h"
 #include "migration/Digesto.h"
+#include "migration/Hallazgos.h"
 #include "migration/IndiceRespaldo.h"
 #include "migration/Verificacion.h"
 
@@ -388,19 +391,43 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t n) 
     }
   }
 
-  // The digests: the same rows, the same digests in any blocks.
-  const auto conDigestos = [&](std::size_t bloque) {
+  // The digests: the same rows, the same digests in any blocks. The
+  // findings too (a packet bound small enough for the input's statements):
+  // a table's values are found only in a table with rows whose values are
+  // known, never more of them than its rows, and a long statement only in a
+  // table with rows.
+  const auto conDigestos = [&](std::size_t bloque, std::vector<Hallazgo>& hallazgos) {
     ContadorFilas c(Baja, true);
+    c.LimitePaquete(40);
     for (std::size_t i = 0; i < dump.size(); i += bloque) c.Agrega(dump.data() + i, std::min(bloque, dump.size() - i));
     c.Termina();
     if (c.Todas() != entera) __builtin_trap();
     for (const auto& [t, v] : c.Digestos()) {
       if (v.digesto.filas != c.Filas(t.first, t.second)) __builtin_trap();
     }
+    for (const Hallazgo& h : c.Hallazgos()) {
+      const std::int64_t filas = c.Filas(h.base, h.tabla);
+      if (h.clase == ClaseHallazgo::FilaLarga && (filas == 0 || h.valores < 1)) __builtin_trap();
+      if (h.clase == ClaseHallazgo::PalabraReservada || h.clase == ClaseHallazgo::MotorDesconocido ||
+          h.clase == ClaseHallazgo::FilaLarga) {
+        continue;
+      }
+      const ContadorFilas::ValoresTabla* v = c.ValoresDe(h.base, h.tabla);
+      if (v == nullptr || !v->conocido || h.valores < 1 || h.valores > filas) __builtin_trap();
+    }
+    hallazgos = c.Hallazgos();
     return c.Digestos();
   };
-  const ContadorFilas::TablasValores d1 = conDigestos(dump.size());
-  const ContadorFilas::TablasValores d2 = conDigestos(paso);
+  std::vector<Hallazgo> h1, h2;
+  const ContadorFilas::TablasValores d1 = conDigestos(dump.size(), h1);
+  const ContadorFilas::TablasValores d2 = conDigestos(paso, h2);
+  if (h1.size() != h2.size()) __builtin_trap();
+  for (std::size_t i = 0; i < h1.size(); ++i) {
+    if (h1[i].clase != h2[i].clase || h1[i].base != h2[i].base || h1[i].tabla != h2[i].tabla ||
+        h1[i].columna != h2[i].columna || h1[i].valores != h2[i].valores || h1[i].ejemplo != h2[i].ejemplo) {
+      __builtin_trap();
+    }
+  }
   if (d1.size() != d2.size()) __builtin_trap();
   for (auto a = d1.begin(), b = d2.begin(); a != d1.end(); ++a, ++b) {
     if (a->first != b->first || a->second.conocido != b->second.conocido || a->second.formas != b->second.formas) {
