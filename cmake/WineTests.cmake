@@ -91,6 +91,7 @@ set(CALVERIN_COSTES_ESCENARIOS
   salvaguarda-actualizaciones=115 fallo-disco=110 fallo-reanuda-restauracion=105
   salvaguarda-sin-ajustes=105 salvaguarda-manual=90 valores=90 valores-cliente=150 actualizacion-servidor=70
   xevo=60 fallo-reanuda-respaldo=50 carpetas-grande=45 root-remoto=40 respaldo-vivo=30
+  restauracion-reglas=30
   verifica-grande=${CALVERIN_COSTE_COMPARTIDO})
 # (No scenario asks for two jobs (PROCESSORS 2): ctest starts such a test only
 # when two jobs are free at once, which with the gaps filled by the short ones

@@ -98,7 +98,8 @@ std::wstring LineaHallazgo(const Hallazgo& h) {
                               : L"El nombre de la columna '" + tabla + L"." + h.columna +
                                     L"' es una palabra que el servidor nuevo reserva";
   } else if (h.clase == ClaseHallazgo::MotorDesconocido) {
-    linea = L"La tabla '" + tabla + L"' usa " + QueEs(h.clase, false);
+    linea = L"La tabla '" + tabla + L"' usa " + QueEs(h.clase, false) +
+            (h.ejemplo.empty() ? std::wstring() : L" (" + h.ejemplo + L")");
   } else if (h.clase == ClaseHallazgo::FilaLarga) {
     linea = L"La tabla '" + tabla + L"' tiene " + std::to_wstring(h.valores) + L" " + QueEs(h.clase, h.valores != 1) +
             L" (" + std::to_wstring(kPaqueteRestauracion) + L" bytes)";
@@ -107,7 +108,9 @@ std::wstring LineaHallazgo(const Hallazgo& h) {
             QueEs(h.clase, h.valores != 1);
   }
   linea += L": " + ConsecuenciaHallazgo(h.clase) + L".";
-  if (!h.ejemplo.empty()) linea += L" Por ejemplo, la fila con " + h.ejemplo + L".";
+  if (!h.ejemplo.empty() && h.clase != ClaseHallazgo::MotorDesconocido) {
+    linea += L" Por ejemplo, la fila con " + h.ejemplo + L".";
+  }
   return linea;
 }
 

@@ -238,10 +238,14 @@ struct Distinta {
   std::size_t linea;  // its line among the differences
   FilasTabla tabla;
   std::wstring primeraColumna;  // as the new server names it
+  // What differs: its values (in these columns, when they could be told), its
+  // rows, or the whole table.
+  enum class Que { Valores, Filas, SinTabla } que = Que::Valores;
+  std::vector<std::wstring> columnas;
 };
 
 std::wstring ComparaValores(const ConfiguracionBdD& config, const FilasTabla& t, Progreso& progreso,
-                            std::wstring* primeraColumna = nullptr) {
+                            std::wstring* primeraColumna = nullptr, std::vector<std::wstring>* distintas = nullptr) {
   const std::wstring nombre = Nombre(t.base, t.tabla);
   switch (t.valores) {
     case FilasTabla::Valores::SinDigesto:
@@ -266,7 +270,10 @@ std::wstring ComparaValores(const ConfiguracionBdD& config, const FilasTabla& t,
     for (std::size_t i = 0; i < nuevo.columnas.size(); ++i) {
       const Digesto& a = t.digestosColumnas[i];
       const Digesto& b = nuevo.digestosColumnas[i];
-      if (a.a != b.a || a.b != b.b) columnas += (columnas.empty() ? L"" : L", ") + nuevo.columnas[i];
+      if (a.a != b.a || a.b != b.b) {
+        columnas += (columnas.empty() ? L"" : L", ") + nuevo.columnas[i];
+        if (distintas != nullptr) distintas->push_back(nuevo.columnas[i]);
+      }
     }
   }
   return L"La tabla " + nombre + L" tiene valores distintos en el servidor nuevo y en el respaldo" +
@@ -277,12 +284,49 @@ std::wstring ComparaValores(const ConfiguracionBdD& config, const FilasTabla& t,
 // dump does not hold, named by its first column's value, added to its line:
 // the dump read once more for the rows of those tables (a table of more rows
 // than kFilasGuardadas, or a dump that cannot be read, gives no example).
+// What the dump's reading finds that explains the difference: a value of a
+// kind the new server changes in a column that differs (any column, when
+// which cannot be told), a long statement for missing rows, a reserved name
+// for a missing table. Empty when nothing does.
+std::wstring Explicacion(const ContadorFilas& contador, const Distinta& d) {
+  const std::wstring base = Minusculas(d.tabla.base), tabla = Minusculas(d.tabla.tabla);
+  std::wstring r;
+  for (Hallazgo h : contador.Hallazgos()) {
+    if (h.base != base || Minusculas(h.tabla) != tabla || !CambiaEnRestauracion(h.clase)) continue;
+    bool explica = false;
+    switch (d.que) {
+      case Distinta::Que::Valores:
+        explica = !h.columna.empty() && h.clase != ClaseHallazgo::PalabraReservada &&
+                  (d.columnas.empty() || std::any_of(d.columnas.begin(), d.columnas.end(), [&](const std::wstring& c) {
+                     return Minusculas(c) == Minusculas(h.columna);
+                   }));
+        break;
+      case Distinta::Que::Filas:
+        explica = h.clase == ClaseHallazgo::FilaLarga;
+        break;
+      case Distinta::Que::SinTabla:
+        explica = h.clase == ClaseHallazgo::PalabraReservada;
+        break;
+    }
+    if (!explica) continue;
+    h.tabla = d.tabla.tabla;
+    h.ejemplo.clear();
+    r += L" Lo explica: " + LineaHallazgo(h);
+  }
+  return r;
+}
+
 void AgregaEjemplos(const ConfiguracionBdD& config, std::vector<Distinta>& distintas,
                     std::vector<std::wstring>& diferencias, Progreso& progreso) {
   if (distintas.empty()) return;
-  ContadorFilas contador([](const std::string& bytes) { return Minusculas(TextoDeArchivo(bytes)); }, true);
+  ContadorFilas contador([](const std::string& bytes) { return Minusculas(TextoDeArchivo(bytes)); }, true,
+                         TextoDeArchivo);
   std::set<std::pair<std::wstring, std::wstring>> tablas;
-  for (const Distinta& d : distintas) tablas.insert({Minusculas(d.tabla.base), Minusculas(d.tabla.tabla)});
+  for (const Distinta& d : distintas) {
+    if (d.que == Distinta::Que::Valores && !d.primeraColumna.empty()) {
+      tablas.insert({Minusculas(d.tabla.base), Minusculas(d.tabla.tabla)});
+    }
+  }
   contador.GuardaFilas(tablas);
   ArchivosNumerados& fs = Numerados();
   std::int16_t n = 0;
@@ -312,6 +356,9 @@ void AgregaEjemplos(const ConfiguracionBdD& config, std::vector<Distinta>& disti
   } catch (const ErrorEjecucion&) {
   }
   for (const Distinta& d : distintas) {
+    const std::wstring explicacion = Explicacion(contador, d);
+    if (!explicacion.empty()) diferencias[d.linea] += explicacion;
+    if (d.que != Distinta::Que::Valores) continue;
     const auto* filas = contador.FilasDe(Minusculas(d.tabla.base), Minusculas(d.tabla.tabla));
     if (filas == nullptr || d.primeraColumna.empty()) continue;
     FilaAjena ajena;
@@ -322,10 +369,12 @@ void AgregaEjemplos(const ConfiguracionBdD& config, std::vector<Distinta>& disti
     }
     if (!ajena.hallada) continue;
     std::wstring& linea = diferencias[d.linea];
-    if (!linea.empty() && linea.back() == L'.') linea.pop_back();
-    linea += L". Por ejemplo, la fila con " + d.primeraColumna +
-             (ajena.clave ? L" = '" + TextoDeArchivo(*ajena.clave) + L"'" : std::wstring(L" NULL")) +
-             L" en el servidor nuevo.";
+    // (before the explanation, when there is one)
+    const std::size_t fin = explicacion.empty() ? linea.size() : linea.size() - explicacion.size();
+    const std::wstring ejemplo = L" Por ejemplo, la fila con " + d.primeraColumna +
+                                 (ajena.clave ? L" = '" + TextoDeArchivo(*ajena.clave) + L"'" : std::wstring(L" NULL")) +
+                                 L" en el servidor nuevo.";
+    linea.insert(fin, ejemplo);
   }
 }
 
@@ -386,6 +435,7 @@ bool CompruebaRestauracion(std::wstring& archivoIni, Progreso& progreso) {
             anota(kSangria + std::wstring(L"La tabla ") + nombre(t) + L" no se pudo comprobar.");
             break;
           case EnServidor::Que::SinTabla:
+            distintas.push_back({diferencias.size(), t, L"", Distinta::Que::SinTabla, {}});
             anota(kSangria + std::wstring(L"La tabla ") + nombre(t) + L" no se encuentra en el servidor nuevo.");
             break;
           case EnServidor::Que::Fallo:
@@ -394,14 +444,16 @@ bool CompruebaRestauracion(std::wstring& archivoIni, Progreso& progreso) {
             break;
           case EnServidor::Que::Filas:
             if (r.filas != t.respaldo) {
+              distintas.push_back({diferencias.size(), t, L"", Distinta::Que::Filas, {}});
               anota(kSangria + std::wstring(L"La tabla ") + nombre(t) +
                     L" no tiene en el servidor nuevo las filas del respaldo: " + FormatoMiles(r.filas) +
                     L" en el servidor nuevo, " + FormatoMiles(t.respaldo) + L" en el respaldo.");
             } else if (t.respaldo > 0) {
               std::wstring primera;
-              const std::wstring diferencia = ComparaValores(config, t, progreso, &primera);
+              std::vector<std::wstring> columnas;
+              const std::wstring diferencia = ComparaValores(config, t, progreso, &primera, &columnas);
               if (!diferencia.empty()) {
-                if (!primera.empty()) distintas.push_back({diferencias.size(), t, primera});
+                distintas.push_back({diferencias.size(), t, primera, Distinta::Que::Valores, columnas});
                 anota(kSangria + diferencia);
               }
             }

@@ -216,7 +216,7 @@ class Verificacion {
   // The findings of the dump's one reading.
   std::vector<Hallazgo> HallazgosDelRespaldo() const {
     if (!indice_) return {};
-    return {};
+    return indice_->Filas().Hallazgos();
   }
 
   void Escribe(const std::wstring& linea) {

@@ -29,9 +29,9 @@ TEST(Hallazgos, LineaDelReporte) {
       {{C::PalabraReservada, L"d", L"t", L"div", 0, L""},
        L"El nombre de la columna 'd.t.div' es una palabra que el servidor nuevo reserva: la tabla no se podr\u00e1 "
        L"crear en el servidor nuevo, ni restaurar sus filas."},
-      {{C::MotorDesconocido, L"d", L"t", L"", 0, L""},
-       L"La tabla 'd.t' usa un motor de tablas que el servidor nuevo no tiene: la tabla se crear\u00e1 con el motor "
-       L"predeterminado del servidor nuevo."},
+      {{C::MotorDesconocido, L"d", L"t", L"", 0, L"TYPE=ISAM"},
+       L"La tabla 'd.t' usa un motor de tablas que el servidor nuevo no tiene (TYPE=ISAM): la tabla se crear\u00e1 "
+       L"con el motor predeterminado del servidor nuevo."},
       {{C::FilaLarga, L"d", L"fotos", L"", 2, L"id = '9'"},
        L"La tabla 'd.fotos' tiene 2 sentencias m\u00e1s largas de lo que el servidor nuevo admite (1073741824 "
        L"bytes): el servidor nuevo las rechazar\u00e1: sus filas no se restaurar\u00e1n. Por ejemplo, la fila con "

@@ -143,6 +143,73 @@ TEST_F(RestauracionTest, TheValuesAreTheDumpsOrTheColumnsThatDifferAreNamed) {
                        "[MySQL][ODBC 3.51 Driver][mysqld-4.0.16-nt]Lost connection to MySQL server during query\r\n");
 }
 
+// A difference that a finding of the verification explains says so: the
+// finding read again in the dump, for the column that differs (a DECIMAL
+// that used the sign's place, clipped), a table that is not there (a name
+// the new server reserves); a difference no finding explains, nothing more.
+TEST_F(RestauracionTest, AFindingOfTheDumpExplainsTheDifference) {
+  using Contenido = fakes::FakeBaseDatos::Contenido;
+  const Contenido viejo = {{{"id", 4}, {"nombre", 12}, {"saldo", 3}},
+                           {{std::string("1"), std::string("Ana"), std::string("10.50")},
+                            {std::string("2"), std::string("Luis"), std::string("9999.99")}}};
+  const std::vector<FormaNormal> formas = {FormaNormal::Entero, FormaNormal::Bytes, FormaNormal::Decimal};
+  DigestoTabla d(formas);
+  d.PorColumna(true);
+  for (const auto& fila : viejo.filas) {
+    for (const auto& v : fila) {
+      d.Bytes(v->data(), v->size());
+      d.FinValor();
+    }
+    d.FinFila();
+  }
+  auto texto = [](const Digesto& x) {
+    const std::wstring t = TextoDigesto(x);
+    return std::string(t.begin(), t.end());
+  };
+  std::string columnas;
+  for (const Digesto& c : d.DigestosColumnas()) columnas += (columnas.empty() ? "" : ",") + texto(c);
+  w.archivos.PonArchivo(kFilas, "Base de datos\tTabla\tFilas en el respaldo\tFilas en el servidor\tValores en el "
+                                "respaldo\tFormas de las columnas\tValores de cada columna\r\n"
+                                "datos1\tclientes\t2\t2\t" + texto(d.Resultado()) + "\tEBD\t" + columnas + "\r\n"
+                                "datos1\tcondition\t1\t1\r\n");
+  w.archivos.PonArchivo("C:\\Calverin\\RespaldoQMV.sql",
+                        "CREATE DATABASE datos1;\r\nUSE datos1;\r\nCREATE TABLE clientes (\r\n  id int(11),\r\n"
+                        "  nombre varchar(60),\r\n  saldo decimal(5,2)\r\n) TYPE=MyISAM;\r\n"
+                        "INSERT INTO clientes VALUES (1,'Ana',10.50);\r\nINSERT INTO clientes VALUES (2,'Luis',9999.99);\r\n"
+                        "CREATE TABLE condition (\r\n  id int(11)\r\n) TYPE=MyISAM;\r\n"
+                        "INSERT INTO condition VALUES (1);\r\n");
+  w.baseDatos.filas = {{"datos1.clientes", 2}};
+  Contenido recortado = viejo;
+  recortado.filas[1][2] = std::string("999.99");
+  Contenido otroNombre = viejo;
+  otroNombre.filas[0][1] = std::string("Ana Mar\xEDa");
+  const std::string tabla =
+      kSangria + "La tabla 'datos1.clientes' tiene valores distintos en el servidor nuevo y en el respaldo";
+  const std::string sinTabla = kSangria + "La tabla 'datos1.condition' no se encuentra en el servidor nuevo. Lo "
+                               "explica: El nombre de la tabla 'datos1.condition' es una palabra que el servidor "
+                               "nuevo reserva: la tabla no se podr\xE1 crear en el servidor nuevo, ni restaurar sus "
+                               "filas.\r\n";
+  struct Caso {
+    const char* que;
+    Contenido nuevo;
+    std::string reporte;
+  };
+  const Caso casos[] = {
+      {"the clipped column, explained", recortado,
+       tabla + " (columnas: saldo). Por ejemplo, la fila con id = '2' en el servidor nuevo. Lo explica: La columna "
+               "'datos1.clientes.saldo' tiene 1 valor DECIMAL con una cifra entera de m\xE1s (en el lugar del "
+               "signo): el servidor nuevo los recortar\xE1 al mayor valor que admite la columna.\r\n" + sinTabla},
+      {"another column: nothing explains it", otroNombre,
+       tabla + " (columnas: nombre). Por ejemplo, la fila con id = '1' en el servidor nuevo.\r\n" + sinTabla},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.que);
+    w.baseDatos.contenidos["datos1.clientes"] = c.nuevo;
+    EXPECT_FALSE(Comprueba());
+    EXPECT_EQ(w.archivos.Contenido(kErrores), c.reporte);
+  }
+}
+
 // While the tables are checked, the status names each one and, under it, the
 // tables checked against their number in the counts file, with the bar at
 // the share; both go when the check ends.

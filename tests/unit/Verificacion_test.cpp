@@ -879,6 +879,55 @@ TEST_F(VerificacionTest, TheValuesOfTheServerAreTheDumps) {
   }
 }
 
+// What the new server would refuse or change is neither an error nor an
+// alert: the verification passes, each finding is a line of the report after
+// the others, with the table named as the server lists it, and the runner
+// gets them all; a dump without any writes none.
+TEST_F(VerificacionTest, WhatTheNewServerWouldChangeIsNamedAfterTheOtherLines) {
+  // The table's dump with these rows (id, importe).
+  const auto dump = [](const std::vector<std::pair<const char*, const char*>>& filas) {
+    std::string d =
+        "CREATE DATABASE ventas;\r\nUSE ventas;\r\n"
+        "CREATE TABLE Precios (\r\n  id int(11) NOT NULL auto_increment,\r\n  importe decimal(5,2) default NULL,\r\n"
+        "  PRIMARY KEY  (id)\r\n) TYPE=MyISAM;\r\n";
+    for (const auto& [id, importe] : filas) d += std::string("INSERT INTO Precios VALUES (") + id + ",'" + importe + "');\r\n";
+    return d;
+  };
+  struct Caso {
+    const char* que;
+    std::vector<std::pair<const char*, const char*>> filas;
+    std::string reporte;
+    std::size_t hallazgos;
+  };
+  const std::string linea = kSangria + "La columna 'ventas.Precios.importe' tiene 2 valores DECIMAL con una cifra "
+                            "entera de m\xe1s (en el lugar del signo): el servidor nuevo los recortar\xe1 al mayor valor "
+                            "que admite la columna. Por ejemplo, la fila con id = '1'.\r\n" +
+                            kSangria + "La columna 'ventas.Precios.id' tiene 1 valor 0 en una columna AUTO_INCREMENT: "
+                            "se restaurar\xe1n como 0 (la restauraci\xf3n no los renumera). Por ejemplo, la fila con id = "
+                            "'0'.\r\n";
+  const std::vector<Caso> casos = {
+      {"a sign's place and an id 0", {{"1", "9999.99"}, {"2", "999.99"}, {"0", "10000.00"}}, linea, 2},
+      {"none", {{"1", "9.99"}, {"2", "999.99"}, {"3", "-999.99"}}, "", 0},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.que);
+    fakes::FakePlataforma p;
+    p.archivos.PonCarpeta("C:\\Calverin");
+    p.perfil.PonContenido(kIni, "[Programa]\r\nProceso actual=1\r\n");
+    p.baseDatos.PonBase("ventas", {"Precios"});
+    p.baseDatos.filas["ventas.Precios"] = 3;
+    p.baseDatos.contenidos["ventas.Precios"].columnas = {{"id", 4, "int(11)"}, {"importe", 3, "decimal(5,2)"}};
+    for (const auto& [id, importe] : c.filas) {
+      p.baseDatos.contenidos["ventas.Precios"].filas.push_back({std::string(id), std::string(importe)});
+    }
+    p.archivos.PonArchivo(kDump, dump(c.filas));
+    EXPECT_TRUE(Verifica());
+    EXPECT_FALSE(f.verificacion.HayAlertas);
+    EXPECT_EQ(p.archivos.Contenido(kReporte), c.reporte);
+    EXPECT_EQ(f.verificacion.Hallazgos.size(), c.hallazgos);
+  }
+}
+
 // A verification that cannot leave its counts does not vouch for the dump.
 TEST_F(VerificacionTest, CountsThatCannotBeWrittenFailTheVerification) {
   Servidor({{"ventas", {"clientes"}}});

@@ -793,7 +793,8 @@ cv_run_to_end() {
 
 # A MariaDB server of the scenario's own, in $CV_OUT/mariadb, stopped when the
 # scenario ends, also when it fails; the program's ODBC driver is registered
-# for it (ODBCSYSINI). Sets srv (its folder) and port. More options for the
+# for it (ODBCSYSINI), and the stand-ins that talk to a server find it
+# (CALVERIN_PUERTO). Sets srv (its folder) and port. More options for the
 # server in CALVERIN_MARIADB_OPCIONES (see mariadb-start.sh).
 cv_servidor_propio() {
   srv="$CV_OUT/mariadb"
@@ -802,6 +803,7 @@ cv_servidor_propio() {
     cv_die "MariaDB did not start" "$(cat "$CV_OUT/mariadb-start.log")"
   export ODBCSYSINI=$srv
   port=$(cat "$srv/puerto")
+  export CALVERIN_PUERTO=$port
 }
 
 # The settings file of a server in manual mode at step 0, whose database

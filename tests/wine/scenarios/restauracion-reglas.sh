@@ -23,12 +23,11 @@ cv_ini_servidor_manual "$port"
 cv_reg_add 'HKLM\Software\MySQL AB\MySQL Server 5.1' Location REG_SZ 'C:\MySQL51\' /reg:32
 mkdir -p "$(cv_unix_path 'C:\MySQL51\Bin')"
 cp "$CALVERIN_STANDINS_DIR/mysqlcliente.exe" "$(cv_unix_path 'C:\MySQL51\Bin\mysql.exe')"
-# The client's default, as the multilingual choice of the installer sets it;
-# the port of this scenario's server.
-export CALVERIN_CLIENTE_UTF8=1 CALVERIN_PUERTO=$port
+# The client's default, as the multilingual choice of the installer sets it.
+export CALVERIN_CLIENTE_UTF8=1
 
 # The dump: latin1 bytes, CR LF, one INSERT a row; a blob of 2 MB in one.
-grande=$(yes 'Imagen0123456789' | tr -d '\n' | head -c 2097152)
+grande=$(head -c 131072 /dev/zero | tr '\0' '\n' | sed 's/^/Imagen0123456789/' | tr -d '\n')
 {
   iconv -f UTF-8 -t LATIN1 <<'SQL'
 -- MySQL dump 9.10
@@ -95,7 +94,9 @@ cv_expect_msgbox Fin end "Proceso terminado" 60
 cv_close
 cv_wait_exit
 cp "$(cv_unix_path 'C:\Calverin\restaura.bat')" "$CV_OUT/restaura.bat" 2>/dev/null || true
-cv_log "Calverin.log, the restore: $(tr -d '\r' <"$(cv_unix_path 'C:\Calverin\Calverin.log')" | grep -E 'restaura|Termin' | tr '\n' ' ' || true)"
+registro=$(iconv -f CP1252 -t UTF-8 <"$(cv_unix_path 'C:\Calverin\Calverin.log')" | tr -d '\r')
+cv_expect_true "the script ran and ended with the client's success" \
+  grep -qF 'Terminó con el código de salida 0: "C:\Calverin\restaura.bat"' <<<"$registro"
 
 # Every value as the dump holds it: the date, ENUM's '' (its index 0), the 0,
 # the latin1 bytes of the texts.

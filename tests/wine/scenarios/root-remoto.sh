@@ -28,10 +28,11 @@ login() { mariadb --no-defaults --protocol=TCP -h 127.0.0.1 -P "$port" -uroot ${
 
 cv_install 'C:\Calverin'
 cv_ini_servidor_manual "$port"
-# The new server's client: a program that reads the dump and ends.
+# The new server's client: the stand-in, against this server (restaura.bat
+# runs it with --execute: it reads no standard input).
 cv_reg_add 'HKLM\Software\MySQL AB\MySQL Server 5.1' Location REG_SZ 'C:\MySQL51\' /reg:32
 mkdir -p "$(cv_unix_path 'C:\MySQL51\Bin')"
-cp "$CALVERIN_STANDINS_DIR/eco.exe" "$(cv_unix_path 'C:\MySQL51\Bin\mysql.exe')"
+cp "$CALVERIN_STANDINS_DIR/mysqlcliente.exe" "$(cv_unix_path 'C:\MySQL51\Bin\mysql.exe')"
 printf 'CREATE DATABASE /*!32312 IF NOT EXISTS*/ datos1;\r\n' >"$(cv_unix_path 'C:\Calverin\RespaldoQMV.sql')"
 # The verification of that dump counted no table: nothing for the check
 # after the restore to miss.

@@ -29,7 +29,7 @@ cv_install 'C:\Calverin'
 cv_ini_servidor_manual "$port"
 cv_reg_add 'HKLM\Software\MySQL AB\MySQL Server 5.1' Location REG_SZ 'C:\MySQL51\' /reg:32
 mkdir -p "$(cv_unix_path 'C:\MySQL51\Bin')"
-cp "$CALVERIN_STANDINS_DIR/eco.exe" "$(cv_unix_path 'C:\MySQL51\Bin\mysql.exe')"
+cp "$CALVERIN_STANDINS_DIR/mysqlcliente.exe" "$(cv_unix_path 'C:\MySQL51\Bin\mysql.exe')"
 printf 'CREATE DATABASE /*!32312 IF NOT EXISTS*/ datos1;\r\n' >"$(cv_unix_path 'C:\Calverin\RespaldoQMV.sql')"
 printf 'Base de datos\tTabla\tFilas en el respaldo\tFilas en el servidor\r\n' >"$(cv_unix_path 'C:\Calverin\Filas del respaldo.txt')"
 

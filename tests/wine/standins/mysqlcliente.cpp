@@ -44,8 +44,9 @@
 //   ERROR at line <n>: <number> (<state>): <message>
 // (<n>: the line of its text where the statement begins)
 // With --force the next statement runs; without it the client stops there.
-// Exit code: 0 when every statement ran, 1 when any failed, 2 when the server
-// cannot be reached, the input cannot be read or an option is refused.
+// Exit code: 0 when every statement ran, 1 when any failed (or the character
+// set is none it knows), 2 when the server cannot be reached, the input
+// cannot be read or an option is refused.
 // Before each CREATE DATABASE it may stop at the point "restaura-<database>",
 // and before each CREATE TABLE at "restaura-<database>.<table>" (the database
 // created last; see suplente::Pausa).
@@ -100,7 +101,7 @@ std::string SinBlancos(const std::string& s) {
 
 // Carries the quote state (comilla: the open quote, or 0) over the character
 // at i of s; a backslash inside quotes other than backquotes takes the next
-// character with it (i moves past it). True when the character is part of a
+// character with it (i moves past it). True when the character belongs to a
 // quoted text, its quotes included.
 bool EnComillas(const std::string& s, size_t& i, char& comilla) {
   const char c = s[i];
@@ -223,16 +224,6 @@ std::string CambiaTipo(std::string texto) {
   return texto;
 }
 
-// A file's bytes whole; false when it cannot be read.
-bool LeeArchivo(const std::string& nombre, std::string& texto) {
-  const HANDLE h = CreateFileA(nombre.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
-  const bool bien = LeeHasta(h, texto);
-  CloseHandle(h);
-  return bien;
-}
-
 // The file that a statement "source FILE" names (the client's own command,
 // at the start of the statement); empty for any other statement.
 std::string Fuente(const std::string& texto) {
@@ -250,8 +241,9 @@ class Cliente {
 
   int Fallos() const { return fallos_; }
 
-  // Runs the statements of texto; false when the client must stop (a
-  // failure without --force).
+  // Runs the statements of entrada (the standard input, --execute's text or
+  // a file that "source" names); false when the client must stop (a failure
+  // without --force).
   bool Ejecuta(const std::string& entrada) {
     std::string sentencia;
     long lineaInicio = 0;
@@ -304,13 +296,23 @@ class Cliente {
   bool Corre(std::string texto, long lineaInicio) {
     if (SoloComentario(texto + ";")) return true;
     if (const std::string archivo = Fuente(texto); !archivo.empty()) {
+      // The client reads the file as it runs it and holds it open to the end
+      // (com_source: my_fopen, then read_and_execute, then my_fclose), as
+      // cmd holds a file given with "<": it stays open here while its
+      // statements run.
+      const HANDLE h = CreateFileA(archivo.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
       std::string contenido;
-      if (!LeeArchivo(archivo, contenido)) {
+      if (h == INVALID_HANDLE_VALUE || !LeeHasta(h, contenido)) {
+        const DWORD codigo = GetLastError();
+        if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
         ++fallos_;
-        suplente::Error("Failed to open file '" + archivo + "', error: " + std::to_string(GetLastError()));
+        suplente::Error("Failed to open file '" + archivo + "', error: " + std::to_string(codigo));
         return forzar_;
       }
-      return Ejecuta(contenido);
+      const bool sigue = Ejecuta(contenido);
+      CloseHandle(h);
+      return sigue;
     }
     texto = CambiaTipo(Traduce(texto));
     if (utf8_) texto = ComoUtf8(texto);
@@ -365,8 +367,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   const std::string fallo = u ? u : "";
   if (juego.empty()) juego = fallo == "1" ? "utf8" : "latin1";
   if (juego != "latin1" && juego != "utf8" && juego != "utf8mb3" && juego != "utf8mb4") {
+    // (get_options: a character set it cannot load ends the client with 1.)
     suplente::Error("mysql: Character set '" + juego + "' is not a compiled character set");
-    return 2;
+    return 1;
   }
   const bool utf8 = juego != "latin1" || fallo == "forzado";
 
