@@ -67,7 +67,13 @@ cv_expect_eq "every table of the old server is latin1" "" "$(grep -v ' latin1$' 
 
 # The report's lines of the table, each a column and a kind with a row as
 # example; no other line. The box's summary: each kind once.
+# (The MariaDB server playing 4.0 keeps its own tables in Aria and lists
+# performance_schema, whose engine is of its own name: the dump holds them
+# and the new server of 5.1 would lack both engines, a line each and a kind
+# of the box. A 4.0 server's own tables are MyISAM and it has no
+# performance_schema: those lines are this machine's, not the customer's.)
 REPORTE="$CV_DIR/Errores del respaldo.txt"
+PROPIAS="^ +La tabla '(mysql|performance_schema)\.[a-z_]+' usa un motor de tablas que el servidor nuevo no tiene \(TYPE=(Aria|PERFORMANCE_SCHEMA)\): "
 LINEAS=("La columna 'datos1\.movimientos\.id' tiene 1 valor 0 en una columna AUTO_INCREMENT: .+\. Por ejemplo, la fila con id = '0'\."
   "La columna 'datos1\.movimientos\.fecha' tiene 2 fechas con un día que su mes no tiene: .+\. Por ejemplo, la fila con id = '[13]'\."
   "La columna 'datos1\.movimientos\.estado' tiene 1 valor vacío \(''\) que no es ninguno de los del ENUM: .+\. Por ejemplo, la fila con id = '2'\.")
@@ -75,18 +81,25 @@ revisa_reporte() { # what
   local t f falta="" otras
   t=$(iconv -f CP1252 -t UTF-8 <"$REPORTE" 2>/dev/null | tr -d '\r' || true)
   printf '%s\n' "$t" >"$CV_OUT/reporte-$1.txt"
-  otras=$(grep -v '^ *$' <<<"$t" || true)
+  otras=$(grep -v '^ *$' <<<"$t" | grep -vE "$PROPIAS" || true)
   for f in "${LINEAS[@]}"; do
     [ "$(grep -cE "^ +$f\$" <<<"$t")" = 1 ] || falta+="${falta:+, }[$f]"
     otras=$(grep -vE "^ +$f\$" <<<"$otras" || true)
   done
   cv_expect_eq "$1: the report names each column and kind once, with a row as example" "" "$falta"
-  cv_expect_eq "$1: and nothing else" "" "$otras"
+  cv_expect_eq "$1: and nothing else of the application's databases" "" "$otras"
+  MOTORES=$(grep -cE "$PROPIAS" <<<"$t" || true)
+  cv_log "$1: $MOTORES lines of the server's own tables' engines"
 }
 revisa_caja() { # what
   local t
-  t=$(cv_msgbox_text)
-  cv_expect_eq "$1: the box lists the three kinds" 3 "$(grep -c '^  - ' <<<"$t")"
+  t=$(cv_msgbox_text | tr -d '\r')
+  cv_expect_eq "$1: the box lists the three kinds of values" 3 \
+    "$(grep '^  - ' <<<"$t" | grep -vc ' tablas\? con un motor de tablas que el servidor nuevo no tiene: ' || true)"
+  if [ "$MOTORES" -gt 0 ]; then
+    cv_expect_true "$1: and the server's own tables' engines as one kind" \
+      grep -qxE "  - $MOTORES tablas? con un motor de tablas que el servidor nuevo no tiene: .+" <<<"$t"
+  fi
 }
 PREGUNTA=('fechas con un día que su mes no tiene' 'ENUM' 'AUTO_INCREMENT' 'Errores del respaldo.txt'
   '¿Seguir con la actualización?')
@@ -97,8 +110,8 @@ MQ_ANTES=$(mq_otros_programas)
 cv_press_enter
 fl_espera_caja 'Valores que cambiarán' pregunta-no 180 "${PREGUNTA[@]}" ||
   cv_die "no question about the values at step 1"
-revisa_caja pregunta-no
 revisa_reporte pregunta-no
+revisa_caja pregunta-no
 cv_msgbox_no pregunta-no "${PREGUNTA[@]}" || true
 cv_wait_gone 'Valores que cambiarán'
 fl_cajas 3 "$CV_OUT/cajas-no.txt"
@@ -124,8 +137,8 @@ cv_expect_eq "No: the log ends the run at the answer, step 1 begun and not ended
 cv_press_enter
 fl_espera_caja 'Valores que cambiarán' pregunta-si 180 "${PREGUNTA[@]}" ||
   cv_die "no question about the values at step 1, pressed again"
-revisa_caja pregunta-si
 revisa_reporte pregunta-si
+revisa_caja pregunta-si
 cv_msgbox_yes pregunta-si "${PREGUNTA[@]}" || cv_die "the question could not be answered Sí"
 cv_wait_gone 'Valores que cambiarán'
 mq_sigue_hasta_fin
