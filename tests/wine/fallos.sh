@@ -52,7 +52,7 @@ fl_procesos() { mq_procesos ' ' "$1"; }
 fl_ninguno() { [ -z "$(fl_procesos "$1")" ]; }
 
 # The boxes a run may show, by their titles.
-FL_CAJAS=('Errores detectados' 'Alertas detectadas' 'Atención' 'ERROR' 'Error' 'Fin')
+FL_CAJAS=('Errores detectados' 'Alertas detectadas' 'Atención' 'Valores que cambiarán' 'ERROR' 'Error' 'Fin')
 fl_caja_visible() {
   local t
   for t in "${FL_CAJAS[@]}"; do

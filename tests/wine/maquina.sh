@@ -35,8 +35,9 @@
 #   machine   mq_carpetas DIR, mq_servidor_viejo, mq_programa [PORT], mq_desinstaladores
 #             [servidor], mq_carpeta_datos, mq_vigia, mq_clave_servidor_nuevo,
 #             mq_maquina_servidor, mq_maquina_terminal
-#   servers   mq_sql FOLDER [args], mq_latin1, mq_cifras FOLDER, mq_responde
-#   run       mq_sigue UNTIL SECONDS, mq_hasta_reinicio SECONDS, mq_corre_servidor, mq_fotos_pasos
+#   servers   mq_sql FOLDER [args], mq_latin1, mq_hex_latin1 TEXT, mq_cifras FOLDER, mq_responde
+#   run       mq_sigue UNTIL SECONDS, mq_hasta_reinicio SECONDS, mq_corre_servidor, mq_sigue_hasta_fin,
+#             mq_fotos_pasos
 #   checks    mq_revisa_servidor, mq_revisa_final, mq_revisa_datos, mq_revisa_root, mq_revisa_dsn,
 #             mq_revisa_guion WHAT SCRIPT, mq_revisa_copias FOLDER, mq_revisa_fotos, mq_revisa_scripts,
 #             mq_revisa_bitacora
@@ -70,6 +71,8 @@ mq_sql() {
   mariadb --no-defaults --socket="$s/mysqld.sock" -uroot --default-character-set=latin1 -N -B "$@"
 }
 mq_latin1() { iconv -f UTF-8 -t LATIN1; }
+# A text's latin1 bytes in hexadecimal, as the server's HEX() gives them.
+mq_hex_latin1() { printf '%s' "$1" | mq_latin1 | od -An -tx1 | tr -d ' \n' | tr a-f A-F; }
 
 # Whether a server answers on 127.0.0.1 at the machine's port.
 mq_responde() {
@@ -93,14 +96,16 @@ mq_cifras() { # folder
 }
 
 # The old server with the application's databases, on a free port of
-# 127.0.0.1 (MQ_PUERTO, also CALVERIN_PUERTO for the stand-ins); its figures
+# 127.0.0.1 (MQ_PUERTO, also CALVERIN_PUERTO for the stand-ins), with the
+# server's own options of MQ_VIEJO_OPCIONES (its sql_mode, say); its figures
 # go to $CV_OUT/cifras-viejo.txt. The vigia and both servers are stopped at
 # the scenario's end.
 mq_servidor_viejo() {
   cv_at_exit 'mq_para_vigia'
   cv_at_exit '"$CV_LIB_DIR/mariadb-stop.sh" "$MQ_VIEJO" >/dev/null 2>&1'
   cv_at_exit '"$CV_LIB_DIR/mariadb-stop.sh" "$MQ_NUEVO" >/dev/null 2>&1'
-  "$CV_LIB_DIR/mariadb-start.sh" "$MQ_VIEJO" >"$CV_OUT/viejo-start.log" 2>&1 ||
+  CALVERIN_MARIADB_OPCIONES="${MQ_VIEJO_OPCIONES:-}" \
+    "$CV_LIB_DIR/mariadb-start.sh" "$MQ_VIEJO" >"$CV_OUT/viejo-start.log" 2>&1 ||
     cv_die "the old server did not start" "$(cat "$CV_OUT/viejo-start.log")"
   MQ_PUERTO=$(cat "$MQ_VIEJO/puerto")
   export CALVERIN_PUERTO=$MQ_PUERTO
@@ -506,7 +511,7 @@ mq_sigue() {
       cv_fail "the program ended while waiting for: $hasta"
       return 1
     fi
-    for titulo in 'Errores detectados' 'Alertas detectadas' 'Atención' 'ERROR'; do
+    for titulo in 'Errores detectados' 'Alertas detectadas' 'Atención' 'ERROR' 'Valores que cambiarán'; do
       if mq_visible "$titulo"; then
         cv_wait_msgbox "$titulo" "inesperado-$i" 5 || continue
         cv_screenshot "caja-$i" "$CV_MSGBOX"
@@ -556,6 +561,14 @@ mq_corre_servidor() {
   cv_screenshot inicio
   cv_expect_eq "recognised as the server" S "$(cv_ini_get Programa 'Es servidor')"
   cv_press_enter
+  mq_sigue_hasta_fin
+}
+
+# The same run from a press that goes on up to step 4 (the first press, or
+# one answered at step 1): the restart, the program back by itself,
+# "&Iniciar" again, root's password at step 8, up to the end. MQ_ANTES: the
+# program's processes before the restart.
+mq_sigue_hasta_fin() {
   mq_hasta_reinicio 120
   cv_expect_eq "step 5 saved before the restart" 5 "$(cv_ini_get Programa 'Proceso actual')"
   cv_expect_true "the old server was stopped by its uninstaller" test -f "$MQ_PEDIDOS/viejo-parado"
@@ -616,8 +629,7 @@ mq_revisa_datos() {
     "$(awk 'NR == FNR { k[$1]; next } $1 in k' "$CV_OUT/cifras-viejo.txt" "$CV_OUT/cifras-nuevo.txt")"
   cv_expect_eq "latin1 text byte for byte" "$MQ_NOMBRE_1" \
     "$(mq_sql "$MQ_NUEVO" -e 'SELECT HEX(nombre) FROM datos1.clientes WHERE id = 1' 2>&1)"
-  cv_expect_eq "it is the accented text" \
-    "$(printf 'Peña nº 1' | mq_latin1 | od -An -tx1 | tr -d ' \n' | tr a-f A-F)" "$MQ_NOMBRE_1"
+  cv_expect_eq "it is the accented text" "$(mq_hex_latin1 'Peña nº 1')" "$MQ_NOMBRE_1"
 }
 
 # root from another machine: every account that a loopback login could match
