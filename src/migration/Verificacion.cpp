@@ -192,6 +192,15 @@ class Verificacion {
   void EscribeHallazgos() {
     std::vector<Hallazgo> todos = HallazgosDelRespaldo();
     todos.insert(todos.end(), hallazgos_.begin(), hallazgos_.end());
+    // The server's own databases are the new server's own after the upgrade
+    // (its grant tables, its schemas): what they hold is not the
+    // application's data.
+    todos.erase(std::remove_if(todos.begin(), todos.end(),
+                               [](const Hallazgo& h) {
+                                 const std::wstring b = Minusculas(h.base);
+                                 return b == L"mysql" || b == L"information_schema" || b == L"performance_schema";
+                               }),
+                todos.end());
     if (todos.empty()) return;
     std::map<std::pair<std::wstring, std::wstring>, std::size_t> orden;
     for (std::size_t i = 0; i < filas_.size(); ++i) {

@@ -911,6 +911,12 @@ TEST_F(VerificacionTest, WhatTheNewServerWouldChangeIsNamedAfterTheOtherLines) {
       {"a sign's place and an id 0", {{"1", "9999.99"}, {"2", "999.99"}, {"0", "10000.00"}}, linea, 2},
       {"none", {{"1", "9.99"}, {"2", "999.99"}, {"3", "-999.99"}}, "", 0},
   };
+  // The server's own databases in the same dump: never the application's.
+  const std::string propias =
+      "CREATE DATABASE mysql;\r\nUSE mysql;\r\nCREATE TABLE db (\r\n  id int(11) NOT NULL auto_increment\r\n) "
+      "TYPE=Aria;\r\nINSERT INTO db VALUES (0);\r\n"
+      "CREATE DATABASE performance_schema;\r\nUSE performance_schema;\r\nCREATE TABLE accounts (\r\n  USER "
+      "char(32)\r\n) ENGINE=PERFORMANCE_SCHEMA;\r\n";
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.que);
     fakes::FakePlataforma p;
@@ -922,7 +928,7 @@ TEST_F(VerificacionTest, WhatTheNewServerWouldChangeIsNamedAfterTheOtherLines) {
     for (const auto& [id, importe] : c.filas) {
       p.baseDatos.contenidos["ventas.Precios"].filas.push_back({std::string(id), std::string(importe)});
     }
-    p.archivos.PonArchivo(kDump, dump(c.filas));
+    p.archivos.PonArchivo(kDump, propias + dump(c.filas));
     EXPECT_TRUE(Verifica());
     EXPECT_FALSE(f.verificacion.HayAlertas);
     EXPECT_EQ(p.archivos.Contenido(kReporte), c.reporte);
