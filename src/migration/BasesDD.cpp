@@ -574,7 +574,8 @@ std::string TipoAscii(const std::wstring& tipo) {
 std::wstring ColumnaDeLectura(const std::wstring& nombre, const std::wstring& tipo) {
   const std::string t = TipoAscii(tipo);
   const std::wstring columna = IdentificadorSql(nombre);
-  if (AnchoMarcaTiempo(t) == 0 && !FlotanteSimple(t)) return columna;
+  if (AnchoMarcaTiempo(t) != 0) return L"DATE_FORMAT(" + columna + L",'%Y%m%d%H%i%s') AS " + columna;
+  if (!FlotanteSimple(t)) return columna;
   return columna + L"+0 AS " + columna;
 }
 

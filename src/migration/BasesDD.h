@@ -192,16 +192,20 @@ std::int64_t CuentaFilas(Conexion& cn, const std::wstring& tabla);
 std::vector<std::wstring> PrimeraColumna(Conexion& cn, const std::wstring& sentencia);
 
 // A column as the reading selects it, from its name and its type as SHOW
-// COLUMNS gives it: a TIMESTAMP, and a FLOAT that the old server prints with
-// 6 significant digits (FlotanteSimple), as their numbers, "`c`+0 AS `c`";
-// any other as itself, "`c`". The MyODBC 3.51 drivers rewrite the text of a
-// TIMESTAMP column that is not 19 characters long (driver/results.c,
+// COLUMNS gives it: a TIMESTAMP as its whole date and time in digits,
+// "DATE_FORMAT(`c`,'%Y%m%d%H%i%s') AS `c`"; a FLOAT that the old server
+// prints with 6 significant digits (FlotanteSimple) as its number, "`c`+0 AS
+// `c`"; any other as itself, "`c`". The MyODBC 3.51 drivers rewrite the text
+// of a TIMESTAMP column that is not 19 characters long (driver/results.c,
 // sql_get_data, SQL_C_CHAR): a 4.0 server shows TIMESTAMP(M) as M digits,
-// which the driver turns into "YYYY-MM-DD hh:mm:ss", a zero one into NULL
-// and widths 4 and 2 into text read past the value; the number is no
-// TIMESTAMP to the driver, and both servers give it whole (YYYYMMDDhhmmss,
-// or 0), whatever the display width. A plain FLOAT's number is the value the
-// server keeps, where its text has 6 digits.
+// which the driver turns into "YYYY-MM-DD hh:mm:ss", a zero one into NULL and
+// widths 4 and 2 into text read past the value. A function's text is no
+// TIMESTAMP to the driver, and DATE_FORMAT works from the time the server
+// keeps (4.0's Field_timestamp::get_date), not from the display width, which
+// its number does follow (Field_timestamp::val_int: a TIMESTAMP(8)+0 is its
+// 8 digits, a TIMESTAMP(6)+0 of 2004 loses its leading zero); the zero one is
+// "00000000000000" on 4.0, 5.1 and MariaDB alike. A plain FLOAT's number is
+// the value the server keeps, where its text has 6 digits.
 std::wstring ColumnaDeLectura(const std::wstring& nombre, const std::wstring& tipo);
 
 // Streams every row of the table on the connection (opened with flujo) to

@@ -832,7 +832,8 @@ bool DiaInexistente(const char* p, std::size_t n) {
   const int anio = num(0, 4), mes = num(5, 2), dia = num(8, 2);
   if (mes < 1 || mes > 12) return false;
   static const int kDias[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool bisiesto = (anio % 4 == 0 && anio % 100 != 0) || anio % 400 == 0;
+  // (the server counts the year 0 as a common one: calc_days_in_year)
+  const bool bisiesto = (anio % 4 == 0 && anio % 100 != 0) || (anio % 400 == 0 && anio != 0);
   return dia > kDias[mes - 1] + (mes == 2 && bisiesto ? 1 : 0);
 }
 

@@ -285,6 +285,13 @@ std::string RecortaMarcaTiempo(const std::string& digitos, int ancho) {
   const std::size_t visibles = static_cast<std::size_t>(ancho == 8 ? 8 : ancho + 2);
   std::string r = digitos;
   std::fill(r.begin() + static_cast<std::ptrdiff_t>(visibles), r.end(), '0');
+  // Digits that show nothing but zeros are the zero timestamp to whoever reads
+  // them (a TIMESTAMP(2) of the year 2000 shows "00"), as the dump's are.
+  const std::size_t desde = ancho == 8 ? 0 : 2;
+  if (std::all_of(r.begin() + static_cast<std::ptrdiff_t>(desde), r.begin() + static_cast<std::ptrdiff_t>(visibles),
+                  [](char c) { return c == '0'; })) {
+    return std::string(14, '0');
+  }
   return r;
 }
 

@@ -88,12 +88,12 @@ void MensajeVerificacion(bool cancelado) {
 bool PreguntaHallazgos(const std::vector<Hallazgo>& hallazgos) {
   std::wstring resumen;
   for (const std::wstring& l : ResumenHallazgos(hallazgos)) resumen += L"\r\n  - " + l;
-  return Vent().Pregunta(L"El respaldo est\u00e1 completo, pero hay valores que no pasar\u00e1n tal cual al servidor "
-                         L"nuevo:" +
+  return Vent().Pregunta(L"El respaldo est\u00e1 completo, pero hay valores que el servidor nuevo no guardar\u00e1 como "
+                         L"el actual, o que solo admite porque la restauraci\u00f3n lo permite:" +
                              resumen +
                              L"\r\nEl detalle (tabla, columna y una fila de ejemplo) est\u00e1 en el archivo\r\n" +
                              EnCarpetaPrograma(L"Errores del respaldo.txt") +
-                             L"\r\n\r\n\u00bfSeguir con la actualizaci\u00f3n? S\u00ed: se sigue con estos cambios. "
+                             L"\r\n\r\n\u00bfSeguir con la actualizaci\u00f3n? S\u00ed: se sigue con estos valores como se indica. "
                              L"No: el proceso se detiene sin desinstalar nada.",
                          platform::kMB_ICONEXCLAMATION, L"Valores que cambiar\u00e1n");
 }

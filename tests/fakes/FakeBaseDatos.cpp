@@ -70,8 +70,8 @@ std::map<std::string, std::string> Atributos(const std::string& cadena) {
 // --- The statements of a table's reading ---------------------------------------------------------
 
 struct Pieza {
-  enum Tipo { Nombre, Numero, Palabra, Signo } tipo;
-  std::string texto;  // a name without its backquotes, a word in lower case
+  enum Tipo { Nombre, Numero, Palabra, Signo, Cadena } tipo;
+  std::string texto;  // a name without its backquotes, a word in lower case, a string without its quotes
 };
 
 // The statement in pieces; false for what the reading never sends.
@@ -103,9 +103,14 @@ bool Piezas(const std::string& s, std::vector<Pieza>& r) {
       while (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j]))) ++j;
       r.push_back({Pieza::Numero, s.substr(i, j - i)});
       i = j;
+    } else if (c == '\'') {
+      const std::size_t fin = s.find('\'', i + 1);
+      if (fin == std::string::npos) return false;
+      r.push_back({Pieza::Cadena, s.substr(i + 1, fin - i - 1)});
+      i = fin + 1;
     } else if (std::isalpha(static_cast<unsigned char>(c))) {
       std::size_t j = i;
-      while (j < s.size() && std::isalpha(static_cast<unsigned char>(s[j]))) ++j;
+      while (j < s.size() && (std::isalpha(static_cast<unsigned char>(s[j])) || s[j] == '_')) ++j;
       r.push_back({Pieza::Palabra, Min(s.substr(i, j - i))});
       i = j;
     } else if (std::string("*(),>=+").find(c) != std::string::npos) {
@@ -124,10 +129,12 @@ struct Comparacion {
   std::string valor;
 };
 
-// A column of a select list: "`c`", or its number, "`c`+0 AS `alias`".
+// A column of a select list: "`c`", its number, "`c`+0 AS `alias`", or its
+// date and time in digits, "DATE_FORMAT(`c`,'%Y%m%d%H%i%s') AS `alias`".
 struct Elegida {
   std::string columna;
   bool numero = false;
+  bool fecha = false;
   std::string alias;
 };
 
@@ -175,6 +182,24 @@ std::optional<Lectura_> Lectura(const std::string& texto) {
     } else {
       for (;;) {
         Elegida e;
+        if (es(Pieza::Palabra, "date_format")) {
+          ++i;
+          std::string formato;
+          if (!es(Pieza::Signo, "(")) return l;
+          ++i;
+          if (!toma(Pieza::Nombre, e.columna) || !es(Pieza::Signo, ",")) return l;
+          ++i;
+          if (!toma(Pieza::Cadena, formato) || formato != "%Y%m%d%H%i%s" || !es(Pieza::Signo, ")")) return l;
+          ++i;
+          if (!es(Pieza::Palabra, "as")) return l;
+          ++i;
+          if (!toma(Pieza::Nombre, e.alias)) return l;
+          e.fecha = true;
+          l.lista.push_back(e);
+          if (!es(Pieza::Signo, ",")) break;
+          ++i;
+          continue;
+        }
         if (!toma(Pieza::Nombre, e.columna)) return l;
         e.alias = e.columna;
         if (es(Pieza::Signo, "+")) {
@@ -361,19 +386,33 @@ std::optional<std::string> Mostrado(const FakeBaseDatos::Columna& c, const std::
   return v;
 }
 
-// The value's number, "`c`+0": a TIMESTAMP's 14 digits as an integer (the
-// zero one 0) whatever its display width; a FLOAT's value in full, with 14
+// The value's number, "`c`+0": a TIMESTAMP's digits as an integer (the zero
+// one 0): on a 4.0 server the M digits its display width shows, the year in
+// two digits but for 8 and 14 (MySQL 4.0 sql/field.cc,
+// Field_timestamp::val_int), so a TIMESTAMP(6) of 2004 loses its leading
+// zero; on the servers of today its 14; a FLOAT's value in full, with 14
 // significant digits as a 4.0 server prints a double.
-std::optional<std::string> Numero(const FakeBaseDatos::Columna& c, const std::optional<std::string>& v) {
+std::optional<std::string> Numero(const FakeBaseDatos::Columna& c, const std::optional<std::string>& v,
+                                  bool servidor40) {
   if (!v) return v;
   if (AnchoMarca(c) != 0) {
-    std::string d = DigitosMarca(*v);
+    std::string d = servidor40 ? Mostrado(c, v, true).value_or("") : DigitosMarca(*v);
     if (d.empty()) return v;
     d.erase(0, std::min(d.find_first_not_of('0'), d.size()));
     return d.empty() ? "0" : d;
   }
   if (const auto f = Flotante(*v)) return ConFormato("%.14g", *f);
   return v;
+}
+
+// "DATE_FORMAT(`c`,'%Y%m%d%H%i%s')" of a TIMESTAMP: its 14 digits from the
+// time the server keeps, whatever the display width (4.0's
+// Field_timestamp::get_date), the zero one "00000000000000" (MariaDB and 5.1
+// alike, asked here of MariaDB 10.11).
+std::optional<std::string> Fecha(const FakeBaseDatos::Columna& c, const std::optional<std::string>& v) {
+  if (!v || AnchoMarca(c) == 0) return v;
+  const std::string d = DigitosMarca(*v);
+  return d.empty() ? v : d;
 }
 
 // What the MyODBC 3.51 drivers give to SQL_C_CHAR (and SQL_C_BINARY) for a
@@ -492,7 +531,7 @@ FakeBaseDatos::Contenido Responde(const Lectura_& l, const FakeBaseDatos::Conten
   // The select list: each column shown, or its number.
   std::vector<Elegida> lista = l.lista;
   if (lista.empty()) {
-    for (const auto& c : t.columnas) lista.push_back({c.nombre, false, c.nombre});
+    for (const auto& c : t.columnas) lista.push_back({c.nombre, false, false, c.nombre});
   }
   std::vector<std::size_t> elegidas;
   for (const Elegida& e : lista) elegidas.push_back(columna(e.columna));
@@ -500,7 +539,9 @@ FakeBaseDatos::Contenido Responde(const Lectura_& l, const FakeBaseDatos::Conten
   r.columnas.clear();
   for (std::size_t k = 0; k < lista.size(); ++k) {
     const FakeBaseDatos::Columna& c = t.columnas[elegidas[k]];
-    if (!lista[k].numero) {
+    if (lista[k].fecha) {
+      r.columnas.push_back({lista[k].alias, 12, "varchar(14)"});  // SQL_VARCHAR: a function's text
+    } else if (!lista[k].numero) {
       r.columnas.push_back({lista[k].alias, c.tipoSql, c.tipo});
     } else if (AnchoMarca(c) != 0) {
       r.columnas.push_back({lista[k].alias, -5, "bigint(21)"});  // SQL_BIGINT
@@ -512,7 +553,9 @@ FakeBaseDatos::Contenido Responde(const Lectura_& l, const FakeBaseDatos::Conten
     std::vector<std::optional<std::string>> fila;
     for (std::size_t k = 0; k < lista.size(); ++k) {
       const FakeBaseDatos::Columna& c = t.columnas[elegidas[k]];
-      fila.push_back(lista[k].numero ? Numero(c, f[elegidas[k]]) : Mostrado(c, f[elegidas[k]], servidor40));
+      fila.push_back(lista[k].fecha    ? Fecha(c, f[elegidas[k]])
+                     : lista[k].numero ? Numero(c, f[elegidas[k]], servidor40)
+                                       : Mostrado(c, f[elegidas[k]], servidor40));
     }
     f = std::move(fila);
   }

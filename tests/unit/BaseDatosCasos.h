@@ -619,11 +619,14 @@ TEST_F(CasosValores, BytesEnTrozos) {
   EXPECT_EQ(Odbc().SQLGetData(s, 4, platform::kSQL_C_BINARY, buf, kTamano, indicador), platform::kSQL_NO_DATA);
 }
 
-// The numbers of a TIMESTAMP and of a FLOAT, "`c`+0", as the reading selects
-// them: the TIMESTAMP's 14 digits (the zero one 0), which no driver takes for
-// a TIMESTAMP to rewrite (MyODBC 3.51 rewrites a TIMESTAMP's text that is not
-// 19 characters long, driver/results.c); the FLOAT's whole value, where its
-// own text has 6 significant digits on the old server.
+// A TIMESTAMP's date and time in digits, "DATE_FORMAT(`c`,'%Y%m%d%H%i%s')", as
+// the reading selects it: its 14 digits, the zero one 14 zeros, a text no
+// driver takes for a TIMESTAMP to rewrite (MyODBC 3.51 rewrites a TIMESTAMP's
+// text that is not 19 characters long, driver/results.c); and the numbers,
+// "`c`+0": a TIMESTAMP's 14 digits on a server of today (the zero one 0; a 4.0
+// server gives only the digits its display width shows, which the fake's
+// 4.0 mode plays), a FLOAT's whole value, where its own text has 6
+// significant digits on the old server.
 TEST_F(CasosValores, NumerosDeMarcasYFlotantes) {
   using C = EntornoBaseDatos::Columna;
   using V = EntornoBaseDatos::Valor;
@@ -632,9 +635,12 @@ TEST_F(CasosValores, NumerosDeMarcasYFlotantes) {
               {{V{"1", "1"}, V{"'2004-01-02 03:04:05'", "2004-01-02 03:04:05"}, V{"21666.66", "21666.66"}},
                {V{"2", "2"}, V{"'0000-00-00 00:00:00'", "0000-00-00 00:00:00"}, V{"1.5", "1.5"}},
                {V{"3", "3"}, V{"NULL", std::nullopt}, V{"NULL", std::nullopt}}});
-  const platform::ManejadorSql s = Lectura("SELECT `id`, `ts`+0 AS `ts`, `f`+0 AS `f` FROM `marcas` ORDER BY `id`");
+  const platform::ManejadorSql s = Lectura(
+      "SELECT `id`, `ts`+0 AS `ts`, `f`+0 AS `f`, DATE_FORMAT(`ts`,'%Y%m%d%H%i%s') AS `d` FROM `marcas` ORDER BY `id`");
   const std::vector<std::vector<std::optional<std::string>>> esperadas = {
-      {"1", "20040102030405", "21666.66015625"}, {"2", "0", "1.5"}, {"3", std::nullopt, std::nullopt}};
+      {"1", "20040102030405", "21666.66015625", "20040102030405"},
+      {"2", "0", "1.5", "00000000000000"},
+      {"3", std::nullopt, std::nullopt, std::nullopt}};
   for (const auto& fila : esperadas) {
     ASSERT_EQ(Odbc().SQLFetch(s), platform::kSQL_SUCCESS);
     for (std::uint16_t c = 1; c <= fila.size(); ++c) {

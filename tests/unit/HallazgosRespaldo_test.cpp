@@ -91,6 +91,8 @@ const std::vector<Caso>& Casos() {
        {EnC(C::NegativoSinSigno)}},
       {"2004-02-30", Columna("date default NULL", "'2004-02-30'"), {EnC(C::FechaInvalida)}},
       {"2003-02-29, not a leap year", Columna("date default NULL", "'2003-02-29'"), {EnC(C::FechaInvalida)}},
+      {"0000-02-29: the server's year 0 is no leap year", Columna("date default NULL", "'0000-02-29'"),
+       {EnC(C::FechaInvalida)}},
       {"2004-04-31 10:00:00 in a datetime", Columna("datetime default NULL", "'2004-04-31 10:00:00'"),
        {EnC(C::FechaInvalida)}},
       {"ENUM ''", Columna("enum('a','b') default NULL", "''"), {EnC(C::EnumError)}},

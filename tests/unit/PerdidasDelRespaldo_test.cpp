@@ -113,6 +113,8 @@ TEST_F(PerdidasDelRespaldoTest, CadaValorDaElDigestoDelRespaldoYLoQueElRespaldoP
        {"040102", "991231"}, ClaseHallazgo::MarcaIncompleta, 2},
       {"TIMESTAMP(10) holding seconds", "timestamp(10) NOT NULL", 93, {"20040102030405"}, {"0401020304"},
        ClaseHallazgo::MarcaIncompleta, 1},
+      {"TIMESTAMP(2) of the year 2000: the dump's \"00\" is the zero one", "timestamp(2) NOT NULL", 93,
+       {"20000506000000"}, {"00"}, ClaseHallazgo::MarcaIncompleta, 1},
       {"FLOAT 21666.66", "float default NULL", 7, {"21666.66", "3.5"}, {"21666.7", "3.5"},
        ClaseHallazgo::FlotanteRedondeado, 1},
       {"FLOAT 1.5", "float default NULL", 7, {"1.5"}, {"1.5"}},
@@ -164,8 +166,9 @@ TEST_F(PerdidasDelRespaldoTest, SinDefinicionesSeComparaTodo) {
   const ValoresServidor v = ValoresDeServidor(ConfiguracionBdD{}, L"ventas", L"t", formas, {});
   EXPECT_EQ(v.digesto, pruebas::DigestoDeFilas(Respaldo({"20040102", "20040103100000"}), formas));
   EXPECT_TRUE(v.perdidas.empty());
-  // (the TIMESTAMP as its number, the rest as itself)
-  EXPECT_EQ(w.baseDatos.ejecutadas.back().sentencia, "SELECT `id`, `c`+0 AS `c` FROM `t`");
+  // (the TIMESTAMP as its date and time in digits, the rest as itself)
+  EXPECT_EQ(w.baseDatos.ejecutadas.back().sentencia,
+            "SELECT `id`, DATE_FORMAT(`c`,'%Y%m%d%H%i%s') AS `c` FROM `t`");
 }
 
 // The example names the first column's value as the server gives it, and a
@@ -213,35 +216,39 @@ TEST_F(PerdidasDelRespaldoTest, ElSelectDeTodoPorElControlador351NoDaElDigestoDe
 // The fake's MyODBC 3.51 (driver/results.c, sql_get_data): a TIMESTAMP(M)
 // of a 4.0 server, read as SQL_C_CHAR, for each width: the year widened, the
 // missing parts "00", a zero month NULL, widths 4 and 2 read past the value;
-// its number whole whatever the width.
+// its number the M digits shown (4.0's Field_timestamp::val_int), so neither
+// tells the time kept; its DATE_FORMAT the whole 14 digits.
 TEST_F(PerdidasDelRespaldoTest, ElControlador351ReescribeLasMarcasDeTiempo) {
   struct Caso {
     int ancho;
     std::string guardado;
     std::optional<std::string> visto;
+    std::string numero;
   };
   const Caso casos[] = {
-      {14, "20040102030405", "2004-01-02 03:04:05"},
-      {12, "20040102030405", "2004-01-02 03:04:05"},
-      {10, "19990102030405", "1999-01-02 03:04:00"},
-      {8, "20040102030405", "2004-01-02 00:00:00"},
-      {6, "20040102030405", "2004-01-02 00:00:00"},
-      {4, "20040102030405", "0401-00-00 00:00:00"},
-      {2, "20040102030405", std::string("04\0\0-00-00 00:00:00", 19)},
-      {14, "00000000000000", std::nullopt},
-      {12, "00000000000000", std::nullopt},
-      {8, "00000000000000", std::nullopt},
-      {6, "00000000000000", std::nullopt},
-      {4, "00000000000000", "0000-00-00 00:00:00"},
+      {14, "20040102030405", "2004-01-02 03:04:05", "20040102030405"},
+      {12, "20040102030405", "2004-01-02 03:04:05", "40102030405"},
+      {10, "19990102030405", "1999-01-02 03:04:00", "9901020304"},
+      {8, "20040102030405", "2004-01-02 00:00:00", "20040102"},
+      {6, "20040102030405", "2004-01-02 00:00:00", "40102"},
+      {4, "20040102030405", "0401-00-00 00:00:00", "401"},
+      {2, "20040102030405", std::string("04\0\0-00-00 00:00:00", 19), "4"},
+      {14, "00000000000000", std::nullopt, "0"},
+      {12, "00000000000000", std::nullopt, "0"},
+      {8, "00000000000000", std::nullopt, "0"},
+      {6, "00000000000000", std::nullopt, "0"},
+      {4, "00000000000000", "0000-00-00 00:00:00", "0"},
   };
   w.baseDatos.controlador351 = true;
   for (const Caso& c : casos) {
     const std::string que = "TIMESTAMP(" + std::to_string(c.ancho) + ") " + c.guardado;
     PonTabla("timestamp(" + std::to_string(c.ancho) + ")", 93, {c.guardado}, false);
-    const std::vector<Fila> vistas = ComoTexto("SELECT `c`, `c`+0 AS `n` FROM `t`");
+    const std::vector<Fila> vistas =
+        ComoTexto("SELECT `c`, `c`+0 AS `n`, DATE_FORMAT(`c`,'%Y%m%d%H%i%s') AS `f` FROM `t`");
     ASSERT_EQ(vistas.size(), 1u) << que;
     EXPECT_EQ(vistas[0][0], c.visto) << que;
-    EXPECT_EQ(vistas[0][1], c.guardado == "00000000000000" ? "0" : c.guardado) << que;
+    EXPECT_EQ(vistas[0][1], c.numero) << que;
+    EXPECT_EQ(vistas[0][2], c.guardado) << que;
   }
 }
 

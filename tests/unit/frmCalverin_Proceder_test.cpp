@@ -543,7 +543,8 @@ TEST(Proceder, LosValoresQueCambiaranSePreguntanAntesDeDesinstalar) {
     ASSERT_NE(caja, r.w.ventana.mensajes.end());
     EXPECT_EQ(caja->estilo, platform::kMB_ICONEXCLAMATION);
     EXPECT_EQ(caja->texto,
-              L"El respaldo est\u00e1 completo, pero hay valores que no pasar\u00e1n tal cual al servidor nuevo:\r\n"
+              L"El respaldo est\u00e1 completo, pero hay valores que el servidor nuevo no guardar\u00e1 como el actual, o "
+              L"que solo admite porque la restauraci\u00f3n lo permite:\r\n"
               L"  - 5 valores DECIMAL con una cifra entera de m\u00e1s (en el lugar del signo), en 2 columnas: el "
               L"servidor nuevo los recortar\u00e1 al mayor valor que admite la columna.\r\n"
               L"  - 1 fecha con un d\u00eda que su mes no tiene, en 1 columna: se restaurar\u00e1n tal cual (la "
@@ -551,7 +552,7 @@ TEST(Proceder, LosValoresQueCambiaranSePreguntanAntesDeDesinstalar) {
               L"modo estricto).\r\n"
               L"El detalle (tabla, columna y una fila de ejemplo) est\u00e1 en el archivo\r\n"
               L"C:\\Calverin\\Errores del respaldo.txt\r\n\r\n"
-              L"\u00bfSeguir con la actualizaci\u00f3n? S\u00ed: se sigue con estos cambios. No: el proceso se "
+              L"\u00bfSeguir con la actualizaci\u00f3n? S\u00ed: se sigue con estos valores como se indica. No: el proceso se "
               L"detiene sin desinstalar nada.");
   }
 }
