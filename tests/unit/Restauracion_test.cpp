@@ -55,16 +55,13 @@ TEST_F(RestauracionTest, EveryRowBackNothingToReport) {
   EXPECT_FALSE(w.ventana.cursorEspera);
 }
 
-// The values: for a table with the dump's rows, the new server's digest
-// against the dump's in the counts; the columns that differ named when the
-// counts hold each column's digest (read on the old server).
-TEST_F(RestauracionTest, TheValuesAreTheDumpsOrTheColumnsThatDifferAreNamed) {
-  using Contenido = fakes::FakeBaseDatos::Contenido;
-  const Contenido viejo = {{{"id", 4}, {"nombre", 12}, {"saldo", 3}},
-                           {{std::string("1"), std::string("Mu\xF1oz"), std::string("10.50")},
-                            {std::string("2"), std::nullopt, std::string("1234.56")}}};
-  const std::vector<FormaNormal> formas = {FormaNormal::Entero, FormaNormal::Bytes, FormaNormal::Decimal};
-  // The digests as the verification wrote them, from the old server's values.
+// The digests of a table's rows as the verification writes them in the
+// counts, from the old server's values: the table's, and each column's
+// separated by commas.
+struct DigestosViejos {
+  std::string tabla, columnas;
+};
+DigestosViejos DigestosDe(const fakes::FakeBaseDatos::Contenido& viejo, const std::vector<FormaNormal>& formas) {
   DigestoTabla d(formas);
   d.PorColumna(true);
   for (const auto& fila : viejo.filas) {
@@ -82,12 +79,26 @@ TEST_F(RestauracionTest, TheValuesAreTheDumpsOrTheColumnsThatDifferAreNamed) {
     const std::wstring t = TextoDigesto(x);
     return std::string(t.begin(), t.end());
   };
-  std::string columnas;
-  for (const Digesto& c : d.DigestosColumnas()) columnas += (columnas.empty() ? "" : ",") + texto(c);
+  DigestosViejos r{texto(d.Resultado()), ""};
+  for (const Digesto& c : d.DigestosColumnas()) r.columnas += (r.columnas.empty() ? "" : ",") + texto(c);
+  return r;
+}
+
+// The values: for a table with the dump's rows, the new server's digest
+// against the dump's in the counts; the columns that differ named when the
+// counts hold each column's digest (read on the old server).
+TEST_F(RestauracionTest, TheValuesAreTheDumpsOrTheColumnsThatDifferAreNamed) {
+  using Contenido = fakes::FakeBaseDatos::Contenido;
+  const Contenido viejo = {{{"id", 4}, {"nombre", 12}, {"saldo", 3}},
+                           {{std::string("1"), std::string("Mu\xF1oz"), std::string("10.50")},
+                            {std::string("2"), std::nullopt, std::string("1234.56")}}};
+  const std::vector<FormaNormal> formas = {FormaNormal::Entero, FormaNormal::Bytes, FormaNormal::Decimal};
+  // The digests as the verification wrote them, from the old server's values.
+  const DigestosViejos d = DigestosDe(viejo, formas);
   const std::string titulos = "Base de datos\tTabla\tFilas en el respaldo\tFilas en el servidor\tValores en el "
                               "respaldo\tFormas de las columnas\tValores de cada columna\r\n";
-  const std::string conColumnas = "datos1\tclientes\t2\t2\t" + texto(d.Resultado()) + "\tEBD\t" + columnas + "\r\n";
-  const std::string sinColumnas = "datos1\tclientes\t2\t2\t" + texto(d.Resultado()) + "\tEBD\t-\r\n";
+  const std::string conColumnas = "datos1\tclientes\t2\t2\t" + d.tabla + "\tEBD\t" + d.columnas + "\r\n";
+  const std::string sinColumnas = "datos1\tclientes\t2\t2\t" + d.tabla + "\tEBD\t-\r\n";
   Contenido mojibake = viejo, recortado = viejo, otroOrden = viejo, ceros = viejo;
   mojibake.filas[0][1] = std::string("Mu?oz");
   recortado.filas[1][2] = std::string("999.99");
@@ -153,24 +164,10 @@ TEST_F(RestauracionTest, AFindingOfTheDumpExplainsTheDifference) {
                            {{std::string("1"), std::string("Ana"), std::string("10.50")},
                             {std::string("2"), std::string("Luis"), std::string("9999.99")}}};
   const std::vector<FormaNormal> formas = {FormaNormal::Entero, FormaNormal::Bytes, FormaNormal::Decimal};
-  DigestoTabla d(formas);
-  d.PorColumna(true);
-  for (const auto& fila : viejo.filas) {
-    for (const auto& v : fila) {
-      d.Bytes(v->data(), v->size());
-      d.FinValor();
-    }
-    d.FinFila();
-  }
-  auto texto = [](const Digesto& x) {
-    const std::wstring t = TextoDigesto(x);
-    return std::string(t.begin(), t.end());
-  };
-  std::string columnas;
-  for (const Digesto& c : d.DigestosColumnas()) columnas += (columnas.empty() ? "" : ",") + texto(c);
+  const DigestosViejos d = DigestosDe(viejo, formas);
   w.archivos.PonArchivo(kFilas, "Base de datos\tTabla\tFilas en el respaldo\tFilas en el servidor\tValores en el "
                                 "respaldo\tFormas de las columnas\tValores de cada columna\r\n"
-                                "datos1\tclientes\t2\t2\t" + texto(d.Resultado()) + "\tEBD\t" + columnas + "\r\n"
+                                "datos1\tclientes\t2\t2\t" + d.tabla + "\tEBD\t" + d.columnas + "\r\n"
                                 "datos1\tcondition\t1\t1\r\n");
   w.archivos.PonArchivo("C:\\Calverin\\RespaldoQMV.sql",
                         "CREATE DATABASE datos1;\r\nUSE datos1;\r\nCREATE TABLE clientes (\r\n  id int(11),\r\n"
