@@ -179,7 +179,7 @@ TEST_F(RestauracionTest, AFindingOfTheDumpExplainsTheDifference) {
   Contenido recortado = viejo;
   recortado.filas[1][2] = std::string("999.99");
   Contenido otroNombre = viejo;
-  otroNombre.filas[0][1] = std::string("Ana Mar\xEDa");
+  otroNombre.filas[0][1] = std::string("Ana Mar\xED" "a");
   const std::string tabla =
       kSangria + "La tabla 'datos1.clientes' tiene valores distintos en el servidor nuevo y en el respaldo";
   const std::string sinTabla = kSangria + "La tabla 'datos1.condition' no se encuentra en el servidor nuevo. Lo "
