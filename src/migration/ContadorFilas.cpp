@@ -761,7 +761,7 @@ bool LeeDefinicion(const std::string& s, std::vector<std::string>& nombres, std:
 // ---- What the new server refuses or changes ----
 
 
-unsigned Bit(ClaseHallazgo c) { return 1u << static_cast<unsigned>(c); }
+constexpr unsigned Bit(ClaseHallazgo c) { return 1u << static_cast<unsigned>(c); }
 
 // A number as the dump writes one, quoted or bare: [sign] digits [. digits]
 // [e [sign] digits]. Its value is 0.d1d2... x 10^exponente, d1 its first
@@ -1164,10 +1164,8 @@ void ContadorFilas::MiraValor(Leido leido, const char* p, std::size_t n, std::si
     nValorRegla_ = 0;
     return;
   }
-  constexpr unsigned kNumericas = (1u << static_cast<unsigned>(ClaseHallazgo::DecimalConSigno)) |
-                                  (1u << static_cast<unsigned>(ClaseHallazgo::FueraDeRango)) |
-                                  (1u << static_cast<unsigned>(ClaseHallazgo::NegativoSinSigno)) |
-                                  (1u << static_cast<unsigned>(ClaseHallazgo::AutoIncrementoCero));
+  constexpr unsigned kNumericas = Bit(ClaseHallazgo::DecimalConSigno) | Bit(ClaseHallazgo::FueraDeRango) |
+                                  Bit(ClaseHallazgo::NegativoSinSigno) | Bit(ClaseHallazgo::AutoIncrementoCero);
   // (a DECIMAL alone, as the old server keeps one, fixed-point text: no more
   // integer digits than its bytes)
   const bool corto = r.clases == Bit(ClaseHallazgo::DecimalConSigno) && n <= static_cast<std::size_t>(r.enteros);

@@ -15,6 +15,24 @@ namespace calverin {
 
 namespace {
 
+// The row's first value (at most its first kLargo bytes), or NULL: what
+// names a row of the server as an example.
+struct PrimerValor {
+  static constexpr std::size_t kLargo = 200;
+  void Bytes(std::size_t columna, const char* p, std::size_t n) {
+    if (columna == 0 && texto.size() < kLargo) texto.append(p, std::min(n, kLargo - texto.size()));
+  }
+  void Nulo(std::size_t columna) {
+    if (columna == 0) nulo = true;
+  }
+  void Reinicia() {
+    texto.clear();
+    nulo = false;
+  }
+  std::string texto;
+  bool nulo = false;
+};
+
 // The values of the reading into the digest, after a check of the columns;
 // with the dump's definitions, the values of the columns the dump writes with
 // less than the server keeps, taken at the dump's precision and counted.
@@ -42,7 +60,7 @@ class ReceptorDigesto : public ReceptorValores {
     }
   }
   void Bytes(const char* p, std::size_t n) override {
-    if (columna_ == 0 && primero_.size() < kLargoEjemplo) primero_.append(p, std::min(n, kLargoEjemplo - primero_.size()));
+    primero_.Bytes(columna_, p, n);
     if (Actual() != nullptr && !largo_ && valor_.size() + n <= DigestoTabla::kLargoNormal) {
       valor_.append(p, n);
       return;
@@ -64,7 +82,7 @@ class ReceptorDigesto : public ReceptorValores {
     digesto_.FinValor();
   }
   void Nulo() override {
-    if (columna_ == 0) primeroNulo_ = true;
+    primero_.Nulo(columna_);
     ++columna_;
     digesto_.Nulo();
   }
@@ -73,11 +91,10 @@ class ReceptorDigesto : public ReceptorValores {
       if (!q.enFila) continue;
       q.enFila = false;
       if (q.valores++ == 0 && !nombres_.empty()) {
-        q.ejemplo = nombres_[0] + (primeroNulo_ ? std::wstring(L" = NULL") : L" = '" + TextoOdbc(primero_) + L"'");
+        q.ejemplo = nombres_[0] + (primero_.nulo ? std::wstring(L" = NULL") : L" = '" + TextoOdbc(primero_.texto) + L"'");
       }
     }
-    primero_.clear();
-    primeroNulo_ = false;
+    primero_.Reinicia();
     columna_ = 0;
     digesto_.FinFila();
   }
@@ -114,7 +131,6 @@ class ReceptorDigesto : public ReceptorValores {
     std::wstring ejemplo;
     bool enFila = false;  // the current row holds such a value
   };
-  static constexpr std::size_t kLargoEjemplo = 200;
 
   Perdida* Actual() {
     for (Perdida& q : perdidas_) {
@@ -156,8 +172,7 @@ class ReceptorDigesto : public ReceptorValores {
   std::size_t columna_ = 0;
   std::string valor_;       // the value being read, of a column of perdidas_
   bool largo_ = false;      // ... too long for a normal form: gone as it is
-  std::string primero_;     // the row's first value (its start)
-  bool primeroNulo_ = false;
+  PrimerValor primero_;
 };
 
 }  // namespace
@@ -234,7 +249,7 @@ class ReceptorAjena : public ReceptorValores {
     for (const auto& h : filas) ++restantes_[h];
   }
   void Bytes(const char* p, std::size_t n) override {
-    if (columna_ == 0 && primero_.size() < kLargoClave) primero_.append(p, std::min(n, kLargoClave - primero_.size()));
+    primero_.Bytes(columna_, p, n);
     digesto_.Bytes(p, n);
   }
   void FinValor() override {
@@ -242,7 +257,7 @@ class ReceptorAjena : public ReceptorValores {
     digesto_.FinValor();
   }
   void Nulo() override {
-    if (columna_ == 0) nulo_ = true;
+    primero_.Nulo(columna_);
     ++columna_;
     digesto_.Nulo();
   }
@@ -253,23 +268,20 @@ class ReceptorAjena : public ReceptorValores {
       --r->second;
     } else if (!resultado_.hallada) {
       resultado_.hallada = true;
-      if (!nulo_) resultado_.clave = primero_;
+      if (!primero_.nulo) resultado_.clave = primero_.texto;
     }
     ultima_.clear();
-    primero_.clear();
-    nulo_ = false;
+    primero_.Reinicia();
     columna_ = 0;
   }
   const FilaAjena& Resultado() const { return resultado_; }
 
  private:
-  static constexpr std::size_t kLargoClave = 200;
   DigestoTabla digesto_;
   std::vector<DigestoTabla::HashFila> ultima_;
   std::unordered_map<DigestoTabla::HashFila, std::int64_t, HashDeFila> restantes_;
   std::size_t columna_ = 0;
-  std::string primero_;
-  bool nulo_ = false;
+  PrimerValor primero_;
   FilaAjena resultado_;
 };
 

@@ -1,5 +1,6 @@
 #include "migration/Hallazgos.h"
 
+#include <cstddef>
 #include <map>
 #include <set>
 
@@ -7,42 +8,37 @@ namespace calverin {
 
 namespace {
 
-// What a value (or a table) of the kind is, after "N" (the count) for the
-// kinds of values.
+// What a value (or a table) of each kind is, one and several, after "N" (the
+// count) for the kinds of values; in the kinds' order.
+struct QueEsUno {
+  const wchar_t* uno;
+  const wchar_t* varios;
+};
+constexpr QueEsUno kQueEs[] = {
+    {L"valor TIMESTAMP con una hora que el respaldo no guarda (solo escribe las cifras que la columna muestra)",
+     L"valores TIMESTAMP con una hora que el respaldo no guarda (solo escribe las cifras que la columna muestra)"},
+    {L"valor FLOAT con m\u00e1s cifras de las 6 que el respaldo escribe",
+     L"valores FLOAT con m\u00e1s cifras de las 6 que el respaldo escribe"},
+    {L"valor DECIMAL con una cifra entera de m\u00e1s (en el lugar del signo)",
+     L"valores DECIMAL con una cifra entera de m\u00e1s (en el lugar del signo)"},
+    {L"valor mayor de lo que admiten las cifras de la columna",
+     L"valores mayores de lo que admiten las cifras de la columna"},
+    {L"valor negativo en una columna UNSIGNED", L"valores negativos en una columna UNSIGNED"},
+    {L"fecha con un d\u00eda que su mes no tiene", L"fechas con un d\u00eda que su mes no tiene"},
+    {L"valor vac\u00edo ('') que no es ninguno de los del ENUM",
+     L"valores vac\u00edos ('') que no son ninguno de los del ENUM"},
+    {L"valor 0 en una columna AUTO_INCREMENT", L"valores 0 en una columna AUTO_INCREMENT"},
+    {L"un nombre que el servidor nuevo reserva", L"un nombre que el servidor nuevo reserva"},
+    {L"un motor de tablas que el servidor nuevo no tiene", L"un motor de tablas que el servidor nuevo no tiene"},
+    {L"sentencia m\u00e1s larga de lo que el servidor nuevo admite",
+     L"sentencias m\u00e1s largas de lo que el servidor nuevo admite"},
+};
+static_assert(sizeof kQueEs / sizeof kQueEs[0] == static_cast<std::size_t>(ClaseHallazgo::FilaLarga) + 1,
+              "one text for each kind");
+
 const wchar_t* QueEs(ClaseHallazgo clase, bool varios) {
-  switch (clase) {
-    case ClaseHallazgo::MarcaIncompleta:
-      return varios ? L"valores TIMESTAMP con una hora que el respaldo no guarda (solo escribe las cifras que la "
-                      L"columna muestra)"
-                    : L"valor TIMESTAMP con una hora que el respaldo no guarda (solo escribe las cifras que la "
-                      L"columna muestra)";
-    case ClaseHallazgo::FlotanteRedondeado:
-      return varios ? L"valores FLOAT con m\u00e1s cifras de las 6 que el respaldo escribe"
-                    : L"valor FLOAT con m\u00e1s cifras de las 6 que el respaldo escribe";
-    case ClaseHallazgo::DecimalConSigno:
-      return varios ? L"valores DECIMAL con una cifra entera de m\u00e1s (en el lugar del signo)"
-                    : L"valor DECIMAL con una cifra entera de m\u00e1s (en el lugar del signo)";
-    case ClaseHallazgo::FueraDeRango:
-      return varios ? L"valores mayores de lo que admiten las cifras de la columna"
-                    : L"valor mayor de lo que admiten las cifras de la columna";
-    case ClaseHallazgo::NegativoSinSigno:
-      return varios ? L"valores negativos en una columna UNSIGNED" : L"valor negativo en una columna UNSIGNED";
-    case ClaseHallazgo::FechaInvalida:
-      return varios ? L"fechas con un d\u00eda que su mes no tiene" : L"fecha con un d\u00eda que su mes no tiene";
-    case ClaseHallazgo::EnumError:
-      return varios ? L"valores vac\u00edos ('') que no son ninguno de los del ENUM"
-                    : L"valor vac\u00edo ('') que no es ninguno de los del ENUM";
-    case ClaseHallazgo::AutoIncrementoCero:
-      return varios ? L"valores 0 en una columna AUTO_INCREMENT" : L"valor 0 en una columna AUTO_INCREMENT";
-    case ClaseHallazgo::PalabraReservada:
-      return L"un nombre que el servidor nuevo reserva";
-    case ClaseHallazgo::MotorDesconocido:
-      return L"un motor de tablas que el servidor nuevo no tiene";
-    case ClaseHallazgo::FilaLarga:
-      return varios ? L"sentencias m\u00e1s largas de lo que el servidor nuevo admite"
-                    : L"sentencia m\u00e1s larga de lo que el servidor nuevo admite";
-  }
-  return L"";
+  const QueEsUno& q = kQueEs[static_cast<std::size_t>(clase)];
+  return varios ? q.varios : q.uno;
 }
 
 bool DeTabla(ClaseHallazgo clase) {

@@ -85,6 +85,13 @@ bool Excluida(const std::wstring& base) {
 // databases are not restored from the dump.
 bool SeRestaura(const std::wstring& base) { return base != L"mysql" && base != L"information_schema"; }
 
+// The server's own databases, whatever the server (its grant tables, its
+// schemas): the new server brings its own, and what they hold is not the
+// application's data.
+bool DelServidor(const std::wstring& base) {
+  return base == L"mysql" || base == L"information_schema" || base == L"performance_schema";
+}
+
 // One run of the verification. Every operation that can fail runs through
 // Intenta: its error is shown and the run goes on with the next operation, or
 // where the operation is a test, with the branch that the error handling of
@@ -192,14 +199,8 @@ class Verificacion {
   void EscribeHallazgos() {
     std::vector<Hallazgo> todos = HallazgosDelRespaldo();
     todos.insert(todos.end(), hallazgos_.begin(), hallazgos_.end());
-    // The server's own databases are the new server's own after the upgrade
-    // (its grant tables, its schemas): what they hold is not the
-    // application's data.
     todos.erase(std::remove_if(todos.begin(), todos.end(),
-                               [](const Hallazgo& h) {
-                                 const std::wstring b = Minusculas(h.base);
-                                 return b == L"mysql" || b == L"information_schema" || b == L"performance_schema";
-                               }),
+                               [](const Hallazgo& h) { return DelServidor(Minusculas(h.base)); }),
                 todos.end());
     if (todos.empty()) return;
     std::map<std::pair<std::wstring, std::wstring>, std::size_t> orden;
