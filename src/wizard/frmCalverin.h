@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "migration/Migracion.h"
 #include "migration/Progreso.h"
@@ -102,6 +103,11 @@ class frmCalverin : public platform::EventosVentana, public Progreso {
   bool respaldoConservado_ = false;
   // What step 0 says under its command line (the previous dump kept aside).
   std::wstring notaRespaldo_;
+  // What this press left undone or unproven and went on past (the user
+  // chose so, or it carries no data): the "Fin" box names each, so that the
+  // end never reads as a whole upgrade when it is not one.
+  std::vector<std::wstring> pendientes_;
+  void MuestraFin();
   bool restaurar_ = false;
   bool PreparaRestauracion(std::wstring& linea);
   bool TerminaRestauracion(const std::wstring& linea);

@@ -430,6 +430,7 @@ void frmCalverin::AlPulsarIniciar() {
     ~EnMarcha() { b = false; }
   } enMarcha(enMarcha_);
   respaldoConservado_ = false;
+  pendientes_.clear();
   if (!ArchivosDeLaCorrida()) return;
   Proceder();
 }
@@ -688,7 +689,7 @@ void frmCalverin::Proceder() {
     Proceder();
     return;
   }
-  Vent().MuestraMensaje(L"Proceso terminado", platform::kMB_ICONEXCLAMATION, L"Fin");
+  MuestraFin();
   Vent().Descarga();
 }
 
@@ -722,7 +723,18 @@ void frmCalverin::EjecutaManual() {
     if (anotado) anotado->Termina();
     if (i > 4) BorraArranque();
   }
-  Vent().MuestraMensaje(L"Proceso terminado", platform::kMB_ICONEXCLAMATION, L"Fin");
+  MuestraFin();
+}
+
+// The end of a run: "Proceso terminado", and under it what was left undone
+// or unproven on the way, each on a line of its own.
+void frmCalverin::MuestraFin() {
+  std::wstring texto = L"Proceso terminado";
+  if (!pendientes_.empty()) {
+    texto += L", con lo que sigue sin hacer o sin comprobar:";
+    for (const std::wstring& p : pendientes_) texto += L"\r\n  - " + p;
+  }
+  Vent().MuestraMensaje(texto, platform::kMB_ICONEXCLAMATION, L"Fin");
 }
 
 }  // namespace calverin
