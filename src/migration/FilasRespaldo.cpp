@@ -21,6 +21,7 @@ constexpr const wchar_t* kTitulosColumnas =
     L"Base de datos\tTabla\tFilas en el respaldo\tFilas en el servidor\tValores en el respaldo\t"
     L"Formas de las columnas\tValores de cada columna";
 constexpr const wchar_t* kDesconocido = L"desconocido";
+constexpr const wchar_t* kServidorVerificado = L"Servidor verificado\t";
 constexpr const wchar_t* kNinguna = L"-";
 
 // Each column's form as one letter.
@@ -71,7 +72,7 @@ std::int64_t Numero(const std::wstring& texto) {
 
 }  // namespace
 
-void EscribeFilas(const std::wstring& ruta, const std::vector<FilasTabla>& filas) {
+void EscribeFilas(const std::wstring& ruta, const std::vector<FilasTabla>& filas, const IdentidadServidor& servidor) {
   // The digests' column's title when there are digests (as before when none).
   bool conDigestos = false, conColumnas = false;
   for (const FilasTabla& t : filas) {
@@ -90,12 +91,28 @@ void EscribeFilas(const std::wstring& ruta, const std::vector<FilasTabla>& filas
     }
     lineas.push_back(std::move(linea));
   }
-  EscribeLineas(ruta, lineas);
-  ProtegeArchivo(ruta);
+  if (servidor.Conocida()) {
+    lineas.insert(lineas.begin(), kServidorVerificado + servidor.version + L"\t" + servidor.datos);
+  }
+  ReemplazaConLineas(ruta, lineas);
+}
+
+bool HayFilasVerificadas(IdentidadServidor& servidor) {
+  const std::wstring ruta = EnCarpetaPrograma(kArchivoFilas);
+  if (!ExisteArchivo(ruta)) return false;
+  try {
+    IdentidadServidor leido;
+    if (LeeFilas(ruta, leido).empty()) return false;
+    servidor = leido;
+    return true;
+  } catch (const ErrorEjecucion&) {
+    return false;
+  }
 }
 
 bool HayRespaldoVerificado() {
-  return ExisteArchivo(EnCarpetaPrograma(kArchivoRespaldo)) && ExisteArchivo(EnCarpetaPrograma(kArchivoFilas));
+  IdentidadServidor servidor;
+  return ExisteArchivo(EnCarpetaPrograma(kArchivoRespaldo)) && HayFilasVerificadas(servidor);
 }
 
 std::wstring GuardaRespaldoAparte() {
@@ -119,16 +136,46 @@ std::wstring GuardaRespaldoAparte() {
   // The counts go with their dump; the dump first, so that counts are never
   // left beside a dump that is not theirs.
   if (conRespaldo) RenombraArchivo(respaldo, EnCarpetaPrograma(nombreRespaldo));
-  if (conFilas) RenombraArchivo(filas, EnCarpetaPrograma(nombreFilas));
+  if (conFilas) {
+    try {
+      RenombraArchivo(filas, EnCarpetaPrograma(nombreFilas));
+    } catch (const ErrorEjecucion&) {
+      // Both where they were, or the counts would stay beside no dump.
+      if (conRespaldo) {
+        try {
+          RenombraArchivo(EnCarpetaPrograma(nombreRespaldo), respaldo);
+        } catch (const ErrorEjecucion&) {
+        }
+      }
+      throw;
+    }
+  }
   return conRespaldo ? nombreRespaldo : std::wstring();
 }
 
 std::vector<FilasTabla> LeeFilas(const std::wstring& ruta) {
+  IdentidadServidor servidor;
+  return LeeFilas(ruta, servidor);
+}
+
+std::vector<FilasTabla> LeeFilas(const std::wstring& ruta, IdentidadServidor& servidor) {
   const std::vector<std::wstring> lineas = LeeLineas(ruta);
   std::vector<FilasTabla> r;
-  for (std::size_t i = 0; i < lineas.size(); ++i) {
+  servidor = IdentidadServidor();
+  // The server's line, first when it is there; the titles after it.
+  std::size_t titulos = 0;
+  if (!lineas.empty() && lineas[0].compare(0, std::wcslen(kServidorVerificado), kServidorVerificado) == 0) {
+    const std::wstring resto = lineas[0].substr(std::wcslen(kServidorVerificado));
+    const std::size_t tab = resto.find(L'\t');
+    if (tab == std::wstring::npos) LanzaError(62);
+    servidor.version = resto.substr(0, tab);
+    servidor.datos = resto.substr(tab + 1);
+    titulos = 1;
+  }
+  for (std::size_t i = titulos; i < lineas.size(); ++i) {
     std::wstring linea = lineas[i];
-    if ((i == 0 && (linea == kTitulos || linea == kTitulosAntes || linea == kTitulosColumnas)) || linea.empty()) {
+    if ((i == titulos && (linea == kTitulos || linea == kTitulosAntes || linea == kTitulosColumnas)) ||
+        linea.empty()) {
       continue;
     }
     FilasTabla t;

@@ -11,6 +11,11 @@
 // digest (32 digits each, separated by commas; "-" otherwise), separated by
 // tabs. A file written before the digests (four fields a line) is read as
 // before: its tables have no digest.
+//
+// Before the titles, the server the verification counted on: "Servidor
+// verificado", its version and its data folder, separated by tabs, each as
+// the server gave it. A file written before the server was recorded starts
+// with the titles: its server is unknown.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -18,6 +23,7 @@
 #include <vector>
 
 #include "migration/Digesto.h"
+#include "migration/IdentidadServidor.h"
 
 namespace calverin {
 
@@ -56,12 +62,22 @@ struct FilasTabla {
   }
 };
 
-// Writes the file at ruta (replacing it) and gives it the program's DACL
-// (ProtegeArchivo). Raises the file's errors.
-void EscribeFilas(const std::wstring& ruta, const std::vector<FilasTabla>& filas);
+// Writes the file at ruta, with the server's line when it is known, as a new
+// file that takes ruta's place, with the program's DACL, once it is whole and
+// on the disk (ReemplazaConLineas): a failure leaves the file that was there
+// as it was. Raises the file's errors.
+void EscribeFilas(const std::wstring& ruta, const std::vector<FilasTabla>& filas,
+                  const IdentidadServidor& servidor = {});
 
-// A dump that the verification has been through: the dump and its counts
-// both in the program's folder.
+// The counts beside the dump in the program's folder, as a verification that
+// passed leaves them: a file that reads, with at least one table. False (and
+// servidor untouched) for none, for a file that cannot be read and for one
+// without tables; otherwise servidor is the server they were counted on
+// (unknown for an older file).
+bool HayFilasVerificadas(IdentidadServidor& servidor);
+
+// A dump that the verification has passed: the dump and its counts
+// (HayFilasVerificadas) both in the program's folder.
 bool HayRespaldoVerificado();
 
 // Before a new dump is written: the dump and the counts of the one before it,
@@ -70,12 +86,17 @@ bool HayRespaldoVerificado();
 // time; " (2)" and on after the time when the name is taken), so that nothing
 // the program does afterwards writes over them. An empty dump holds nothing
 // and stays where it is. Returns the dump's new name (file name only), empty
-// when no dump was kept aside. Raises the file's errors: the dump must not be
-// written when the one before it could not be kept.
+// when no dump was kept aside. The two go together or not at all: when the
+// counts cannot take their name, the dump takes its own back. Raises the
+// file's errors: the dump must not be written when the one before it could
+// not be kept.
 std::wstring GuardaRespaldoAparte();
 
 // Reads the file at ruta. Raises the file's errors (53 when it is not there),
 // and 62 ("Input past end of file") for a line that is not a table's line.
 std::vector<FilasTabla> LeeFilas(const std::wstring& ruta);
+// The same, with the server the counts were taken on (unknown, when the file
+// does not say).
+std::vector<FilasTabla> LeeFilas(const std::wstring& ruta, IdentidadServidor& servidor);
 
 }  // namespace calverin

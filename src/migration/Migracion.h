@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "migration/IdentidadServidor.h"
 #include "migration/Restauracion.h"
 
 namespace calverin {
@@ -42,6 +43,12 @@ class AccionesMigracion {
   virtual ExamenRestauracion ExaminaRestauracion(std::wstring& archivoIni) = 0;
   virtual Descarte PruebaDescarte(std::wstring& archivoIni) = 0;
   virtual bool DescartaRestauracion(std::wstring& archivoIni, const std::vector<std::wstring>& bases) = 0;
+  // The server that answers through the settings file's connection: its
+  // version and data folder. Raises why it cannot be read. (The program's
+  // own reading unless an implementation hangs another.)
+  virtual IdentidadServidor ServidorQueResponde(std::wstring& archivoIni) {
+    return IdentidadDelServidor(archivoIni);
+  }
 };
 
 // The program's own actions.

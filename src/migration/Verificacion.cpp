@@ -103,12 +103,23 @@ class Verificacion {
 
   bool Ejecuta() {
     e_.Hallazgos.clear();
+    e_.OtroServidor = false;
+    e_.Verificado = e_.Actual = IdentidadServidor();
+    e_.Motivo.clear();
     Intenta([&] { progreso_.PonEspera(true); });
     Intenta([&] { reporte_ = Fs().ArchivoLibre(); });
     Intenta([&] { Fs().Abre(reporte_, EnCarpetaPrograma(kReporte), ModoArchivo::Salida); });
     Intenta([&] { progreso_.MuestraEstado(true); });
     Intenta([&] { bdd_.emplace(LeeConfiguracionBdD(archivoIni_)); });
     Intenta([&] { conectado_ = Componente().AbrirBdD(L"mysql", cn_); });
+
+    // Counts of a verification that passed are the proof of what the old
+    // server held: only a verification on that same server replaces them.
+    const bool conFilas = HayFilasVerificadas(e_.Verificado);
+    LeeServidor();
+    if (conFilas && (!servidorLeido_ || (e_.Verificado.Conocida() && e_.Verificado != e_.Actual))) {
+      return OtroServidor();
+    }
 
     ListaBases();
 
@@ -124,12 +135,13 @@ class Verificacion {
     Intenta([&] { Componente().CierraBdD(cn_); });
     CierraValores();
     bddValores_.reset();
-    // The counts, for the check after the restore. A verification that
-    // cannot leave them cannot vouch for the restore either.
-    if (!Intenta([&] { EscribeFilas(EnCarpetaPrograma(kArchivoFilas), filas_); })) {
-      Escribe(std::wstring(L"No se pudo escribir el archivo '") + kArchivoFilas + L"'.");
-      Falla();
+    // A server without the application's data, where the counts of one with
+    // it stand: they are kept, whatever server this is.
+    if (filas_.empty() && conFilas) {
+      e_.Motivo = L"no tiene ninguna base de datos de la aplicaci\u00f3n";
+      return OtroServidor();
     }
+    GuardaFilas();
     Intenta([&] { progreso_.PonEspera(false); });
     bdd_.reset();
     Intenta([&] { progreso_.MuestraEstado(false); });
@@ -148,6 +160,68 @@ class Verificacion {
   }
 
  private:
+  // The server that answers, for the counts; why not, when it cannot be
+  // read (its words, with the connection's own when there is none).
+  void LeeServidor() {
+    try {
+      e_.Actual = LeeIdentidadServidor(cn_);
+      servidorLeido_ = true;
+    } catch (const ErrorEjecucion& e) {
+      e_.Actual = IdentidadServidor();
+      e_.Motivo = e.Descripcion();
+    }
+  }
+
+  // The counts, for the check after the restore, only from a verification
+  // that passed and counted at least one table; one that did not leaves none
+  // beside the dump. A verification that cannot leave them cannot vouch for
+  // the restore either (the counts there before, from the same server, stay
+  // as they were).
+  void GuardaFilas() {
+    const std::wstring ruta = EnCarpetaPrograma(kArchivoFilas);
+    if (filas_.empty() && !hayErrores_) {
+      Escribe(L"El servidor no tiene ninguna base de datos de la aplicaci\u00f3n: no hay filas que contar, y "
+              L"el respaldo no se puede dar por verificado.");
+      Falla();
+    }
+    if (hayErrores_) {
+      if (ExisteArchivo(ruta) && !Intenta([&] { BorraArchivo(ruta); })) {
+        Escribe(std::wstring(L"No se pudo borrar el archivo '") + kArchivoFilas +
+                L"' de una verificaci\u00f3n anterior.");
+      }
+      return;
+    }
+    if (!Intenta([&] { EscribeFilas(ruta, filas_, e_.Actual); })) {
+      Escribe(std::wstring(L"No se pudo escribir el archivo '") + kArchivoFilas + L"'.");
+      Falla();
+    }
+  }
+
+  // Another server than the one the counts were taken on (or none that
+  // says which): nothing is verified, and the counts, the dump and the
+  // settings file stay as they are; the report and the log say why.
+  bool OtroServidor() {
+    e_.OtroServidor = true;
+    const std::wstring verificado =
+        e_.Verificado.Conocida() ? DescribeServidor(e_.Verificado) : std::wstring(L"sin datos del servidor");
+    const std::wstring actual = (servidorLeido_ ? DescribeServidor(e_.Actual) : std::wstring()) +
+                                (servidorLeido_ && !e_.Motivo.empty() ? L": " : L"") + e_.Motivo;
+    const std::wstring linea = std::wstring(L"El respaldo ya se verific\u00f3 con otro servidor (") + verificado +
+                               L"); el que responde ahora (" + actual + L") no es ese. No se cambi\u00f3 nada: "
+                               L"los datos del servidor anterior est\u00e1n en el respaldo verificado.";
+    Escribe(linea);
+    Intenta([&] { Componente().CierraBdD(cn_); });
+    CierraValores();
+    bddValores_.reset();
+    Intenta([&] { progreso_.PonEspera(false); });
+    bdd_.reset();
+    Intenta([&] { progreso_.MuestraEstado(false); });
+    AnotaBitacora(L"Verificaci\u00f3n del respaldo: " + linea);
+    Intenta([&] { Fs().Cierra(reporte_); });
+    Intenta([&] { ProtegeArchivo(EnCarpetaPrograma(kReporte)); });
+    return false;
+  }
+
   // The verification's own words for an error it goes on after.
   template <typename F>
   bool Intenta(F&& operacion) {
@@ -679,6 +753,7 @@ class Verificacion {
   AvisoLectura avisoValores_;  // the status while a table's values are read
   RecordSet rs_;
   bool conectado_ = false;
+  bool servidorLeido_ = false;  // e_.Actual is the server that answers
   bool hayErrores_ = false;
   std::size_t errores_ = 0;
   std::size_t alertas_ = 0;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "migration/Hallazgos.h"
+#include "migration/IdentidadServidor.h"
 #include "migration/Progreso.h"
 
 namespace calverin {
@@ -30,6 +31,16 @@ struct EstadoVerificacion {
   // it (the last run's, each also a line of the report): neither an error nor
   // an alert; the runners ask before they go on.
   std::vector<Hallazgo> Hallazgos;
+  // The last run found counts of a verification that passed beside the dump,
+  // and another server answers now, or none whose identity could be read:
+  // the dump was verified on the server Verificado, and its counts are
+  // kept. Actual is the server that answers (when it could be read);
+  // Motivo, when it could not, the server's or the driver's words. Neither
+  // the counts, nor the dump, nor the settings file were touched.
+  bool OtroServidor = false;
+  IdentidadServidor Verificado;
+  IdentidadServidor Actual;
+  std::wstring Motivo;
 };
 
 // How the dump is read. The searches read it once, in big blocks, and answer
@@ -39,14 +50,27 @@ struct EstadoVerificacion {
 // tests that hold the two against each other.
 enum class LecturaRespaldo { UnaVez, Literal };
 
-// True when no database of the server is missing from the dump. Sets
-// HayAlertas when a table is missing. When the result is false the settings
-// file archivoIni is switched to manual mode and step 0 (its name is
-// normalised in place, as every access to the settings file does).
+// True when no database of the server is missing from the dump and at least
+// one table was counted. Sets HayAlertas when a table is missing. When the
+// result is false the settings file archivoIni is switched to manual mode
+// and step 0 (its name is normalised in place, as every access to the
+// settings file does).
 //
 // When the server's databases cannot be listed at all (no connection, or the
 // listing fails), nothing can be vouched for: the report says so and the
+// result is false. A server that holds no database of the application
+// (nothing counted) vouches for nothing either: the report says so and the
 // result is false.
+//
+// The counts ("Filas del respaldo.txt", with the server counted on: its
+// version and data folder) are written only by a verification that passed;
+// one that did not removes those beside the dump. Except when counts of a
+// verification that passed are there, and the server that answers now is
+// not theirs (its version or its data folder differ), or cannot be told (no
+// connection; or their file does not name the server and this one holds no
+// database of the application): then the result is false and OtroServidor
+// says so, and the counts, the dump and the settings file stay as they
+// were.
 bool VerificaRespaldo(std::wstring& archivoIni, EstadoVerificacion& estado, Progreso& progreso,
                       LecturaRespaldo lectura = LecturaRespaldo::UnaVez);
 

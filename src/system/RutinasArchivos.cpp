@@ -436,12 +436,45 @@ void AgregaLinea(const std::wstring& ruta, const std::wstring& linea) {
   if (alCerrar) LanzaErrorDeArchivo(alCerrar, false);
 }
 
-void ProtegeArchivo(const std::wstring& ruta) {
+namespace {
+void Protege(const std::string& ruta) {
   using platform::Cuenta;
   const std::vector<platform::EntradaDacl> entradas = {{Cuenta::Administradores, platform::kFILE_ALL_ACCESS},
                                                        {Cuenta::Sistema, platform::kFILE_ALL_ACCESS}};
-  if (const auto codigo = Sistema().archivos->SetNamedSecurityInfoA(AAnsi(ruta), entradas)) {
+  if (const auto codigo = Sistema().archivos->SetNamedSecurityInfoA(ruta, entradas)) {
     LanzaErrorDeArchivo(codigo, true);
+  }
+}
+}  // namespace
+
+void ProtegeArchivo(const std::wstring& ruta) { Protege(AAnsi(ruta)); }
+
+void ReemplazaConLineas(const std::wstring& ruta, const std::vector<std::wstring>& lineas) {
+  const std::string destino = AAnsi(ruta);
+  const std::string temporal = CreaTemporal(CarpetaDe(destino));
+  ArchivosNumerados& fs = Numerados();
+  std::int16_t n = 0;
+  try {
+    n = fs.ArchivoLibre();
+    fs.Abre(n, temporal, ModoArchivo::Salida);
+    for (const std::wstring& l : lineas) fs.EscribeLinea(n, l);
+    fs.Vacia(n);
+    const std::int16_t cerrar = n;
+    n = 0;
+    fs.Cierra(cerrar);
+    Protege(temporal);
+    Reemplaza(temporal, destino);
+  } catch (const ErrorEjecucion&) {
+    try {
+      if (n != 0) fs.Cierra(n);
+    } catch (const ErrorEjecucion&) {
+    }
+    try {
+      Borra(temporal);
+    } catch (const ErrorEjecucion&) {
+      // Nothing more can be done about a file that cannot be deleted.
+    }
+    throw;
   }
 }
 

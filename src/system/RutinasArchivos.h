@@ -65,6 +65,14 @@ void AgregaLinea(const std::wstring& ruta, const std::wstring& linea);
 // with the file when it is written over or moved. Raises the file's error (53
 // when it is not there).
 void ProtegeArchivo(const std::wstring& ruta);
+// Writes the lines (as EscribeLineas does) to a new file beside ruta, gives
+// it the program's DACL (as ProtegeArchivo), puts its bytes on the disk, and
+// then moves it into ruta's place in one move, replacing the file there
+// (MoveFileEx with MOVEFILE_REPLACE_EXISTING): ruta holds either its old
+// bytes or all the new ones, never part of them. Any failure on the way (a
+// full disk, a folder where no file can be made, a ruta in use) deletes the
+// new file, leaves ruta as it was, and raises the file's error.
+void ReemplazaConLineas(const std::wstring& ruta, const std::vector<std::wstring>& lineas);
 // Deletes the file; raises the file's error (53 when it is not there).
 void BorraArchivo(const std::wstring& ruta);
 // Gives the file a new name (in the same folder, or another on the same

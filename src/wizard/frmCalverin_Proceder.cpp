@@ -82,6 +82,61 @@ void MensajeVerificacion(bool cancelado) {
                         cancelado ? L"Errores detectados" : L"Alertas detectadas");
 }
 
+// The verification found counts of a verification that passed, and another
+// server (or none that can be told) answering: nothing was changed, and the
+// verified dump stands. The box names both servers and the way on.
+void MensajeOtroServidor(const EstadoVerificacion& v, bool automatico) {
+  const std::wstring verificado = v.Verificado.Conocida() ? L" (" + DescribeServidor(v.Verificado) + L")" : L"";
+  std::wstring ahora;
+  if (v.Actual.Conocida() && !v.Motivo.empty()) {
+    ahora = L"El servidor que responde ahora (" + DescribeServidor(v.Actual) + L") " + v.Motivo + L".";
+  } else if (v.Actual.Conocida()) {
+    ahora = L"Ahora responde otro servidor (" + DescribeServidor(v.Actual) + L").";
+  } else {
+    ahora = L"No se pudo saber qu\u00e9 servidor responde ahora: " + v.Motivo;
+  }
+  Vent().MuestraMensaje(
+      L"El respaldo ya se verific\u00f3 con el servidor anterior" + verificado + L", y sus datos est\u00e1n en el "
+      L"respaldo verificado (" + EnCarpetaPrograma(kArchivoRespaldo) + L").\r\n" + ahora +
+          L"\r\nNo se cambi\u00f3 nada: ni el respaldo, ni sus filas, ni el paso del proceso.\r\n\r\n" +
+          (automatico ? L"Si el servidor anterior sigue instalado, p\u00f3ngalo en marcha y pulse Iniciar de nuevo; "
+                        L"si ya no lo est\u00e1, ponga el programa en modo manual y siga sin marcar el paso " +
+                            EntreComillas(Vent().Texto(lblUnistal(1))) + L"."
+                      : L"Desmarque el paso " + EntreComillas(Vent().Texto(lblUnistal(1))) +
+                            L" y pulse Iniciar: se sigue con el respaldo verificado."),
+      platform::kMB_ICONERROR, L"Atenci\u00f3n");
+}
+
+// Step 8 restores into the new server only: the server that answers must not
+// be the one the dump was verified on (its uninstall may not have finished).
+// Counts that do not name their server are taken as before. False (the user
+// has been told, nothing was changed) when the old server answers, or when
+// the server that answers cannot be told.
+bool HablaConServidorNuevo(AccionesMigracion& acciones, std::wstring& archivoIni) {
+  IdentidadServidor verificado;
+  if (!HayFilasVerificadas(verificado) || !verificado.Conocida()) return true;
+  IdentidadServidor actual;
+  try {
+    actual = acciones.ServidorQueResponde(archivoIni);
+  } catch (const ErrorEjecucion& e) {
+    AnotaBitacora(L"No se pudo saber qu\u00e9 servidor responde antes de restaurar: " + e.Descripcion());
+    Vent().MuestraMensaje(L"No se pudo saber qu\u00e9 servidor de bases de datos responde, para restaurar el "
+                          L"respaldo en el nuevo: " + e.Descripcion() +
+                              L"\r\nCompruebe que el servidor nuevo est\u00e9 en marcha y pulse Iniciar de nuevo. No "
+                              L"se cambi\u00f3 nada.",
+                          platform::kMB_ICONERROR, L"Atenci\u00f3n");
+    return false;
+  }
+  if (actual != verificado) return true;
+  AnotaBitacora(L"Antes de restaurar responde el servidor anterior (" + DescribeServidor(actual) + L"): no se restaura");
+  Vent().MuestraMensaje(L"El servidor que responde es todav\u00eda el anterior (" + DescribeServidor(actual) +
+                            L"), con el que se verific\u00f3 el respaldo: su desinstalaci\u00f3n no termin\u00f3.\r\n"
+                            L"Ejecute su desinstalador: ponga el programa en modo manual, marque solo el paso " +
+                            EntreComillas(Vent().Texto(lblUnistal(3))) + L" y pulse Iniciar. No se cambi\u00f3 nada.",
+                        platform::kMB_ICONERROR, L"Atenci\u00f3n");
+  return false;
+}
+
 // The dump is whole, but values will not reach the new server as the old
 // server keeps them (the verification's findings): the user decides before
 // anything is removed. True to go on.
@@ -542,6 +597,7 @@ bool frmCalverin::AccionDelPaso(std::uint8_t paso, std::wstring& linea) {
 // through a long restore to be asked; a refusal still lets the restore run.
 // False when the run stops here.
 bool frmCalverin::PreparaRestauracion(std::wstring& linea) {
+  if (!HablaConServidorNuevo(*acciones, ArchivoIni)) return false;
   if (!RespaldoLibre()) return false;
   if (!acciones->CreaRestaura()) return false;
   restaurar_ = true;
@@ -649,6 +705,10 @@ void frmCalverin::Proceder() {
       // The verified dump kept at step 0 stands verified.
       if (respaldoConservado_) break;
       const bool ok = acciones->VerificaRespaldo(ArchivoIni, verificacion, *this);
+      if (verificacion.OtroServidor) {
+        MensajeOtroServidor(verificacion, true);
+        return;
+      }
       if (!ok || verificacion.HayAlertas) MensajeVerificacion(!ok);
       if (!ok) return;
       if (!verificacion.Hallazgos.empty() && !PreguntaHallazgos(verificacion.Hallazgos)) return;
@@ -706,6 +766,10 @@ void frmCalverin::EjecutaManual() {
         case 1:
           if (respaldoConservado_) break;
           if (!acciones->VerificaRespaldo(ArchivoIni, verificacion, *this) || verificacion.HayAlertas) {
+            if (verificacion.OtroServidor) {
+              MensajeOtroServidor(verificacion, false);
+              return;
+            }
             MensajeVerificacion(true);
             return;
           }

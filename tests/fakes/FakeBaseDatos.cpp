@@ -830,6 +830,11 @@ std::int16_t FakeBaseDatos::SQLExecDirect(ManejadorSql sentencia, const std::str
              r != respuestas.end()) {
     s->filas = r->second;
     if (!s->filas.empty()) s->columnas = 1 + static_cast<int>(std::count(s->filas[0].begin(), s->filas[0].end(), '\t'));
+  } else if (t == "select version()") {
+    s->filas.push_back(version);
+  } else if (t == "show variables like 'datadir'") {
+    s->filas.push_back("datadir\t" + datadir);
+    s->columnas = 2;
   } else if (std::none_of(otrasSentencias.begin(), otrasSentencias.end(),
                           [&](const std::string& o) { return Igual(Recorta(o), Recorta(texto)); })) {
     return Error(*s, {"42000", 1064,

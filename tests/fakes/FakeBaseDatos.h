@@ -45,6 +45,15 @@ class FakeBaseDatos : public platform::BaseDatos {
   std::string puerto = "3306";
   bool enMarcha = true;
   std::string claveRoot;  // root's password: none
+  // What "SELECT VERSION()" and "SHOW VARIABLES LIKE 'datadir'" (Variable_name,
+  // Value) give, as a statement of respuestas does not. By default the
+  // customers' old server: 4.0.16 for Windows ("-nt", sql/mysqld.cc: the
+  // server's name suffix) in its default folder. Its data folder is the one
+  // mysqld made absolute and ended with the folder separator
+  // (convert_dirname in mysqld.cc's fix_paths: "c:\mysql\data\"); a
+  // MariaDB server gives "/var/lib/mysql/", with its slash, alike.
+  std::string version = "4.0.16-nt";
+  std::string datadir = "c:\\mysql\\data\\";
   // Statements that the server runs without returning rows (compared without
   // regard to case), besides "Show databases" and "Show tables".
   std::set<std::string> otrasSentencias;

@@ -76,6 +76,8 @@ std::string DigestoDump(bool porColumna) {
   std::wstring texto = TextoDigesto(porColumna ? t.DigestosColumnas().at(0) : t.Resultado());
   return std::string(texto.begin(), texto.end());
 }
+// The server the counts were taken on (the fake's, by default).
+const std::string kServidorViejo = "Servidor verificado\t4.0.16-nt\tc:\\mysql\\data\\\r\n";
 const std::string kTitulosDigestos =
     "Base de datos\tTabla\tFilas en el respaldo\tFilas en el servidor\tValores en el respaldo\t"
     "Formas de las columnas\tValores de cada columna\r\n";
@@ -168,7 +170,8 @@ std::string Faltan(const std::string& tabla, const std::string& respaldo, const 
 INSTANTIATE_TEST_SUITE_P(
     Casos, Hallazgos,
     ::testing::Values(
-        // Nothing to search: the dump is not even opened, HayAlertas stays.
+        // Nothing to search: the dump is not even opened, HayAlertas stays;
+        // but nothing counted vouches for nothing.
         Caso{"NoDatabaseLeftAfterExclusions",
              {{"test", {"t"}},
               {"actualizaciones", {"a"}},
@@ -176,9 +179,10 @@ INSTANTIATE_TEST_SUITE_P(
               {"temporalita", {}},
               {"Temporalita_2009", {"x"}}},
              std::nullopt,
+             false,
              true,
-             true,
-             ""},
+             "El servidor no tiene ninguna base de datos de la aplicaci\xf3n: no hay filas que contar, y el "
+             "respaldo no se puede dar por verificado.\r\n"},
         // Only the first 11 characters count, and only when there are 11.
         Caso{"TemporalitaOnlyAsAPrefix",
              {{"temporalitas", {}}, {"temporalit", {}}, {"mitemporalita", {}}},
@@ -310,7 +314,8 @@ TEST_F(VerificacionTest, OneConnectionAtATimeEachToItsDatabase) {
   EXPECT_TRUE(Verifica());
   std::vector<std::string> hechas;
   for (const auto& e : w.baseDatos.ejecutadas) hechas.push_back(e.base + ": " + e.sentencia);
-  EXPECT_EQ(hechas, (std::vector<std::string>{"mysql: Show databases", "ventas: Show tables",
+  EXPECT_EQ(hechas, (std::vector<std::string>{"mysql: SELECT VERSION()", "mysql: SHOW VARIABLES LIKE 'datadir'",
+                                              "mysql: Show databases", "ventas: Show tables",
                                               "ventas: SELECT COUNT(*) FROM `clientes`",
                                               "ventas: SHOW TABLE STATUS LIKE 'clientes'",
                                               "ventas: SHOW COLUMNS FROM `clientes`",
@@ -467,7 +472,7 @@ TEST_F(VerificacionTest, WhileReadingTheStatusShowsTheSectionAndTheLines) {
     vistas.push_back({w.ventana.Texto(Control::Label1), w.ventana.Etiqueta(Control::Label1),
                       w.ventana.Visible(Control::Label1), w.ventana.cursorEspera});
   };
-  EXPECT_TRUE(Verifica());
+  EXPECT_FALSE(Verifica()) << "no table counted: nothing vouched for";
   std::vector<std::wstring> durante;
   for (const auto& v : vistas) {
     if (v.texto.find(L"\r\n") != std::wstring::npos) {
@@ -764,7 +769,7 @@ TEST_F(VerificacionTest, TheCountsOfEveryTableStayBesideTheDump) {
   // rows on the server, the server's digest of each column.
   const std::string d = DigestoDump(false), c = DigestoDump(true);
   EXPECT_EQ(w.archivos.Contenido(kFilas),
-            kTitulosDigestos + "ventas\tClientes\t3\t3\t" + d + "\tE\t" + c + "\r\nventas\tfacturas\t3\t2\t" + d +
+            kServidorViejo + kTitulosDigestos + "ventas\tClientes\t3\t3\t" + d + "\tE\t" + c + "\r\nventas\tfacturas\t3\t2\t" + d +
                 "\tE\t-\r\ncompras\tproveedores\t3\t3\t" + d + "\tE\t" + c + "\r\n");
 }
 
@@ -804,7 +809,7 @@ TEST_F(VerificacionTest, TheExcludedDatabasesOfTheDumpAreCountedNotReported) {
     // not read on the server)
     const std::string d = DigestoDump(false), c = DigestoDump(true);
     EXPECT_EQ(p.archivos.Contenido(kFilas),
-              kTitulosDigestos + "ventas\tclientes\t3\t3" +
+              kServidorViejo + kTitulosDigestos + "ventas\tclientes\t3\t3" +
                   (l == LecturaRespaldo::Literal ? std::string() : "\t" + d + "\tE\t" + c) + "\r\ntest\tt\t3\t3\t" +
                   d + "\tE\t-\r\ntest\tu\t3\t5\t" + d + "\tE\t-\r\nactualizaciones\tcambios\t3\t3\t" + d +
                   "\tE\t-\r\n");

@@ -720,13 +720,21 @@ TEST(Proceder, LoQueEscribeLaCorridaEsSoloDeLosAdministradores) {
   } real(r.diario);
   r.form.acciones = &real;
   r.w.ventana.respuestasClave = {{true, L"s3creta", L"s3creta"}};
+  r.w.baseDatos.PonBase("datos1", {"clientes"});  // one table to count, with no rows
   const std::string kDump = "C:\\Calverin\\RespaldoQMV.sql";
   // The dump program writes the dump while its script runs, and nobody has
   // protected it yet.
   bool vistoSinProteger = false;
   r.procesos.alEsperar = [&](platform::Manejador) {
+    // The old server's uninstaller leaves the new server to answer at step 8.
+    if (!r.procesos.procesos.empty() && r.procesos.procesos.back().lineaComandos == kUninsMysql + 4) {
+      r.w.baseDatos.datadir = "C:\\Program Files\\MySQL\\MySQL Server 5.1\\Data\\";
+    }
     if (r.procesos.procesos.empty() || r.procesos.procesos.back().lineaComandos != kRespalda + 4) return;
-    if (!r.w.archivos.Existe(kDump)) r.w.archivos.PonArchivo(kDump, "-- MySQL dump 9.10\r\n");
+    if (!r.w.archivos.Existe(kDump)) {
+      r.w.archivos.PonArchivo(kDump, "-- MySQL dump 9.10\r\nCREATE DATABASE datos1;\r\nUSE datos1;\r\n"
+                                     "CREATE TABLE clientes (\r\n  id int(11)\r\n) TYPE=MyISAM;\r\n");
+    }
     vistoSinProteger = vistoSinProteger || !r.w.archivos.SoloAdministradores(kDump);
     // Nobody may write the script while it runs.
     platform::Manejador h = platform::kSinManejador;
@@ -1982,6 +1990,134 @@ TEST(BitacoraDeLaCorrida, UnaBitacoraQueNoSePuedeEscribirNoCambiaNada) {
     EXPECT_EQ(vista.arranque, normal.arranque);
     EXPECT_EQ(vista.nombres, normal.nombres);
     EXPECT_EQ(vista.reloj, normal.reloj);
+  }
+}
+
+}  // namespace
+}  // namespace calverin
+
+namespace calverin {
+namespace {
+
+// --- The server the dump was verified on -----------------------------------------------------------
+
+// Counts as a verification that passed on the old server leaves them (the
+// fake's server by default), and the new server that answers later.
+const std::string kFilasServidorViejo =
+    "Servidor verificado\t4.0.16-nt\tc:\\mysql\\data\\\r\n"
+    "Base de datos\tTabla\tFilas en el respaldo\tFilas en el servidor\r\ndatos1\tclientes\t1\t1\r\n";
+void ServidorNuevo(fakes::FakeBaseDatos& bd) {
+  bd.version = "5.1.48-community";
+  bd.datadir = "C:\\Program Files\\MySQL\\MySQL Server 5.1\\Data\\";
+}
+
+// A verification run again on another server (the old one gone, the new one
+// empty) stops step 1 with one box that names both servers: the counts, the
+// dump and the settings file stay as they were, in both runners.
+TEST(Proceder, VerificarConOtroServidorNoCambiaNada) {
+  for (const bool automatico : {true, false}) {
+    SCOPED_TRACE(automatico ? "automatic" : "manual");
+    Maquina m = SinDesinstaladores(L"1");
+    m.automatico = automatico;
+    Corrida r(m);
+    if (!automatico) r.MarcaSolo({1, 3});
+    struct Real : AccionesAnotadas {
+      using AccionesAnotadas::AccionesAnotadas;
+      bool VerificaRespaldo(std::wstring& ini, EstadoVerificacion& estado, Progreso& progreso) override {
+        AccionesAnotadas::VerificaRespaldo(ini, estado, progreso);
+        return calverin::VerificaRespaldo(ini, estado, progreso);
+      }
+    } real(r.diario);
+    r.form.acciones = &real;
+    const std::string kDump = "C:\\Calverin\\RespaldoQMV.sql";
+    const std::string kFilas = "C:\\Calverin\\Filas del respaldo.txt";
+    r.w.archivos.PonArchivo(kDump, "-- MySQL dump 9.10\r\nverificado\r\n");
+    r.w.archivos.PonArchivo(kFilas, kFilasServidorViejo);
+    ServidorNuevo(r.w.baseDatos);
+    const auto ini = r.w.perfil.Contenido("C:\\Calverin\\Calverin.ini");
+    r.Pulsa();
+    EXPECT_EQ(r.diario, (Diario{"VerificaRespaldo", "box Atenci?n"}));
+    EXPECT_EQ(r.w.archivos.Contenido(kFilas), kFilasServidorViejo);
+    EXPECT_EQ(r.w.archivos.Contenido(kDump), "-- MySQL dump 9.10\r\nverificado\r\n");
+    EXPECT_EQ(r.w.perfil.Contenido("C:\\Calverin\\Calverin.ini"), ini);
+    const std::wstring& texto = r.w.ventana.mensajes.at(0).texto;
+    EXPECT_NE(texto.find(L"versi\u00f3n 4.0.16-nt, carpeta de datos c:\\mysql\\data\\"), std::wstring::npos) << Ascii(texto);
+    EXPECT_NE(texto.find(L"versi\u00f3n 5.1.48-community, carpeta de datos C:\\Program Files\\MySQL\\MySQL Server "
+                         L"5.1\\Data\\"),
+              std::wstring::npos)
+        << Ascii(texto);
+    EXPECT_NE(texto.find(L"No se cambi\u00f3 nada"), std::wstring::npos);
+    EXPECT_EQ(texto.find(L"inconsistencias"), std::wstring::npos);
+    EXPECT_EQ(r.form.Paso, 1);
+  }
+}
+
+// Counts that vouch for nothing (a verification that counted no table, or a
+// file that does not read) make no verified dump: step 0 dumps again without
+// asking.
+TEST(Proceder, SinFilasVerificadasElPaso0NoPregunta) {
+  for (const char* filas :
+       {"Base de datos\tTabla\tFilas en el respaldo\tFilas en el servidor\r\n", "", "datos1\tclientes\r\n"}) {
+    SCOPED_TRACE(filas);
+    Corrida r(SinDesinstaladores(L"0"));
+    r.w.archivos.PonArchivo("C:\\Calverin\\RespaldoQMV.sql", "-- MySQL dump 9.10\r\n");
+    r.w.archivos.PonArchivo("C:\\Calverin\\Filas del respaldo.txt", filas);
+    r.w.ventana.respuestas = {false};
+    r.Pulsa();
+    ASSERT_FALSE(r.diario.empty());
+    EXPECT_EQ(r.diario.at(0), "CreaRespalda c:\\mysql\\bin\\");
+    for (const auto& caja : r.w.ventana.mensajes) EXPECT_FALSE(caja.pregunta) << Ascii(caja.texto);
+  }
+}
+
+// Step 8 restores into the new server only. When the server the dump was
+// verified on still answers (its uninstall did not finish), or no server
+// can be told, one box says so and nothing is examined, dropped or
+// restored; another server, or counts that do not name theirs, go on.
+TEST(Proceder, ElPaso8NoRestauraEnElServidorViejo) {
+  struct Caso {
+    const char* nombre;
+    bool automatico;
+    std::string filas;
+    std::function<void(fakes::FakeBaseDatos&)> servidor;
+    const wchar_t* enCaja;  // nullptr: the step goes on
+  };
+  const std::string sinServidor =
+      "Base de datos\tTabla\tFilas en el respaldo\tFilas en el servidor\r\ndatos1\tclientes\t1\t1\r\n";
+  const Caso casos[] = {
+      {"the old server answers", true, kFilasServidorViejo, [](fakes::FakeBaseDatos&) {},
+       L"\"Desinstalar MySQL 4.0.16\""},
+      {"the old server answers, manual", false, kFilasServidorViejo, [](fakes::FakeBaseDatos&) {},
+       L"\"Desinstalar MySQL 4.0.16\""},
+      {"no server answers", true, kFilasServidorViejo, [](fakes::FakeBaseDatos& bd) { bd.enMarcha = false; },
+       L"Can't connect"},
+      {"the new server", true, kFilasServidorViejo, ServidorNuevo, nullptr},
+      {"counts that do not name their server", true, sinServidor, [](fakes::FakeBaseDatos&) {}, nullptr},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    Maquina m = Servidor(L"8");
+    m.automatico = c.automatico;
+    Corrida r(m);
+    if (!c.automatico) r.MarcaSolo({8});
+    r.w.archivos.PonArchivo("C:\\Calverin\\RespaldoQMV.sql", "-- MySQL dump 9.10\r\n");
+    r.w.archivos.PonArchivo("C:\\Calverin\\Filas del respaldo.txt", c.filas);
+    c.servidor(r.w.baseDatos);
+    r.diario.clear();
+    r.Pulsa();
+    const bool sigue = std::find(r.diario.begin(), r.diario.end(), "CreaRestaura") != r.diario.end();
+    if (c.enCaja == nullptr) {
+      EXPECT_TRUE(sigue);
+      continue;
+    }
+    EXPECT_FALSE(sigue);
+    EXPECT_EQ(r.diario.back(), "box Atenci?n");
+    EXPECT_EQ(std::count(r.diario.begin(), r.diario.end(), std::string("box Atenci?n")), 1);
+    EXPECT_EQ(std::find(r.diario.begin(), r.diario.end(), kRestaura), r.diario.end());
+    EXPECT_NE(r.w.ventana.mensajes.back().texto.find(c.enCaja), std::wstring::npos)
+        << Ascii(r.w.ventana.mensajes.back().texto);
+    EXPECT_EQ(r.Ini(L"Restauraci\u00f3n en curso"), L"");
+    EXPECT_EQ(r.Ini(L"Proceso actual"), L"8");
   }
 }
 
