@@ -89,7 +89,7 @@ set(CALVERIN_SCENARIOS_COMPARTIDOS verifica-grande)
 set(CALVERIN_COSTES_ESCENARIOS
   fallo-servidor-paquete=200 fallo-reanuda=160 salvaguarda-ajenas=125
   salvaguarda-actualizaciones=115 fallo-disco=110 fallo-reanuda-restauracion=105
-  salvaguarda-sin-ajustes=105 salvaguarda-manual=90 valores=90 valores-cliente=150 actualizacion-servidor=70
+  salvaguarda-sin-ajustes=105 salvaguarda-manual=90 verifica-otro-servidor=100 valores=90 valores-cliente=150 actualizacion-servidor=70
   xevo=60 fallo-reanuda-respaldo=50 carpetas-grande=45 root-remoto=40 respaldo-vivo=30
   restauracion-reglas=30
   verifica-grande=${CALVERIN_COSTE_COMPARTIDO})

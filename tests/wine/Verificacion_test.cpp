@@ -194,8 +194,20 @@ TEST_F(VerificacionWine, ReportsTheTableAndTheDatabaseLeftOutOfTheDump) {
   EXPECT_EQ(Ini("Proceso autom\xe1tico"), "N");
   EXPECT_EQ(Ini("Proceso actual"), "0");
   for (const auto& m : ventana.mensajes) ADD_FAILURE() << std::string(m.texto.begin(), m.texto.end());
-  // The rows, counted by the server and in the dump.
+  // A verification that failed leaves no counts to check a restore against.
+  EXPECT_FALSE(std::ifstream(Ruta("Filas del respaldo.txt")).is_open());
+
+  // Without what the dump lacks the verification passes, and leaves the
+  // rows, counted by the server and in the dump.
+  Ejecuta(bdd, L"mysql", L"DROP DATABASE nomina");
+  Ejecuta(bdd, L"ventas", L"DROP TABLE pagos");
+  EXPECT_TRUE(VerificaRespaldo(f.ArchivoIni, f.verificacion, f));
+  for (const auto& m : ventana.mensajes) ADD_FAILURE() << std::string(m.texto.begin(), m.texto.end());
   const std::string filas = LeeArchivo(Ruta("Filas del respaldo.txt"));
+  // First the server counted on: its version, and its data folder with the
+  // slash MariaDB ends it with.
+  EXPECT_TRUE(std::regex_search(filas, std::regex("^Servidor verificado\t[^\t\r\n]+\t[^\t\r\n]+/\r\n")))
+      << filas;
   // With the values proven through the real driver: the dump's digest, the
   // column's form, and the column's digest as read on the server.
   EXPECT_TRUE(std::regex_search(filas, std::regex("\r\nventas\tclientes\t300001\t300001\t[0-9a-f]{32}\tE\t[0-9a-f]{32}\r\n")))

@@ -712,12 +712,16 @@ mq_revisa_valores() {
     cv_fail "the counts file $f is there"
     return
   fi
-  malas=$(tr -d '\r' <"$f" | awk -F'\t' 'NR > 1 && (NF != 7 || $5 !~ /^[0-9a-f]{32}$/ || $6 !~ /^[BEDFOTM]+$/ ||
+  # First the server counted on: its version and its data folder, as the
+  # server gave it (MariaDB's ends with a slash).
+  cv_expect_true "the counts file names the server it was counted on" \
+    grep -qE $'^Servidor verificado\t[^\t]+\t.+/\r?$' <(head -n1 "$f")
+  malas=$(tr -d '\r' <"$f" | sed '1{/^Servidor verificado\t/d}' | awk -F'\t' 'NR > 1 && (NF != 7 || $5 !~ /^[0-9a-f]{32}$/ || $6 !~ /^[BEDFOTM]+$/ ||
       ($1 !~ /^(actualizaciones|test|temporalita.*)$/ && $4 > 0 && $7 == "-")) { print $1 "." $2 }')
   cv_expect_eq "every table's values proven in the counts file (digest, forms, columns' digests)" "" "$malas"
   cv_expect_eq "the counts file's titles" \
     "Base de datos|Tabla|Filas en el respaldo|Filas en el servidor|Valores en el respaldo|Formas de las columnas|Valores de cada columna" \
-    "$(head -n1 "$f" | tr -d '\r' | tr '\t' '|')"
+    "$(sed -n 2p "$f" | tr -d '\r' | tr '\t' '|')"
 }
 
 # The run's log, Calverin.log in the program's folder, after the whole run of
