@@ -248,7 +248,9 @@ TEST_F(ServidorVerificadoTest, DiscoLlenoAlEscribirLasFilasDejaLasDeAntes) {
   w.archivos.PonEspacioLibre("C:", 40);
   EXPECT_FALSE(Verifica());
   EXPECT_EQ(w.archivos.Contenido(kFilas), antes);
-  EXPECT_TRUE(Temporales().empty());
+  EXPECT_EQ(w.archivos.temporales.size(), 1u) << "the new counts went to a file of their own";
+  EXPECT_TRUE(Temporales().empty()) << "and it is gone";
+  EXPECT_NE(w.perfil.Contenido(kIni), kIniAntes) << "a verification that cannot leave its counts does not pass";
   EXPECT_EQ(w.archivos.ArchivosAbiertos(), 0);
 }
 
@@ -256,7 +258,7 @@ TEST_F(ServidorVerificadoTest, DiscoLlenoAlEscribirLasFilasDejaLasDeAntes) {
 
 // Counts that cannot take their dated name (in use by another program)
 // leave the dump at its own name too: both stay where they were.
-TEST_F(ServidorVerificadoTest, RespaldoYFilasApartejuntosONada) {
+TEST_F(ServidorVerificadoTest, RespaldoYFilasAparteJuntosONada) {
   w.archivos.PonArchivo(kDump, kRespaldo);
   w.archivos.PonArchivo(kFilas, kFilasViejo);
   w.archivos.Bloquea(kFilas);
