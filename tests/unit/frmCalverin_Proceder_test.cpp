@@ -1271,7 +1271,9 @@ TEST(Proceder, ElPaso8SegunLoQueYaTieneElServidorNuevo) {
   const Caso casos[] = {
       {"nothing there: the restore runs", E::Ninguna, L"", true, true,
        {"CreaRestaura", "ask password", "del autostart", kRestaura, kComprueba, kHabilita, "save 9"}, L"N"},
-      {"every row there: root only", E::Completa, L"", true, true,
+      {"every row there, never checked: the check without the restore", E::Completa, L"", true, true,
+       {"CreaRestaura", "ask password", "del autostart", kComprueba, kHabilita, "save 9"}, L"N"},
+      {"every row there, checked before: root only", E::Completa, L"N", true, true,
        {"CreaRestaura", "ask password", "del autostart", kHabilita, "save 9"}, L"N"},
       {"a broken-off restore of ours: proven, asked, dropped, run again", E::Parcial, L"S", true, true,
        {"CreaRestaura", "PruebaDescarte", "box Atenci?n", "DescartaRestauracion datos1 datos2", "ask password",
@@ -1291,7 +1293,8 @@ TEST(Proceder, ElPaso8SegunLoQueYaTieneElServidorNuevo) {
       {"its databases cannot be dropped: stop", E::Parcial, L"S", true, false,
        {"CreaRestaura", "PruebaDescarte", "box Atenci?n", "DescartaRestauracion datos1 datos2", "box Atenci?n"},
        L"S"},
-      {"other data there, automatic: stop", E::Parcial, L"", true, true, {"CreaRestaura", "box Atenci?n"}, L""},
+      {"other data there, automatic, No: stop", E::Parcial, L"", true, true, {"CreaRestaura", "box Atenci?n"}, L"",
+       {false}},
       {"other data there, manual: no restore, root", E::Parcial, L"N", false, true,
        {"del autostart", "del autostart", "del autostart", "CreaRestaura", "box Atenci?n", "ask password", kHabilita,
         "del autostart", "del autostart", "box Fin"},
@@ -1353,8 +1356,9 @@ TEST(Proceder, LasCajasDelPaso8NombranLoQueVen) {
        L"aparte o quite lo que no venga del respaldo) y pulse Iniciar de nuevo.\r\nProceso detenido"},
       {"cannot tell", E::Desconocido, {}, false,
        L"No se pudo saber qu\u00e9 tiene el servidor nuevo de las bases de datos del respaldo: no se pudieron contar "
-       L"las filas de la tabla 'datos1.clientes': Table is marked as crashed\r\nNo se restaur\u00f3 nada. Compruebe "
-       L"que el servidor nuevo est\u00e1 en marcha y responde, y pulse Iniciar de nuevo.\r\nProceso detenido"},
+       L"las filas de la tabla 'datos1.clientes': Table is marked as crashed\r\nNo se restaur\u00f3 nada. Corrija en "
+       L"el servidor nuevo lo que dice el mensaje (por ejemplo, repare la tabla que nombra) y pulse Iniciar de "
+       L"nuevo.\r\nProceso detenido"},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nombre);
