@@ -283,6 +283,12 @@ class Corrida {
     std::wstring ini = L"C:\\Calverin\\Calverin.ini";
     return LeeIni(L"Programa", clave, ini);
   }
+  // Step 8's mark of a restore under way, as an earlier run left it ("":
+  // none).
+  void MarcaRestauracion(const wchar_t* marca) {
+    std::wstring ini = L"C:\\Calverin\\Calverin.ini";
+    if (*marca) GrabaIni(L"Programa", L"Restauraci\u00f3n en curso", marca, ini);
+  }
   bool Arranque() { return !LeeRegistro(kRun, L"Calverin", kHKEY_LOCAL_MACHINE).empty(); }
   std::string Marcas() {
     std::string r;
@@ -310,6 +316,16 @@ const char* const kPaqueteServidor = "open mysql-essential-5.1.48-win32.msi";
 const char* const kPaqueteAdministrador = "open mysql-administrator-1.1.9-win.msi";
 const char* const kPaqueteDriver = "open mysql-connector-odbc-3.51.27-win32.msi";
 const char* const kComprueba = "CompruebaRestauracion";
+
+// The diary up to its first entry fin, that one included.
+Diario DiarioHasta(const Diario& diario, const std::string& fin) {
+  Diario r;
+  for (const auto& d : diario) {
+    r.push_back(d);
+    if (d == fin) break;
+  }
+  return r;
+}
 
 // The run's log, as the tests read it.
 
@@ -1308,21 +1324,15 @@ TEST(Proceder, ElPaso8SegunLoQueYaTieneElServidorNuevo) {
     m.automatico = c.automatico;
     Corrida r(m);
     if (!c.automatico) r.MarcaSolo({8});
-    std::wstring ini = L"C:\\Calverin\\Calverin.ini";
-    if (*c.marca) GrabaIni(L"Programa", L"Restauraci\u00f3n en curso", c.marca, ini);
+    r.MarcaRestauracion(c.marca);
     r.diario.clear();
     r.acciones.estadoRestauracion = c.estado;
     r.acciones.descartable = c.descartable;
     r.acciones.descarte = c.descarte;
     r.w.ventana.respuestas = c.respuestas;
     r.Pulsa();
-    Diario hasta9;
-    for (const auto& d : r.diario) {
-      hasta9.push_back(d);
-      if (d == "save 9") break;
-    }
-    EXPECT_EQ(hasta9, c.diario);
-    EXPECT_EQ(LeeIni(L"Programa", L"Restauraci\u00f3n en curso", ini), c.marcaDespues);
+    EXPECT_EQ(DiarioHasta(r.diario, "save 9"), c.diario);
+    EXPECT_EQ(r.Ini(L"Restauraci\u00f3n en curso"), c.marcaDespues);
     EXPECT_TRUE(r.form.ClaveRoot.empty());
   }
 }
@@ -2040,19 +2050,13 @@ TEST(Proceder, ElPaso8NoLlegaAlFinSinComprobar) {
     m.automatico = c.automatico;
     Corrida r(m);
     if (!c.automatico) r.MarcaSolo({8, 9});
-    std::wstring ini = L"C:\\Calverin\\Calverin.ini";
-    if (*c.marca) GrabaIni(L"Programa", L"Restauraci\u00f3n en curso", c.marca, ini);
+    r.MarcaRestauracion(c.marca);
     r.diario.clear();
     r.acciones.estadoRestauracion = c.estado;
     r.acciones.restauracionCompleta = c.completa;
     r.w.ventana.respuestas = c.respuestas;
     r.Pulsa();
-    Diario hastaFin;
-    for (const auto& d : r.diario) {
-      hastaFin.push_back(d);
-      if (d == "box Fin") break;
-    }
-    EXPECT_EQ(hastaFin, c.diario);
+    EXPECT_EQ(DiarioHasta(r.diario, "box Fin"), c.diario);
     EXPECT_EQ(std::count(r.diario.begin(), r.diario.end(), kRestaura), 0) << "every row there, or rows of others";
     EXPECT_EQ(r.Ini(L"Restauraci\u00f3n en curso"), c.marcaDespues);
     if (c.pendiente == L"-") {
@@ -2125,8 +2129,7 @@ TEST(Proceder, UnScriptRechazadoNoMarcaLaRestauracion) {
   for (const wchar_t* marca : {L"", L"N"}) {
     SCOPED_TRACE(marca);
     Corrida r(Servidor(L"8"));
-    std::wstring ini = L"C:\\Calverin\\Calverin.ini";
-    if (*marca) GrabaIni(L"Programa", L"Restauraci\u00f3n en curso", marca, ini);
+    r.MarcaRestauracion(marca);
     r.acciones.alEscribir = [&](const std::wstring& nombre) {
       if (nombre == L"restaura.bat") {
         r.w.archivos.PonArchivo("C:\\Calverin\\restaura.bat", r.w.archivos.Contenido("C:\\Calverin\\restaura.bat") + "rem\r\n");
@@ -2214,8 +2217,7 @@ TEST(Proceder, LoQueNoDejaSaberElEstadoDiceQueHacer) {
 TEST(Proceder, UnaPruebaDeDescarteSinRespuestaDiceQueHacer) {
   Corrida r(Servidor(L"8"));
   GrabaRegistro(L"Software\\MySQL AB\\MySQL Server 5.1", L"Location", L"C:\\mysql51\\", kHKEY_LOCAL_MACHINE);
-  std::wstring ini = L"C:\\Calverin\\Calverin.ini";
-  GrabaIni(L"Programa", L"Restauraci\u00f3n en curso", L"S", ini);
+  r.MarcaRestauracion(L"S");
   r.acciones.estadoRestauracion = EstadoRestauracion::Parcial;
   r.acciones.descarte = {{}, {}, L"no responde", CausaDesconocida::SinRespuesta};
   r.Pulsa();
