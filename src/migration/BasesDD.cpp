@@ -31,7 +31,7 @@ ErrorEjecucion ErrorDe(std::int32_t numero, std::int16_t tipo, ManejadorSql mane
   std::wstring mensaje;
   std::int32_t nativo = 0;
   if (manejador != 0 && SqlBien(DiagnosticoOdbc(tipo, manejador, 1, estado, nativo, mensaje)) && !mensaje.empty()) {
-    return ErrorEjecucion(numero, mensaje, nativo);
+    return ErrorEjecucion(numero, mensaje, nativo, estado);
   }
   return ErrorEjecucion(numero, DescripcionError(numero));
 }

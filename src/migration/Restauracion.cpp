@@ -36,7 +36,23 @@ struct EnServidor {
   enum class Que { Filas, SinBase, SinAbrir, SinTabla, Fallo } que = Que::Filas;
   std::int64_t filas = 0;
   std::wstring motivo;  // all but Filas: the server's words
+  CausaDesconocida causa = CausaDesconocida::Otra;  // SinAbrir and Fallo
 };
+
+// The client library's own numbers for a server that cannot be reached
+// (errmsg.h of the MySQL client: CR_CONNECTION_ERROR 2002, CR_CONN_HOST_ERROR
+// 2003, CR_UNKNOWN_HOST 2005, CR_SERVER_GONE_ERROR 2006, CR_SERVER_LOST 2013).
+bool SinConexion(std::int32_t nativo) {
+  return nativo == 2002 || nativo == 2003 || nativo == 2005 || nativo == 2006 || nativo == 2013;
+}
+
+// What an error of the new server's connection says of its cause: told by the
+// SQLSTATE and the native number, never by the words.
+CausaDesconocida CausaDe(const ErrorEjecucion& e) {
+  if (e.Estado() == L"IM002") return CausaDesconocida::Controlador;
+  if (e.Estado().rfind(L"08", 0) == 0 || SinConexion(e.Nativo())) return CausaDesconocida::SinRespuesta;
+  return CausaDesconocida::Otra;
+}
 
 // Counts each counted table on the new server, in the counts' order, one
 // connection a database: visita(table, what the server said, whether it is
@@ -56,6 +72,7 @@ void CuentaEnServidor(BasesDD& bdd, const std::vector<FilasTabla>& filas, F&& vi
       } catch (const ErrorEjecucion& e) {
         base.que = e.Nativo() == kNativoBaseDesconocida ? EnServidor::Que::SinBase : EnServidor::Que::SinAbrir;
         base.motivo = e.Descripcion();
+        base.causa = CausaDe(e);
       }
     }
     EnServidor r = base;
@@ -65,6 +82,7 @@ void CuentaEnServidor(BasesDD& bdd, const std::vector<FilasTabla>& filas, F&& vi
       } catch (const ErrorEjecucion& e) {
         r.que = e.Nativo() == kNativoTablaDesconocida ? EnServidor::Que::SinTabla : EnServidor::Que::Fallo;
         r.motivo = e.Descripcion();
+        r.causa = CausaDe(e);
       }
     }
     visita(t, r, primera);
@@ -89,6 +107,7 @@ struct Mirada {
   bool completa = true;
   std::vector<std::wstring> conFilas;
   std::wstring motivo;
+  CausaDesconocida causa = CausaDesconocida::Otra;
 };
 
 Mirada Mira(BasesDD& bdd, const std::vector<FilasTabla>& filas) {
@@ -97,6 +116,7 @@ Mirada Mira(BasesDD& bdd, const std::vector<FilasTabla>& filas) {
     using Q = EnServidor::Que;
     if ((r.que == Q::Fallo || r.que == Q::SinAbrir) && m.motivo.empty()) {
       m.motivo = L"no se pudieron contar las filas de la tabla " + Nombre(t.base, t.tabla) + L": " + r.motivo;
+      m.causa = r.causa;
     }
     if (r.que != Q::Filas || r.filas != t.respaldo) m.completa = false;
     if (r.que == Q::Filas && r.filas > 0) Agrega(m.conFilas, t.base);
@@ -109,9 +129,63 @@ std::wstring MotivoFilas(const ErrorEjecucion& e) {
          kArchivoFilas + L"'): " + e.Descripcion();
 }
 
+// The table's values on the new server, read as the verification read the
+// old server's (the digest and each column's). Raises what the reading
+// raises.
+ValoresServidor ValoresNuevos(const ConfiguracionBdD& config, const FilasTabla& t, const AvisoLectura& aviso = {}) {
+  // (the values the dump restored, compared whole: the counts keep no
+  // definitions, and what the dump lost is not there to lose again)
+  return ValoresDeServidor(config, t.base, t.tabla, t.formas, {}, aviso);
+}
+
+// Why a table that holds exactly the dump's rows keeps its database: its
+// values are not the dump's, or whether they are cannot be told (never read
+// as "the same"). Empty when they are the dump's.
+std::wstring ValoresAjenos(const ConfiguracionBdD& config, const FilasTabla& t) {
+  const std::wstring inicio = L"La tabla " + Nombre(t.base, t.tabla) + L" tiene las filas del respaldo, pero ";
+  switch (t.valores) {
+    case FilasTabla::Valores::SinDigesto:
+      return inicio + L"no se puede saber si sus valores son los del respaldo: el archivo '" + kArchivoFilas +
+             L"' no tiene el digesto de sus valores.";
+    case FilasTabla::Valores::Desconocido:
+      return inicio + L"no se puede saber si sus valores son los del respaldo: la verificaci\u00f3n no pudo leerlos "
+                      L"en el respaldo.";
+    case FilasTabla::Valores::Conocido:
+      break;
+  }
+  try {
+    if (ValoresNuevos(config, t).digesto == t.digesto) return std::wstring();
+  } catch (const ErrorEjecucion& e) {
+    return inicio + L"no se pudieron leer sus valores en el servidor nuevo: " + e.Descripcion();
+  }
+  return inicio + L"sus valores no son los del respaldo.";
+}
+
+// What the database holds that no dump of the old server brings (4.0 knows
+// no stored routines nor triggers): someone's work, named, or empty. Asked
+// on the connection to the database; a server that knows neither (4.0)
+// refuses the statements, and that raises.
+std::wstring ObrasAjenas(Conexion& cn, const std::wstring& base) {
+  std::wstring obras;
+  auto agrega = [&](const std::wstring& que, const std::wstring& nombre) {
+    obras += (obras.empty() ? L"" : L", ") + que + L" '" + nombre + L"'";
+  };
+  for (const std::wstring& disparador : PrimeraColumna(cn, L"SHOW TRIGGERS")) agrega(L"el disparador", disparador);
+  RecordSet rs = cn.Execute(
+      L"SELECT ROUTINE_TYPE, ROUTINE_NAME FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA = DATABASE()");
+  for (; !rs.Eof(); rs.MoveNext()) {
+    agrega(Mayusculas(rs.Fields(0).Value()) == L"FUNCTION" ? L"la funci\u00f3n" : L"el procedimiento",
+           rs.Fields(1).Value());
+  }
+  if (obras.empty()) return obras;
+  return L"La base de datos '" + base + L"' tiene " + obras +
+         L", que un respaldo del servidor anterior no trae: es trabajo de alguien.";
+}
+
 // The proof for each database, against the counts; the databases to prove
 // are those where counted tables hold rows now.
-Descarte Prueba(BasesDD& bdd, const std::vector<FilasTabla>& filas, const std::vector<std::wstring>& bases) {
+Descarte Prueba(BasesDD& bdd, const ConfiguracionBdD& config, const std::vector<FilasTabla>& filas,
+                const std::vector<std::wstring>& bases) {
   Descarte d;
   Conexion cn;
   for (const std::wstring& base : bases) {
@@ -139,10 +213,22 @@ Descarte Prueba(BasesDD& bdd, const std::vector<FilasTabla>& filas, const std::v
                                L"el respaldo: " + FormatoMiles(enServidor) + L" en el servidor nuevo, " +
                                FormatoMiles(contada->respaldo) + L" en el respaldo.");
           aprobada = false;
+        } else if (enServidor == contada->respaldo && enServidor > 0) {
+          // A table the restore finished: the same rows may hold other values.
+          const std::wstring ajenos = ValoresAjenos(config, *contada);
+          if (!ajenos.empty()) {
+            d.rechazos.push_back(ajenos);
+            aprobada = false;
+          }
         }
+      }
+      if (const std::wstring obras = ObrasAjenas(cn, base); !obras.empty()) {
+        d.rechazos.push_back(obras);
+        aprobada = false;
       }
     } catch (const ErrorEjecucion& e) {
       d.motivo = L"no se pudo revisar la base de datos '" + base + L"' en el servidor nuevo: " + e.Descripcion();
+      d.causa = CausaDe(e);
       break;
     }
     if (aprobada) d.bases.push_back(base);
@@ -163,6 +249,7 @@ ExamenRestauracion ExaminaRestauracion(std::wstring& archivoIni) {
     filas = LeeFilas(EnCarpetaPrograma(kArchivoFilas));
   } catch (const ErrorEjecucion& e) {
     x.motivo = MotivoFilas(e);
+    x.causa = CausaDesconocida::Filas;
     return x;
   }
   try {
@@ -170,6 +257,7 @@ ExamenRestauracion ExaminaRestauracion(std::wstring& archivoIni) {
     Mirada m = Mira(bdd, filas);
     if (!m.motivo.empty()) {
       x.motivo = m.motivo;
+      x.causa = m.causa;
     } else if (filas.empty() || m.conFilas.empty()) {
       // Nothing counted proves nothing restored: the restore runs.
       x.estado = EstadoRestauracion::Ninguna;
@@ -187,24 +275,31 @@ ExamenRestauracion ExaminaRestauracion(std::wstring& archivoIni) {
 
 // The proof as the new server stands now: the databases where counted
 // tables hold rows, each proven.
-Descarte PruebaAhora(BasesDD& bdd, const std::vector<FilasTabla>& filas) {
+Descarte PruebaAhora(BasesDD& bdd, const ConfiguracionBdD& config, const std::vector<FilasTabla>& filas) {
   const Mirada m = Mira(bdd, filas);
   if (!m.motivo.empty()) {
     Descarte d;
     d.motivo = m.motivo;
+    d.causa = m.causa;
     return d;
   }
-  return Prueba(bdd, filas, m.conFilas);
+  return Prueba(bdd, config, filas, m.conFilas);
 }
 
 Descarte PruebaDescarte(std::wstring& archivoIni) {
   Descarte d;
   try {
     const std::vector<FilasTabla> filas = LeeFilas(EnCarpetaPrograma(kArchivoFilas));
-    BasesDD bdd(LeeConfiguracionBdD(archivoIni));
-    return PruebaAhora(bdd, filas);
+    const ConfiguracionBdD config = LeeConfiguracionBdD(archivoIni);
+    BasesDD bdd(config);
+    return PruebaAhora(bdd, config, filas);
   } catch (const ErrorEjecucion& e) {
-    d.motivo = e.Numero() == 429 ? L"no se pudo usar ODBC: " + e.Descripcion() : MotivoFilas(e);
+    if (e.Numero() == 429) {
+      d.motivo = L"no se pudo usar ODBC: " + e.Descripcion();
+    } else {
+      d.motivo = MotivoFilas(e);
+      d.causa = CausaDesconocida::Filas;
+    }
   }
   return d;
 }
@@ -212,10 +307,11 @@ Descarte PruebaDescarte(std::wstring& archivoIni) {
 bool DescartaRestauracion(std::wstring& archivoIni, const std::vector<std::wstring>& bases) {
   try {
     const std::vector<FilasTabla> filas = LeeFilas(EnCarpetaPrograma(kArchivoFilas));
-    BasesDD bdd(LeeConfiguracionBdD(archivoIni));
+    const ConfiguracionBdD config = LeeConfiguracionBdD(archivoIni);
+    BasesDD bdd(config);
     // The proof again, just before the drop: nothing may have come in since
     // the user was asked.
-    const Descarte d = PruebaAhora(bdd, filas);
+    const Descarte d = PruebaAhora(bdd, config, filas);
     if (!d.Aprobado() || d.bases != bases) return false;
     Conexion cn;
     if (!bdd.AbrirBdD(L"mysql", cn)) return false;
@@ -258,9 +354,7 @@ std::wstring ComparaValores(const ConfiguracionBdD& config, const FilasTabla& t,
   }
   ValoresServidor nuevo;
   try {
-    // (the values the dump restored, compared whole: the counts keep no
-    // definitions, and what the dump lost is not there to lose again)
-    nuevo = ValoresDeServidor(config, t.base, t.tabla, t.formas, {}, AvisoEnEstado(progreso, t.base));
+    nuevo = ValoresNuevos(config, t, AvisoEnEstado(progreso, t.base));
   } catch (const ErrorEjecucion& e) {
     return L"No se pudieron leer los valores de la tabla " + nombre + L" en el servidor nuevo: " + e.Descripcion();
   }

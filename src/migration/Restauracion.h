@@ -36,9 +36,19 @@ bool CompruebaRestauracion(std::wstring& archivoIni, Progreso& progreso);
 //  Desconocido  it cannot be told (motivo says why: the counts cannot be
 //               read, the server cannot be reached, a count is refused).
 enum class EstadoRestauracion { Ninguna, Completa, Parcial, Desconocido };
+// What kept the state (or a drop's proof) from being told:
+//  Filas         the counts file is missing or cannot be read;
+//  Controlador   the ODBC driver of the settings file is not installed (the
+//                driver manager's SQLSTATE IM002);
+//  SinRespuesta  no connection reached the server (SQLSTATE class 08, or the
+//                client's own numbers 2002-2013: no server listening, host
+//                unknown, connection lost);
+//  Otra          the server answered, and refused (a database, a count).
+enum class CausaDesconocida { Filas, Controlador, SinRespuesta, Otra };
 struct ExamenRestauracion {
   EstadoRestauracion estado = EstadoRestauracion::Desconocido;
   std::wstring motivo;
+  CausaDesconocida causa = CausaDesconocida::Otra;  // Desconocido only
   std::vector<std::wstring> conFilas;
 };
 ExamenRestauracion ExaminaRestauracion(std::wstring& archivoIni);
@@ -46,15 +56,22 @@ ExamenRestauracion ExaminaRestauracion(std::wstring& archivoIni);
 // Whether the databases in which counted tables hold rows may be dropped so
 // that a restore broken off can start again: a database may go only when
 // every table it holds on the new server is a table of the dump's counts and
-// holds no more rows than the dump. The new server's own "mysql" never goes.
+// holds no more rows than the dump, every table at exactly the dump's rows
+// holds the dump's values (its digest against the counts'; a digest that
+// cannot be told keeps the database), and it holds no stored routine or
+// trigger (a 4.0 dump never brings one: they are someone's work). The new
+// server's own "mysql" never goes.
 //  bases     the databases to drop, when nothing stands against it;
-//  rechazos  one line for each table that keeps its database (the database
-//            named in it): when there is any, nothing may be dropped;
-//  motivo    not empty when it cannot be told: nothing may be dropped.
+//  rechazos  one line for each table (or routine, or trigger) that keeps its
+//            database (the database named in it): when there is any, nothing
+//            may be dropped;
+//  motivo    not empty when it cannot be told: nothing may be dropped (causa
+//            says why, as for ExaminaRestauracion).
 struct Descarte {
   std::vector<std::wstring> bases;
   std::vector<std::wstring> rechazos;
   std::wstring motivo;
+  CausaDesconocida causa = CausaDesconocida::Otra;
   bool Aprobado() const { return motivo.empty() && rechazos.empty() && !bases.empty(); }
 };
 Descarte PruebaDescarte(std::wstring& archivoIni);

@@ -10,8 +10,8 @@ namespace calverin {
 // Spanish description. Routines that handle errors catch this, and only this.
 class ErrorEjecucion {
  public:
-  ErrorEjecucion(std::int32_t numero, std::wstring descripcion, std::int32_t nativo = 0)
-      : numero_(numero), descripcion_(std::move(descripcion)), nativo_(nativo) {}
+  ErrorEjecucion(std::int32_t numero, std::wstring descripcion, std::int32_t nativo = 0, std::wstring estado = L"")
+      : numero_(numero), descripcion_(std::move(descripcion)), nativo_(nativo), estado_(std::move(estado)) {}
   std::int32_t Numero() const { return numero_; }
   const std::wstring& Descripcion() const { return descripcion_; }
   // The number the database server gave the error (its own numbering, as
@@ -19,11 +19,15 @@ class ErrorEjecucion {
   // A program decides on it, never on the words of the message, which
   // depend on the server's language.
   std::int32_t Nativo() const { return nativo_; }
+  // The SQLSTATE of an error that came through ODBC (the driver manager's
+  // own, such as IM002, when the driver never got the call); empty otherwise.
+  const std::wstring& Estado() const { return estado_; }
 
  private:
   std::int32_t numero_;
   std::wstring descripcion_;
   std::int32_t nativo_;
+  std::wstring estado_;
 };
 
 // Spanish description of a run-time error number (a generic one for numbers

@@ -52,7 +52,7 @@ bool EjecutaYEspera(const std::wstring& lineaComandos, std::uint32_t milisegundo
 }
 
 bool EjecutaAtendiendo(const std::wstring& lineaComandos, std::uint32_t cada,
-                       const std::function<void()>& alPasar) {
+                       const std::function<void()>& alPasar, const std::function<void()>& alArrancar) {
   auto& sistema = Sistema();
   const platform::Manejador proceso = Arranca(lineaComandos);
   if (proceso == 0) return false;
@@ -61,6 +61,7 @@ bool EjecutaAtendiendo(const std::wstring& lineaComandos, std::uint32_t cada,
     platform::Manejador h;
     ~Cierra() { Sistema().procesos->CloseHandle(h); }
   } cierra{proceso};
+  if (alArrancar) alArrancar();
   sistema.ventana->CedeEventos();
   Intervalo aviso(cada);
   for (;;) {

@@ -19,12 +19,14 @@ bool EjecutaYEspera(const std::wstring& lineaComandos, std::uint32_t milisegundo
 // handling its events: the wait wakes for each message, hands the window its
 // events, and goes on until the process has ended. Every cada milliseconds on
 // the system's clock while the process runs, alPasar is called (when given):
-// the caller shows how the work is going. Whatever the window's events do
-// meanwhile (a click that starts something else, a close) is the caller's
-// to guard against. True when the process was waited for to its end; false
-// when nothing was started or the wait failed. Shows no message.
+// the caller shows how the work is going. alArrancar (when given) is called
+// once, as soon as the process has started, before the first wait. Whatever
+// the window's events do meanwhile (a click that starts something else, a
+// close) is the caller's to guard against. True when the process was waited
+// for to its end; false when nothing was started or the wait failed. Shows no
+// message.
 bool EjecutaAtendiendo(const std::wstring& lineaComandos, std::uint32_t cada,
-                       const std::function<void()>& alPasar);
+                       const std::function<void()>& alPasar, const std::function<void()>& alArrancar = {});
 
 // Opens the file with the program that Windows associates with it, maximised,
 // with the program's folder as its working folder. Returns what ShellExecuteA

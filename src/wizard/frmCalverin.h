@@ -109,6 +109,9 @@ class frmCalverin : public platform::EventosVentana, public Progreso {
   std::vector<std::wstring> pendientes_;
   void MuestraFin();
   bool restaurar_ = false;
+  // Step 8 checks the new server against the counts after its script (or
+  // without one, when no check of ours has passed since the last restore).
+  bool comprobar_ = false;
   bool PreparaRestauracion(std::wstring& linea);
   bool TerminaRestauracion(const std::wstring& linea);
   void EsperaVentana();

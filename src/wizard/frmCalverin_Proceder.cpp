@@ -274,9 +274,10 @@ class AvanceScript {
 // The dump and the restore run a script that the program wrote: it runs only
 // when it still holds what the program wrote, and nobody may write it until
 // it ends. A script changed since (by another user, another program) is not
-// run: a box names it and the result is false.
+// run: a box names it and the result is false. alArrancar (when given) is
+// called once the checked script's process has started, and only then.
 bool MuestraYEjecuta(Progreso& progreso, const std::wstring& archivoIni, std::uint8_t paso, const std::wstring& linea,
-                     const std::wstring& nota = L"") {
+                     const std::wstring& nota = L"", const std::function<void()>& alArrancar = {}) {
   const std::wstring script = ScriptDelPaso(paso);
   std::optional<LoteReservado> reservado;
   if (!script.empty()) {
@@ -306,7 +307,7 @@ bool MuestraYEjecuta(Progreso& progreso, const std::wstring& archivoIni, std::ui
       MuestraBarra(progreso, avance->Estimado());
     };
   }
-  EjecutaAtendiendo(linea, kCadaAviso, alPasar);
+  EjecutaAtendiendo(linea, kCadaAviso, alPasar, alArrancar);
   progreso.PonBarra(-1);
   return true;
 }
@@ -356,13 +357,68 @@ bool MensajeRestauracion() {
                          platform::kMB_ICONERROR, L"Errores detectados");
 }
 
+// How the user runs one step alone: in a manual pass (the settings file's
+// [Programa] "Proceso automático" other than S makes the next start manual;
+// see frmCalverin::AlCargar), the step ticked alone.
+std::wstring PasoEnManual(std::uint8_t paso, bool automatico, const std::wstring& archivoIni) {
+  const std::wstring cual = L"el paso " + std::to_wstring(paso) + L" (\"" + Vent().Texto(lblUnistal(paso)) + L"\")";
+  if (!automatico) return L"Marque solo " + cual + L" y pulse Iniciar; luego marque el paso 8 y pulse Iniciar de nuevo.";
+  return L"Ejecute en modo manual solo " + cual + L": cierre el programa, ponga Proceso autom\u00e1tico=N en la "
+         L"secci\u00f3n [Programa] del archivo " + archivoIni +
+         L", \u00e1bralo de nuevo, marque solo ese paso y pulse Iniciar. Despu\u00e9s vuelva a poner Proceso "
+         L"autom\u00e1tico=S y abra el programa: sigue en el paso 8.";
+}
+
+// The one thing to do for what kept the new server's state from being told.
+std::wstring QueHacerSinEstado(CausaDesconocida causa, bool automatico, const std::wstring& archivoIni) {
+  const bool conexion = causa == CausaDesconocida::Controlador || causa == CausaDesconocida::SinRespuesta;
+  if (conexion &&
+      RecortaEspacios(LeeRegistro(productos::kClaveServidorNuevo, L"Location", kHKEY_LOCAL_MACHINE)).empty()) {
+    return L"El servidor nuevo no est\u00e1 instalado en este equipo (no tiene la clave del registro "
+           L"HKEY_LOCAL_MACHINE\\" + std::wstring(productos::kClaveServidorNuevo) + L"). " +
+           PasoEnManual(5, automatico, archivoIni);
+  }
+  switch (causa) {
+    case CausaDesconocida::Filas:
+      return L"Copie de nuevo en la carpeta del programa el archivo '" + EnCarpetaPrograma(kArchivoFilas) +
+             L"' que dej\u00f3 la verificaci\u00f3n, junto al respaldo, y pulse Iniciar de nuevo; o, si el "
+             L"servidor anterior sigue instalado: " + PasoEnManual(1, automatico, archivoIni);
+    case CausaDesconocida::Controlador:
+      return L"No est\u00e1 instalado el controlador ODBC '" + LeeConfiguracionBdD(archivoIni).controlador +
+             L"' del servidor nuevo. " + PasoEnManual(7, automatico, archivoIni);
+    case CausaDesconocida::SinRespuesta:
+      return L"El servidor nuevo no responde: inicie su servicio (Panel de control, Herramientas administrativas, "
+             L"Servicios) y pulse Iniciar de nuevo.";
+    case CausaDesconocida::Otra:
+      break;
+  }
+  return L"Corrija en el servidor nuevo lo que dice el mensaje (por ejemplo, repare la tabla que nombra) y pulse "
+         L"Iniciar de nuevo.";
+}
+
 // The new server's state cannot be told: nothing is restored on a guess.
-void MensajeEstadoDesconocido(const std::wstring& motivo) {
+void MensajeEstadoDesconocido(const std::wstring& motivo, CausaDesconocida causa, bool automatico,
+                              const std::wstring& archivoIni) {
   Vent().MuestraMensaje(L"No se pudo saber qu\u00e9 tiene el servidor nuevo de las bases de datos del respaldo: " +
-                            motivo +
-                            L"\r\nNo se restaur\u00f3 nada. Compruebe que el servidor nuevo est\u00e1 en marcha y "
-                            L"responde, y pulse Iniciar de nuevo.\r\nProceso detenido",
+                            motivo + L"\r\nNo se restaur\u00f3 nada. " +
+                            QueHacerSinEstado(causa, automatico, archivoIni) + L"\r\nProceso detenido",
                         platform::kMB_ICONERROR, L"Atenci\u00f3n");
+}
+
+// Rows already in the dump's databases, from no restore of ours: they are
+// left as they are. True to go on without the restore (and without its
+// check); No is the default.
+bool PreguntaSinRestaurar(const std::vector<std::wstring>& conFilas) {
+  std::wstring bases;
+  for (const std::wstring& b : conFilas) bases += L"\r\n    " + b;
+  return Vent().Pregunta(L"Estas bases de datos del respaldo ya tienen filas en el servidor nuevo, que no dej\u00f3 "
+                         L"una restauraci\u00f3n de este programa:" +
+                             bases +
+                             L"\r\nSe dejan como est\u00e1n: para no mezclar sus datos con los del respaldo, no se "
+                             L"borran ni se restaura nada sobre ellas.\r\n\r\n\u00bfSeguir SIN restaurar el respaldo? "
+                             L"S\u00ed: el respaldo no se restaura y sus datos no se comprueban; se abre root y se "
+                             L"sigue. No: el proceso se detiene sin cambiar nada.",
+                         platform::kMB_ICONEXCLAMATION, L"Atenci\u00f3n");
 }
 
 std::wstring Sangradas(const std::vector<std::wstring>& lineas) {
@@ -374,12 +430,13 @@ std::wstring Sangradas(const std::vector<std::wstring>& lineas) {
 // A restore of ours broke off and left rows: the databases are dropped only
 // with proof that they hold nothing but the dump's tables and rows, and with
 // the user's consent. False when the step stops here (nothing dropped).
-bool DescartaConPrueba(AccionesMigracion& acciones, std::wstring& archivoIni) {
+bool DescartaConPrueba(AccionesMigracion& acciones, std::wstring& archivoIni, bool automatico) {
   const Descarte d = acciones.PruebaDescarte(archivoIni);
   if (!d.motivo.empty() || (d.rechazos.empty() && d.bases.empty())) {
     MensajeEstadoDesconocido(d.motivo.empty() ? L"no se hallaron las bases de datos que dej\u00f3 la restauraci\u00f3n "
                                                 L"interrumpida"
-                                              : d.motivo);
+                                              : d.motivo,
+                             d.causa, automatico, archivoIni);
     return false;
   }
   if (!d.rechazos.empty()) {
@@ -589,10 +646,12 @@ bool frmCalverin::AccionDelPaso(std::uint8_t paso, std::wstring& linea) {
 // Step 8 before its script. The restore runs into a new server that holds
 // none of the dump's databases. One that already holds every counted row
 // needs no restore (a manual pass that only opens root): the script does not
-// run again. One that holds part of them from a restore of ours that was
-// broken off (the settings file says so) gets those databases dropped and
-// the restore from the start; from anything else the data is left alone: an
-// automatic run stops, a manual pass goes on to root without the restore.
+// run again, but the check after the restore runs unless a check of ours
+// passed (or was passed by the user) and wrote "N" in the settings file. One
+// that holds part of them from a restore of ours that was broken off (the
+// settings file says so) gets those databases dropped and the restore from
+// the start; from anything else the data is left alone: the user is asked
+// whether to go on without the restore (and without its check), No stops.
 // Root's password is asked for before the restore runs, so that nobody waits
 // through a long restore to be asked; a refusal still lets the restore run.
 // False when the run stops here.
@@ -601,40 +660,38 @@ bool frmCalverin::PreparaRestauracion(std::wstring& linea) {
   if (!RespaldoLibre()) return false;
   if (!acciones->CreaRestaura()) return false;
   restaurar_ = true;
+  comprobar_ = true;
   const ExamenRestauracion examen = acciones->ExaminaRestauracion(ArchivoIni);
   AnotaBitacora(L"El servidor nuevo antes de restaurar: " + DescribeEstado(examen));
+  // S: a restore of ours started and was not found whole; N: a check of ours
+  // passed (or the user passed its differences); empty: nobody checked.
+  const std::wstring marca = Mayusculas(RecortaEspacios(LeeIni(L"Programa", kRestauracionEnCurso, ArchivoIni)));
   switch (examen.estado) {
     case EstadoRestauracion::Desconocido:
-      MensajeEstadoDesconocido(examen.motivo);
+      MensajeEstadoDesconocido(examen.motivo, examen.causa, Automatico, ArchivoIni);
       return false;
     case EstadoRestauracion::Ninguna:
       break;
     case EstadoRestauracion::Completa:
       restaurar_ = false;
+      comprobar_ = marca != L"N";
       break;
     case EstadoRestauracion::Parcial:
-      if (LeeIni(L"Programa", kRestauracionEnCurso, ArchivoIni) == L"S") {
-        if (!DescartaConPrueba(*acciones, ArchivoIni)) return false;
-      } else if (Automatico) {
-        Vent().MuestraMensaje(L"Las bases de datos del respaldo ya existen en el servidor nuevo y no tienen todas sus "
-                              L"filas. Para no mezclar sus datos con los del respaldo no se restauran.\r\nProceso "
-                              L"detenido",
-                              platform::kMB_ICONERROR, L"Atenci\u00f3n");
-        return false;
+      if (marca == L"S") {
+        if (!DescartaConPrueba(*acciones, ArchivoIni, Automatico)) return false;
       } else {
-        Vent().MuestraMensaje(L"Las bases de datos del respaldo ya existen en el servidor nuevo: no se restauran de "
-                              L"nuevo, para no duplicar ni mezclar sus datos.",
-                              platform::kMB_ICONEXCLAMATION, L"Atenci\u00f3n");
-        restaurar_ = false;
+        if (!PreguntaSinRestaurar(examen.conFilas)) return false;
+        restaurar_ = comprobar_ = false;
+        std::wstring bases;
+        for (const std::wstring& b : examen.conFilas) bases += (bases.empty() ? L"" : L", ") + b;
+        pendientes_.push_back(L"El respaldo no se restaur\u00f3 en el servidor nuevo (las bases de datos " + bases +
+                              L" ya ten\u00edan filas y se dejaron como estaban), y sus datos no se comprobaron.");
       }
       break;
   }
   PideClaveRoot();
   pasoRestauracion_ = true;
-  if (restaurar_) {
-    GrabaIni(L"Programa", kRestauracionEnCurso, L"S", ArchivoIni);
-    linea = EntreComillas(EnCarpetaPrograma(L"restaura.bat"));
-  }
+  if (restaurar_) linea = EntreComillas(EnCarpetaPrograma(L"restaura.bat"));
   return true;
 }
 
@@ -646,18 +703,24 @@ bool frmCalverin::TerminaRestauracion(const std::wstring& linea) {
   pasoRestauracion_ = false;
   bool sigue = true;
   if (restaurar_) {
-    if (!MuestraYEjecuta(*this, ArchivoIni, 8, linea)) {
+    // The mark goes on once the checked script runs: a script refused leaves
+    // the mark as it was.
+    const auto marca = [this] { GrabaIni(L"Programa", kRestauracionEnCurso, L"S", ArchivoIni); };
+    if (!MuestraYEjecuta(*this, ArchivoIni, 8, linea, L"", marca)) {
       OlvidaClaveRoot();
       TerminaPaso();
       return false;
     }
-    // Differences the user knows of may be passed: the report stays.
+  }
+  if (comprobar_) {
+    // Differences the user knows of may be passed: the report stays. Only a
+    // check that passed, or was passed, marks the restore as checked.
     if (!acciones->CompruebaRestauracion(ArchivoIni, *this)) {
       TerminaPaso();
       sigue = MensajeRestauracion();
     }
+    if (sigue) GrabaIni(L"Programa", kRestauracionEnCurso, L"N", ArchivoIni);
   }
-  if (sigue) GrabaIni(L"Programa", kRestauracionEnCurso, L"N", ArchivoIni);
   if (sigue && HayClaveRoot) acciones->HabilitaRootRemoto(ArchivoIni, ClaveRoot);
   OlvidaClaveRoot();
   TerminaPaso();

@@ -811,6 +811,20 @@ std::int16_t FakeBaseDatos::SQLExecDirect(ManejadorSql sentencia, const std::str
     if (!falta.empty()) {
       return Error(*s, {"42S22", 1054, Prefijo() + "Unknown column '" + falta + "' in 'where clause'"});
     }
+  } else if (t == "show triggers" ||
+             t == "select routine_type, routine_name from information_schema.routines where routine_schema = database()") {
+    const bool disparadoresPedidos = t == "show triggers";
+    if (controlador351) {
+      if (disparadoresPedidos) {
+        return Error(*s, {"42000", 1064, Prefijo() + "You have an error in your SQL syntax near 'TRIGGERS' at line 1"});
+      }
+      return Error(*s, {"42S02", 1146, Prefijo() + "Table 'information_schema.ROUTINES' doesn't exist"});
+    }
+    if (c.base.empty() || !Tablas(c.base)) return Error(*s, {"3D000", 1046, Prefijo() + "No Database Selected"});
+    const auto& lista = disparadoresPedidos ? disparadores : rutinas;
+    const auto it = std::find_if(lista.begin(), lista.end(), [&](const auto& d) { return Igual(d.first, c.base); });
+    if (it != lista.end()) s->filas = it->second;
+    s->columnas = disparadoresPedidos ? 1 : 2;
   } else if (t.rfind("show grants for '", 0) == 0 && t.back() == '\'') {
     const std::string cuenta = Recorta(texto).substr(16);  // 'u'@'h'
     const std::size_t arroba = cuenta.find("'@'");

@@ -70,6 +70,15 @@ class FakeBaseDatos : public platform::BaseDatos {
   // GRANTS FOR 'u'@'h'" lists it, or is refused (1141) for an account
   // without grants.
   std::set<std::string> concedidos;
+  // The triggers and stored routines of each database ("base"): on a
+  // connection to it "SHOW TRIGGERS" lists its triggers (the name first), and
+  // "SELECT ROUTINE_TYPE, ROUTINE_NAME FROM information_schema.ROUTINES WHERE
+  // ROUTINE_SCHEMA = DATABASE()" its routines ("PROCEDURE\tnombre",
+  // "FUNCTION\tnombre"). A 4.0 server (controlador351) knows neither: the
+  // first is a syntax error (1064), the second a table that is not there
+  // (1146), as 4.0 answers a name of a database it does not have.
+  std::map<std::string, std::vector<std::string>> disparadores;
+  std::map<std::string, std::vector<std::string>> rutinas;
   // The customers' world: a 4.0 server read through MyODBC 3.51. A
   // TIMESTAMP(M) column (tipo "timestamp(8)") shows its first M digits and a
   // FLOAT (tipo "float") 6 significant digits of the value the row holds; the

@@ -84,6 +84,21 @@ DigestosViejos DigestosDe(const fakes::FakeBaseDatos::Contenido& viejo, const st
   return r;
 }
 
+// A table of n rows, ids from desde on (one INT column).
+fakes::FakeBaseDatos::Contenido Ids(int desde, int n) {
+  fakes::FakeBaseDatos::Contenido c{{{"id", 4, ""}}, {}, {}, {}, std::nullopt};
+  for (int i = desde; i < desde + n; ++i) c.filas.push_back({std::to_string(i)});
+  return c;
+}
+const std::string kTitulosValores = "Base de datos\tTabla\tFilas en el respaldo\tFilas en el servidor\tValores en "
+                                    "el respaldo\tFormas de las columnas\tValores de cada columna\r\n";
+// A table's line of the counts, with the digests of the dump's rows.
+std::string LineaConDigesto(const std::string& base, const std::string& tabla, const fakes::FakeBaseDatos::Contenido& respaldo) {
+  const DigestosViejos d = DigestosDe(respaldo, {FormaNormal::Entero});
+  const std::string n = std::to_string(respaldo.filas.size());
+  return base + "\t" + tabla + "\t" + n + "\t" + n + "\t" + d.tabla + "\tE\t" + d.columnas + "\r\n";
+}
+
 // The values: for a table with the dump's rows, the new server's digest
 // against the dump's in the counts; the columns that differ named when the
 // counts hold each column's digest (read on the old server).
@@ -430,9 +445,12 @@ TEST_F(RestauracionTest, ADatabaseIsDroppedOnlyWithProof) {
     SCOPED_TRACE(c.nombre);
     fakes::FakePlataforma p;
     p.archivos.PonCarpeta("C:\\Calverin");
-    p.archivos.PonArchivo(kFilas, kTitulos + "datos1\tclientes\t1500\t1500\r\ndatos1\tfacturas\t3000\t3000\r\n"
-                                             "datos2\tarticulos\t800\t800\r\n");
+    p.archivos.PonArchivo(kFilas, kTitulosValores + LineaConDigesto("datos1", "clientes", Ids(1, 1500)) +
+                                      LineaConDigesto("datos1", "facturas", Ids(1, 3000)) +
+                                      LineaConDigesto("datos2", "articulos", Ids(1, 800)));
     // What a restore broken off in datos2 left.
+    p.baseDatos.contenidos = {{"datos1.clientes", Ids(1, 1500)}, {"datos1.facturas", Ids(1, 3000)},
+                              {"datos2.articulos", Ids(1, 10)}};
     p.baseDatos.PonBase("datos1", {"clientes", "facturas"});
     p.baseDatos.PonBase("datos2", {"articulos"});
     p.baseDatos.PonBase("otra", {"t"});
@@ -465,8 +483,10 @@ TEST_F(RestauracionTest, ADatabaseIsDroppedOnlyWithProof) {
 // a list that is not the proof's drops nothing; the server's own "mysql"
 // is never one of them.
 TEST_F(RestauracionTest, TheDropHoldsToWhatWasShown) {
-  w.archivos.PonArchivo(kFilas, kTitulos + "datos1\tclientes\t1500\t1500\r\ndatos1\tfacturas\t3000\t3000\r\n"
-                                           "datos2\tarticulos\t900\t900\r\nmysql\tuser\t5\t5\r\n");
+  w.archivos.PonArchivo(kFilas, kTitulosValores + LineaConDigesto("datos1", "clientes", Ids(1, 1500)) +
+                                    LineaConDigesto("datos1", "facturas", Ids(1, 3000)) +
+                                    LineaConDigesto("datos2", "articulos", Ids(1, 900)) + "mysql\tuser\t5\t5\tdesconocido\t-\t-\r\n");
+  w.baseDatos.contenidos = {{"datos1.clientes", Ids(1, 1500)}, {"datos1.facturas", Ids(1, 3000)}};
   w.baseDatos.filas["mysql.user"] = 3;
   EXPECT_FALSE(DescartaRestauracion(f.ArchivoIni, {L"datos1"}));
   const Descarte d = PruebaDescarte(f.ArchivoIni);
@@ -475,6 +495,146 @@ TEST_F(RestauracionTest, TheDropHoldsToWhatWasShown) {
   EXPECT_NE(d.rechazos[0].find(L"'mysql'"), std::wstring::npos);
   EXPECT_FALSE(DescartaRestauracion(f.ArchivoIni, d.bases));
   for (const auto& e : w.baseDatos.ejecutadas) EXPECT_EQ(e.sentencia.rfind("DROP", 0), std::string::npos);
+}
+
+// The drop's proof looks past the counts: a table the restore finished must
+// hold the dump's values (its digest against the counts'), and a digest that
+// cannot be told keeps its database; a database with stored routines or
+// triggers (which no 4.0 dump brings) is someone's work and is kept; an old
+// server that knows neither cannot tell, and nothing goes.
+TEST_F(RestauracionTest, TheDropsProofComparesValuesAndSeesRoutines) {
+  using D = fakes::FakeBaseDatos::Diagnostico;
+  using L = fakes::FakeBaseDatos::Llamada;
+  const std::string lineaClientes = LineaConDigesto("datos1", "clientes", Ids(1, 1500));
+  struct Caso {
+    const char* nombre;
+    std::function<void(fakes::FakePlataforma&)> prepara;
+    std::string clientes;  // the counts' line of datos1.clientes
+    std::vector<std::wstring> bases;
+    std::vector<std::wstring> rechazos;
+    bool motivo;
+  };
+  const std::wstring filasPero = L"La tabla 'datos1.clientes' tiene las filas del respaldo, pero ";
+  const Caso casos[] = {
+      {"the dump's rows and values", [](fakes::FakePlataforma&) {}, lineaClientes, {L"datos1", L"datos2"}, {}, false},
+      {"the dump's number of rows, other values",
+       [](fakes::FakePlataforma& p) { p.baseDatos.contenidos["datos1.clientes"] = Ids(2, 1500); }, lineaClientes,
+       {L"datos2"}, {filasPero + L"sus valores no son los del respaldo."}, false},
+      {"counts from before the digests", [](fakes::FakePlataforma&) {}, "datos1\tclientes\t1500\t1500\r\n",
+       {L"datos2"},
+       {filasPero + L"no se puede saber si sus valores son los del respaldo: el archivo 'Filas del respaldo.txt' no "
+                    L"tiene el digesto de sus valores."},
+       false},
+      {"values the verification could not read", [](fakes::FakePlataforma&) {},
+       "datos1\tclientes\t1500\t1500\tdesconocido\t-\t-\r\n", {L"datos2"},
+       {filasPero + L"no se puede saber si sus valores son los del respaldo: la verificaci\u00f3n no pudo leerlos en el "
+                    L"respaldo."},
+       false},
+      {"values that cannot be read on the new server",
+       [](fakes::FakePlataforma& p) {
+         p.baseDatos.Falla(L::ExecDirect, D{"HY000", 1030, "Got error 28 from storage engine"}, "datos1",
+                           "SHOW COLUMNS FROM `clientes`");
+       },
+       lineaClientes, {L"datos2"},
+       {filasPero + L"no se pudieron leer sus valores en el servidor nuevo: Got error 28 from storage engine"}, false},
+      {"a trigger", [](fakes::FakePlataforma& p) { p.baseDatos.disparadores["datos1"] = {"alta_cliente"}; },
+       lineaClientes, {L"datos2"},
+       {L"La base de datos 'datos1' tiene el disparador 'alta_cliente', que un respaldo del servidor anterior no "
+        L"trae: es trabajo de alguien."},
+       false},
+      {"a procedure and a function",
+       [](fakes::FakePlataforma& p) { p.baseDatos.rutinas["datos2"] = {"PROCEDURE\tcierre", "FUNCTION\tiva"}; },
+       lineaClientes, {L"datos1"},
+       {L"La base de datos 'datos2' tiene el procedimiento 'cierre', la funci\u00f3n 'iva', que un respaldo del "
+        L"servidor anterior no trae: es trabajo de alguien."},
+       false},
+      {"a server that knows no triggers cannot tell",
+       [](fakes::FakePlataforma& p) { p.baseDatos.controlador351 = true; }, lineaClientes, {}, {}, true},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    fakes::FakePlataforma p;
+    p.archivos.PonCarpeta("C:\\Calverin");
+    p.archivos.PonArchivo(kFilas, kTitulosValores + c.clientes + LineaConDigesto("datos1", "facturas", Ids(1, 30)) +
+                                      LineaConDigesto("datos2", "articulos", Ids(1, 800)));
+    // What a restore broken off in datos2 left.
+    p.baseDatos.PonBase("datos1", {"clientes", "facturas"});
+    p.baseDatos.PonBase("datos2", {"articulos"});
+    p.baseDatos.contenidos = {{"datos1.clientes", Ids(1, 1500)}, {"datos1.facturas", Ids(1, 30)},
+                              {"datos2.articulos", Ids(1, 10)}};
+    p.baseDatos.filas = {{"datos1.clientes", 1500}, {"datos1.facturas", 30}, {"datos2.articulos", 10}};
+    c.prepara(p);
+    const Descarte d = PruebaDescarte(f.ArchivoIni);
+    EXPECT_EQ(d.bases, c.bases);
+    EXPECT_EQ(d.rechazos, c.rechazos);
+    EXPECT_EQ(!d.motivo.empty(), c.motivo);
+    EXPECT_EQ(DescartaRestauracion(f.ArchivoIni, d.bases), d.Aprobado());
+    std::size_t drops = 0;
+    for (const auto& e : p.baseDatos.ejecutadas) drops += e.sentencia.rfind("DROP", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(drops, d.Aprobado() ? 2u : 0u);
+    EXPECT_EQ(p.baseDatos.ConexionesVivas(), 0);
+  }
+}
+
+// What kept the new server's state from being told, by the SQLSTATE and the
+// native number whatever the words: the counts, the driver, a server that
+// does not answer, or anything else the server refused. The drop's proof
+// tells the same.
+TEST_F(RestauracionTest, WhatKeepsTheStateFromBeingTold) {
+  using C = CausaDesconocida;
+  using D = fakes::FakeBaseDatos::Diagnostico;
+  using L = fakes::FakeBaseDatos::Llamada;
+  struct Caso {
+    const char* nombre;
+    std::function<void(fakes::FakePlataforma&)> prepara;
+    C causa;
+  };
+  const Caso casos[] = {
+      {"no counts", [](fakes::FakePlataforma& p) { p.archivos.DeleteFileA(kFilas); }, C::Filas},
+      {"counts unreadable", [](fakes::FakePlataforma& p) { p.archivos.PonArchivo(kFilas, "otra cosa\r\n"); }, C::Filas},
+      {"no driver of that name", [](fakes::FakePlataforma& p) { p.baseDatos.controladores.clear(); }, C::Controlador},
+      {"the driver manager in Spanish",
+       [](fakes::FakePlataforma& p) {
+         p.baseDatos.Falla(L::DriverConnect, D{"IM002", 0, "No se encuentra el nombre del origen de datos"});
+       },
+       C::Controlador},
+      {"the server stopped", [](fakes::FakePlataforma& p) { p.baseDatos.enMarcha = false; }, C::SinRespuesta},
+      {"no server on that host, in Spanish",
+       [](fakes::FakePlataforma& p) {
+         p.baseDatos.Falla(L::DriverConnect, D{"HY000", 2005, "Servidor MySQL desconocido 'nuevo'"});
+       },
+       C::SinRespuesta},
+      {"the link lost on a count",
+       [](fakes::FakePlataforma& p) {
+         p.baseDatos.Falla(L::ExecDirect, D{"08S01", 2013, "Conexi\xf3n perdida"}, "datos1",
+                           "SELECT COUNT(*) FROM `clientes`");
+       },
+       C::SinRespuesta},
+      {"a crashed table",
+       [](fakes::FakePlataforma& p) {
+         p.baseDatos.Falla(L::ExecDirect, D{"HY000", 1194, "Table 'facturas' is marked as crashed"}, "datos1",
+                           "SELECT COUNT(*) FROM `facturas`");
+       },
+       C::Otra},
+      {"root refused",
+       [](fakes::FakePlataforma& p) { p.baseDatos.claveRoot = "otra"; }, C::Otra},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    fakes::FakePlataforma p;
+    p.archivos.PonCarpeta("C:\\Calverin");
+    p.archivos.PonArchivo(kFilas, kTitulos + "datos1\tclientes\t1500\t1500\r\ndatos1\tfacturas\t3000\t3000\r\n");
+    p.baseDatos.PonBase("datos1", {"clientes", "facturas"});
+    p.baseDatos.filas = {{"datos1.clientes", 1500}, {"datos1.facturas", 10}};
+    c.prepara(p);
+    const ExamenRestauracion x = ExaminaRestauracion(f.ArchivoIni);
+    EXPECT_EQ(x.estado, EstadoRestauracion::Desconocido);
+    EXPECT_EQ(x.causa, c.causa);
+    const Descarte d = PruebaDescarte(f.ArchivoIni);
+    EXPECT_FALSE(d.motivo.empty());
+    EXPECT_EQ(d.causa, c.causa);
+    EXPECT_EQ(p.baseDatos.ConexionesVivas(), 0);
+  }
 }
 
 }  // namespace

@@ -158,10 +158,12 @@ class AccionesAnotadas : public AccionesMigracion {
                               L"crashed";
   bool descartable = true;
   Descarte descarte{{L"datos1", L"datos2"}, {}, L""};
+  CausaDesconocida causaEstado = CausaDesconocida::Otra;
   ExamenRestauracion ExaminaRestauracion(std::wstring&) override {
     ExamenRestauracion x;
     x.estado = estadoRestauracion;
     if (x.estado == EstadoRestauracion::Desconocido) x.motivo = motivoEstado;
+    if (x.estado == EstadoRestauracion::Desconocido) x.causa = causaEstado;
     if (x.estado == EstadoRestauracion::Parcial) x.conFilas = {L"datos1", L"datos2"};
     return x;
   }
@@ -281,6 +283,12 @@ class Corrida {
     std::wstring ini = L"C:\\Calverin\\Calverin.ini";
     return LeeIni(L"Programa", clave, ini);
   }
+  // Step 8's mark of a restore under way, as an earlier run left it ("":
+  // none).
+  void MarcaRestauracion(const wchar_t* marca) {
+    std::wstring ini = L"C:\\Calverin\\Calverin.ini";
+    if (*marca) GrabaIni(L"Programa", L"Restauraci\u00f3n en curso", marca, ini);
+  }
   bool Arranque() { return !LeeRegistro(kRun, L"Calverin", kHKEY_LOCAL_MACHINE).empty(); }
   std::string Marcas() {
     std::string r;
@@ -308,6 +316,16 @@ const char* const kPaqueteServidor = "open mysql-essential-5.1.48-win32.msi";
 const char* const kPaqueteAdministrador = "open mysql-administrator-1.1.9-win.msi";
 const char* const kPaqueteDriver = "open mysql-connector-odbc-3.51.27-win32.msi";
 const char* const kComprueba = "CompruebaRestauracion";
+
+// The diary up to its first entry fin, that one included.
+Diario DiarioHasta(const Diario& diario, const std::string& fin) {
+  Diario r;
+  for (const auto& d : diario) {
+    r.push_back(d);
+    if (d == fin) break;
+  }
+  return r;
+}
 
 // The run's log, as the tests read it.
 
@@ -1279,7 +1297,9 @@ TEST(Proceder, ElPaso8SegunLoQueYaTieneElServidorNuevo) {
   const Caso casos[] = {
       {"nothing there: the restore runs", E::Ninguna, L"", true, true,
        {"CreaRestaura", "ask password", "del autostart", kRestaura, kComprueba, kHabilita, "save 9"}, L"N"},
-      {"every row there: root only", E::Completa, L"", true, true,
+      {"every row there, never checked: the check without the restore", E::Completa, L"", true, true,
+       {"CreaRestaura", "ask password", "del autostart", kComprueba, kHabilita, "save 9"}, L"N"},
+      {"every row there, checked before: root only", E::Completa, L"N", true, true,
        {"CreaRestaura", "ask password", "del autostart", kHabilita, "save 9"}, L"N"},
       {"a broken-off restore of ours: proven, asked, dropped, run again", E::Parcial, L"S", true, true,
        {"CreaRestaura", "PruebaDescarte", "box Atenci?n", "DescartaRestauracion datos1 datos2", "ask password",
@@ -1299,7 +1319,8 @@ TEST(Proceder, ElPaso8SegunLoQueYaTieneElServidorNuevo) {
       {"its databases cannot be dropped: stop", E::Parcial, L"S", true, false,
        {"CreaRestaura", "PruebaDescarte", "box Atenci?n", "DescartaRestauracion datos1 datos2", "box Atenci?n"},
        L"S"},
-      {"other data there, automatic: stop", E::Parcial, L"", true, true, {"CreaRestaura", "box Atenci?n"}, L""},
+      {"other data there, automatic, No: stop", E::Parcial, L"", true, true, {"CreaRestaura", "box Atenci?n"}, L"",
+       {false}},
       {"other data there, manual: no restore, root", E::Parcial, L"N", false, true,
        {"del autostart", "del autostart", "del autostart", "CreaRestaura", "box Atenci?n", "ask password", kHabilita,
         "del autostart", "del autostart", "box Fin"},
@@ -1311,21 +1332,15 @@ TEST(Proceder, ElPaso8SegunLoQueYaTieneElServidorNuevo) {
     m.automatico = c.automatico;
     Corrida r(m);
     if (!c.automatico) r.MarcaSolo({8});
-    std::wstring ini = L"C:\\Calverin\\Calverin.ini";
-    if (*c.marca) GrabaIni(L"Programa", L"Restauraci\u00f3n en curso", c.marca, ini);
+    r.MarcaRestauracion(c.marca);
     r.diario.clear();
     r.acciones.estadoRestauracion = c.estado;
     r.acciones.descartable = c.descartable;
     r.acciones.descarte = c.descarte;
     r.w.ventana.respuestas = c.respuestas;
     r.Pulsa();
-    Diario hasta9;
-    for (const auto& d : r.diario) {
-      hasta9.push_back(d);
-      if (d == "save 9") break;
-    }
-    EXPECT_EQ(hasta9, c.diario);
-    EXPECT_EQ(LeeIni(L"Programa", L"Restauraci\u00f3n en curso", ini), c.marcaDespues);
+    EXPECT_EQ(DiarioHasta(r.diario, "save 9"), c.diario);
+    EXPECT_EQ(r.Ini(L"Restauraci\u00f3n en curso"), c.marcaDespues);
     EXPECT_TRUE(r.form.ClaveRoot.empty());
   }
 }
@@ -1361,8 +1376,9 @@ TEST(Proceder, LasCajasDelPaso8NombranLoQueVen) {
        L"aparte o quite lo que no venga del respaldo) y pulse Iniciar de nuevo.\r\nProceso detenido"},
       {"cannot tell", E::Desconocido, {}, false,
        L"No se pudo saber qu\u00e9 tiene el servidor nuevo de las bases de datos del respaldo: no se pudieron contar "
-       L"las filas de la tabla 'datos1.clientes': Table is marked as crashed\r\nNo se restaur\u00f3 nada. Compruebe "
-       L"que el servidor nuevo est\u00e1 en marcha y responde, y pulse Iniciar de nuevo.\r\nProceso detenido"},
+       L"las filas de la tabla 'datos1.clientes': Table is marked as crashed\r\nNo se restaur\u00f3 nada. Corrija en "
+       L"el servidor nuevo lo que dice el mensaje (por ejemplo, repare la tabla que nombra) y pulse Iniciar de "
+       L"nuevo.\r\nProceso detenido"},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nombre);
@@ -1991,6 +2007,234 @@ TEST(BitacoraDeLaCorrida, UnaBitacoraQueNoSePuedeEscribirNoCambiaNada) {
     EXPECT_EQ(vista.nombres, normal.nombres);
     EXPECT_EQ(vista.reloj, normal.reloj);
   }
+}
+
+// Step 8 never reaches "Fin" past a restore nobody checked: with every row
+// there, the check runs unless a check of ours passed ("N"); rows from
+// elsewhere (no mark S) are left alone only when the user says so, and the
+// "Fin" box then says the dump was neither restored nor checked.
+TEST(Proceder, ElPaso8NoLlegaAlFinSinComprobar) {
+  using E = EstadoRestauracion;
+  const std::wstring kSinRestaurar =
+      L"El respaldo no se restaur\u00f3 en el servidor nuevo (las bases de datos datos1, datos2 ya ten\u00edan filas y "
+      L"se dejaron como estaban), y sus datos no se comprobaron.";
+  struct Caso {
+    const char* nombre;
+    E estado;
+    const wchar_t* marca;  // before the press
+    bool automatico;
+    bool completa;               // the check's answer
+    std::deque<bool> respuestas;  // to the Yes/No boxes
+    Diario diario;               // up to the box "Fin" or the stop
+    const wchar_t* marcaDespues;
+    std::wstring pendiente;  // the Fin box's line; none: no Fin box
+  };
+  const Caso casos[] = {
+      {"every row there, ended during the check: checked now", E::Completa, L"S", true, true, {},
+       {"CreaRestaura", "ask password", "del autostart", kComprueba, kHabilita, "save 9", "RestauraCarpetas", "del autostart",
+        "box Fin"},
+       L"N", L""},
+      {"every row there, differences answered No before: checked again, No again", E::Completa, L"S", true, false,
+       {false}, {"CreaRestaura", "ask password", "del autostart", kComprueba, "box Errores detectados"}, L"S",
+       L"-"},
+      {"every row there, never checked, manual: differences passed with Yes", E::Completa, L"", false, false, {true},
+       {"del autostart", "del autostart", "del autostart", "CreaRestaura", "ask password", kComprueba,
+        "box Errores detectados", kHabilita, "del autostart", "RestauraCarpetas", "del autostart", "box Fin"},
+       L"N", L""},
+      {"rows from elsewhere, automatic, Yes: on without the restore", E::Parcial, L"", true, true, {true},
+       {"CreaRestaura", "box Atenci?n", "ask password", "del autostart", kHabilita, "save 9", "RestauraCarpetas",
+        "del autostart", "box Fin"},
+       L"", kSinRestaurar},
+      {"rows from elsewhere, manual, Yes: on without the restore", E::Parcial, L"N", false, true, {true},
+       {"del autostart", "del autostart", "del autostart", "CreaRestaura", "box Atenci?n", "ask password", kHabilita,
+        "del autostart", "RestauraCarpetas", "del autostart", "box Fin"},
+       L"N", kSinRestaurar},
+      {"rows from elsewhere, manual, No: stop, nothing done", E::Parcial, L"N", false, true, {false},
+       {"del autostart", "del autostart", "del autostart", "CreaRestaura", "box Atenci?n"}, L"N", L"-"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    Maquina m = Servidor(L"8");
+    m.automatico = c.automatico;
+    Corrida r(m);
+    if (!c.automatico) r.MarcaSolo({8, 9});
+    r.MarcaRestauracion(c.marca);
+    r.diario.clear();
+    r.acciones.estadoRestauracion = c.estado;
+    r.acciones.restauracionCompleta = c.completa;
+    r.w.ventana.respuestas = c.respuestas;
+    r.Pulsa();
+    EXPECT_EQ(DiarioHasta(r.diario, "box Fin"), c.diario);
+    EXPECT_EQ(std::count(r.diario.begin(), r.diario.end(), kRestaura), 0) << "every row there, or rows of others";
+    EXPECT_EQ(r.Ini(L"Restauraci\u00f3n en curso"), c.marcaDespues);
+    if (c.pendiente == L"-") {
+      EXPECT_EQ(r.w.ventana.mensajes.back().titulo == L"Fin", false);
+      if (c.automatico) EXPECT_EQ(r.Ini(L"Proceso actual"), L"8");
+    } else {
+      ASSERT_FALSE(r.w.ventana.mensajes.empty());
+      EXPECT_EQ(r.w.ventana.mensajes.back().texto,
+                c.pendiente.empty() ? std::wstring(L"Proceso terminado")
+                                    : L"Proceso terminado, con lo que sigue sin hacer o sin comprobar:\r\n  - " + c.pendiente);
+    }
+    EXPECT_TRUE(r.form.ClaveRoot.empty());
+  }
+}
+
+// "No" to the differences leaves the restore unchecked: the next press checks
+// again (without restoring), and a pass clears the mark.
+TEST(Proceder, TrasUnNoALasDiferenciasLaPulsacionSiguienteCompruebaOtraVez) {
+  Corrida r(Servidor(L"8"));
+  r.acciones.restauracionCompleta = false;
+  r.w.ventana.respuestas = {false};
+  r.Pulsa();
+  EXPECT_EQ(r.Ini(L"Restauraci\u00f3n en curso"), L"S");
+  EXPECT_EQ(r.Ini(L"Proceso actual"), L"8");
+  // The restore left every row: only the values differed.
+  r.acciones.estadoRestauracion = EstadoRestauracion::Completa;
+  r.acciones.restauracionCompleta = true;
+  r.diario.clear();
+  r.Pulsa();
+  EXPECT_EQ(std::count(r.diario.begin(), r.diario.end(), kComprueba), 1);
+  EXPECT_EQ(std::count(r.diario.begin(), r.diario.end(), kRestaura), 0);
+  EXPECT_EQ(r.Ini(L"Restauraci\u00f3n en curso"), L"N");
+  EXPECT_EQ(r.Ini(L"Proceso actual"), L"9");
+  EXPECT_EQ(r.w.ventana.mensajes.back().titulo, L"Fin");
+}
+
+// The question for rows that no restore of ours left: the databases named,
+// left as they are, and No (the default) changes nothing.
+TEST(Proceder, LaPreguntaPorFilasAjenasNombraLasBases) {
+  for (bool automatico : {true, false}) {
+    SCOPED_TRACE(automatico ? "automatic" : "manual");
+    Maquina m = Servidor(L"8");
+    m.automatico = automatico;
+    Corrida r(m);
+    if (!automatico) r.MarcaSolo({8});
+    r.acciones.estadoRestauracion = EstadoRestauracion::Parcial;
+    r.w.ventana.respuestas = {false};
+    r.Pulsa();
+    ASSERT_EQ(r.w.ventana.mensajes.size(), 1u);
+    const auto& caja = r.w.ventana.mensajes[0];
+    EXPECT_EQ(caja.texto,
+              L"Estas bases de datos del respaldo ya tienen filas en el servidor nuevo, que no dej\u00f3 una "
+              L"restauraci\u00f3n de este programa:\r\n    datos1\r\n    datos2\r\nSe dejan como est\u00e1n: para no "
+              L"mezclar sus datos con los del respaldo, no se borran ni se restaura nada sobre ellas.\r\n\r\n\u00bfSeguir "
+              L"SIN restaurar el respaldo? S\u00ed: el respaldo no se restaura y sus datos no se comprueban; se abre "
+              L"root y se sigue. No: el proceso se detiene sin cambiar nada.");
+    EXPECT_TRUE(caja.pregunta);
+    EXPECT_EQ(caja.estilo, platform::kMB_ICONEXCLAMATION);
+    EXPECT_EQ(r.w.ventana.dialogosClave, 0);
+    EXPECT_EQ(r.Ini(L"Restauraci\u00f3n en curso"), L"");
+    EXPECT_EQ(r.Ini(L"Proceso actual"), L"8");
+    for (const auto& d : r.diario) EXPECT_NE(d.rfind("Descarta", 0), 0u) << d;
+  }
+}
+
+// The mark of a restore under way is written once the checked script runs:
+// a script refused (changed after it was written) leaves the mark as it was,
+// so that no later press takes the databases for a restore broken off.
+TEST(Proceder, UnScriptRechazadoNoMarcaLaRestauracion) {
+  for (const wchar_t* marca : {L"", L"N"}) {
+    SCOPED_TRACE(marca);
+    Corrida r(Servidor(L"8"));
+    r.MarcaRestauracion(marca);
+    r.acciones.alEscribir = [&](const std::wstring& nombre) {
+      if (nombre == L"restaura.bat") {
+        r.w.archivos.PonArchivo("C:\\Calverin\\restaura.bat", r.w.archivos.Contenido("C:\\Calverin\\restaura.bat") + "rem\r\n");
+      }
+    };
+    r.Pulsa();
+    ASSERT_EQ(r.w.ventana.mensajes.size(), 1u);
+    EXPECT_NE(r.w.ventana.mensajes[0].texto.find(L"no es el que escribi\u00f3 el programa"), std::wstring::npos);
+    EXPECT_EQ(r.Ini(L"Restauraci\u00f3n en curso"), marca);
+    EXPECT_EQ(std::count(r.diario.begin(), r.diario.end(), kComprueba), 0);
+  }
+}
+
+// A state that cannot be told stops with its cause and the one thing to do:
+// the counts, the driver (step 7), the new server not installed (step 5,
+// whatever else failed), a server that does not answer (its service), or
+// what the server refused; a manual step is named with how manual mode is
+// reached. Done, the next press goes on.
+TEST(Proceder, LoQueNoDejaSaberElEstadoDiceQueHacer) {
+  using C = CausaDesconocida;
+  const std::wstring ini = L"C:\\Calverin\\Calverin.ini";
+  const std::wstring enManual = L": cierre el programa, ponga Proceso autom\u00e1tico=N en la secci\u00f3n [Programa] del "
+                                L"archivo " + ini + L", \u00e1bralo de nuevo, marque solo ese paso y pulse Iniciar. "
+                                L"Despu\u00e9s vuelva a poner Proceso autom\u00e1tico=S y abra el programa: sigue en el "
+                                L"paso 8.";
+  const std::wstring sinServidor = L"El servidor nuevo no est\u00e1 instalado en este equipo (no tiene la clave del "
+                                   L"registro HKEY_LOCAL_MACHINE\\Software\\MySQL AB\\MySQL Server 5.1). ";
+  struct Caso {
+    const char* nombre;
+    C causa;
+    bool automatico;
+    bool instalado;  // the new server's key in the registry
+    std::wstring hacer;
+  };
+  const Caso casos[] = {
+      {"no counts", C::Filas, true, true,
+       L"Copie de nuevo en la carpeta del programa el archivo 'C:\\Calverin\\Filas del respaldo.txt' que dej\u00f3 la "
+       L"verificaci\u00f3n, junto al respaldo, y pulse Iniciar de nuevo; o, si el servidor anterior sigue instalado: "
+       L"Ejecute en modo manual solo el paso 1 (\"Verificar respaldo\")" + enManual},
+      {"no driver", C::Controlador, true, true,
+       L"No est\u00e1 instalado el controlador ODBC 'MySQL ODBC 3.51 Driver' del servidor nuevo. Ejecute en modo "
+       L"manual solo el paso 7 (\"Instalar MyODBC 3.51.27\")" + enManual},
+      {"no driver, manual", C::Controlador, false, true,
+       L"No est\u00e1 instalado el controlador ODBC 'MySQL ODBC 3.51 Driver' del servidor nuevo. Marque solo el paso 7 "
+       L"(\"Instalar MyODBC 3.51.27\") y pulse Iniciar; luego marque el paso 8 y pulse Iniciar de nuevo."},
+      {"no driver and no server", C::Controlador, true, false,
+       sinServidor + L"Ejecute en modo manual solo el paso 5 (\"Instalar MySQL 5.1\")" + enManual},
+      {"no answer and no server", C::SinRespuesta, true, false,
+       sinServidor + L"Ejecute en modo manual solo el paso 5 (\"Instalar MySQL 5.1\")" + enManual},
+      {"no answer", C::SinRespuesta, true, true,
+       L"El servidor nuevo no responde: inicie su servicio (Panel de control, Herramientas administrativas, "
+       L"Servicios) y pulse Iniciar de nuevo."},
+      {"refused: the server answers, installed or not", C::Otra, true, false,
+       L"Corrija en el servidor nuevo lo que dice el mensaje (por ejemplo, repare la tabla que nombra) y pulse "
+       L"Iniciar de nuevo."},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    Maquina m = Servidor(L"8");
+    m.automatico = c.automatico;
+    Corrida r(m);
+    if (!c.automatico) r.MarcaSolo({8});
+    if (c.instalado) {
+      GrabaRegistro(L"Software\\MySQL AB\\MySQL Server 5.1", L"Location", L"C:\\mysql51\\", kHKEY_LOCAL_MACHINE);
+    }
+    r.acciones.estadoRestauracion = EstadoRestauracion::Desconocido;
+    r.acciones.motivoEstado = L"el motivo";
+    r.acciones.causaEstado = c.causa;
+    r.Pulsa();
+    ASSERT_EQ(r.w.ventana.mensajes.size(), 1u);
+    EXPECT_EQ(r.w.ventana.mensajes[0].texto,
+              L"No se pudo saber qu\u00e9 tiene el servidor nuevo de las bases de datos del respaldo: el motivo\r\nNo se "
+              L"restaur\u00f3 nada. " + c.hacer + L"\r\nProceso detenido");
+    EXPECT_EQ(r.Ini(L"Proceso actual"), L"8");
+    EXPECT_EQ(std::count(r.diario.begin(), r.diario.end(), kRestaura), 0);
+    // The thing done: the state is known, and the next press restores.
+    r.acciones.estadoRestauracion = EstadoRestauracion::Ninguna;
+    r.diario.clear();
+    r.Pulsa();
+    EXPECT_EQ(std::count(r.diario.begin(), r.diario.end(), kRestaura), 1);
+  }
+}
+
+// The drop's proof that cannot be told stops with the same advice.
+TEST(Proceder, UnaPruebaDeDescarteSinRespuestaDiceQueHacer) {
+  Corrida r(Servidor(L"8"));
+  GrabaRegistro(L"Software\\MySQL AB\\MySQL Server 5.1", L"Location", L"C:\\mysql51\\", kHKEY_LOCAL_MACHINE);
+  r.MarcaRestauracion(L"S");
+  r.acciones.estadoRestauracion = EstadoRestauracion::Parcial;
+  r.acciones.descarte = {{}, {}, L"no responde", CausaDesconocida::SinRespuesta};
+  r.Pulsa();
+  ASSERT_EQ(r.w.ventana.mensajes.size(), 1u);
+  EXPECT_NE(r.w.ventana.mensajes[0].texto.find(L"no responde\r\nNo se restaur\u00f3 nada. El servidor nuevo no responde: "
+                                                L"inicie su servicio"),
+            std::wstring::npos)
+      << Ascii(r.w.ventana.mensajes[0].texto);
+  EXPECT_EQ(r.Ini(L"Restauraci\u00f3n en curso"), L"S");
 }
 
 }  // namespace

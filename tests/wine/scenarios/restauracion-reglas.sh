@@ -10,6 +10,12 @@
 # stand-in client as Location\Bin\mysql.exe), brings every value over as the
 # dump holds it, into a database and tables in latin1 with latin1_swedish_ci;
 # read back with the server's own client.
+# On the way, step 8's mark of a restore under way ([Programa] "Restauración
+# en curso"): a restaura.bat changed while root's password is asked is not
+# run and leaves no mark; the check after the restore finds the values of
+# reglas.fichas other than the counts say (their digest there is made up),
+# "No" to its box keeps the mark S, and the next press checks again without
+# restoring; "Sí" then ends the pass with the mark N.
 . "$(dirname "$0")/../lib.sh"
 cv_begin
 CALVERIN_MARIADB_OPCIONES="--sql-mode=STRICT_TRANS_TABLES,NO_ENGINE_SUBSTITUTION --character-set-server=utf8 --max-allowed-packet=1M" \
@@ -80,23 +86,51 @@ CREATE TABLE imagenes (
 SQL
   printf "INSERT INTO imagenes VALUES (1,'%s');\n" "$grande"
 } | sed 's/$/\r/' >"$(cv_unix_path 'C:\Calverin\RespaldoQMV.sql')"
-# The verification of that dump counted no table: the check after the
-# restore has none to count, and the values are read back here.
-printf 'Base de datos\tTabla\tFilas en el respaldo\tFilas en el servidor\r\n' >"$(cv_unix_path 'C:\Calverin\Filas del respaldo.txt')"
+# The verification of that dump counted one table, with a digest of its
+# values that the restore cannot match; the values are read back here.
+printf 'Base de datos\tTabla\tFilas en el respaldo\tFilas en el servidor\tValores en el respaldo\tFormas de las columnas\tValores de cada columna\r\nreglas\tfichas\t2\t2\t0123456789abcdef0123456789abcdef\tEBBB\t-\r\n' \
+  >"$(cv_unix_path 'C:\Calverin\Filas del respaldo.txt')"
+marca() { cv_ini_get Programa 'Restauración en curso' | tr -d '\r'; }
+sin_clave=$'No se indicó la contraseña de root: el usuario root no podrá conectarse al servidor desde los otros equipos. La restauración de las bases de datos continúa.\r\nPara habilitarlo más tarde, ejecute en modo manual el paso "Restaurar bases de datos".'
 
 cv_start_shown
 cv_click_step_box 8
+# restaura.bat changed after the program wrote it: refused, no mark.
+cv_press_enter
+cv_wait_password_dialog cambiado
+printf 'rem otra cosa\r\n' >>"$(cv_unix_path 'C:\Calverin\restaura.bat')"
+cv_dialog_key Escape
+cv_expect_msgbox 'Atención' cancelled-cambiado "$sin_clave"
+cv_expect_msgbox 'Atención' cambiado $'El archivo \'C:\\Calverin\\restaura.bat\' no es el que escribió el programa: se cambió después de escribirlo, o está abierto en otro programa. No se ejecutó.\r\nProceso detenido'
+cv_expect_eq "a refused restore script leaves no mark of a restore under way" "" "$(marca)"
+cv_expect_eq "and restores nothing" "" "$(sql "SHOW DATABASES LIKE 'reglas'")"
+
+# The restore, and its check: No to the differences keeps the mark.
 cv_press_enter
 cv_wait_password_dialog cancel
 cv_dialog_key Escape
-cv_expect_msgbox 'Atención' cancelled $'No se indicó la contraseña de root: el usuario root no podrá conectarse al servidor desde los otros equipos. La restauración de las bases de datos continúa.\r\nPara habilitarlo más tarde, ejecute en modo manual el paso "Restaurar bases de datos".'
+cv_expect_msgbox 'Atención' cancelled "$sin_clave"
+cv_wait_msgbox 'Errores detectados' diferencias 120 &&
+  cv_msgbox_no "the values' differences" "con sus valores" "No: el proceso se detiene"
+cv_expect_eq "No to the differences keeps the mark S" S "$(marca)"
+
+# Pressed again: the check runs again, without a restore.
+cv_press_enter
+cv_wait_password_dialog otra-vez
+cv_dialog_key Escape
+cv_expect_msgbox 'Atención' cancelled-otra-vez "$sin_clave"
+cv_wait_msgbox 'Errores detectados' diferencias-otra-vez 60 &&
+  cv_msgbox_yes "the values' differences, checked again" "con sus valores" "Sí: el paso se da por hecho"
 cv_expect_msgbox Fin end "Proceso terminado" 60
+cv_expect_eq "Sí to the differences marks the restore as checked" N "$(marca)"
 cv_close
 cv_wait_exit
 cp "$(cv_unix_path 'C:\Calverin\restaura.bat')" "$CV_OUT/restaura.bat" 2>/dev/null || true
 registro=$(iconv -f CP1252 -t UTF-8 <"$(cv_unix_path 'C:\Calverin\Calverin.log')" | tr -d '\r')
 cv_expect_true "the script ran and ended with the client's success" \
   grep -qF 'Terminó con el código de salida 0: "C:\Calverin\restaura.bat"' <<<"$registro"
+cv_expect_eq "the restore ran once, its check twice" "1 2" \
+  "$(grep -cF 'de salida 0: "C:\Calverin\restaura.bat"' <<<"$registro") $(grep -c 'Comprobación de la restauración: 1 tabla comprobada en el servidor nuevo; 1 diferencia' <<<"$registro")"
 
 # Every value as the dump holds it: the date, ENUM's '' (its index 0), the 0,
 # the latin1 bytes of the texts.
