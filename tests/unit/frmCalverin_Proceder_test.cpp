@@ -70,8 +70,10 @@ class ProcesosAnotados : public fakes::FakeProcesos {
  public:
   ProcesosAnotados(fakes::FakeReloj& r, Diario& d) : FakeProcesos(r), reloj_(r), d_(d) {}
   bool instaladoresMudos = false;
+  std::function<void(const std::string&)> alCrear;  // what a started program does to the machine
   platform::Manejador CreateProcessA(const std::string& l, int m) override {
     d_.push_back("run " + l);
+    if (alCrear) alCrear(l);
     return FakeProcesos::CreateProcessA(l, m);
   }
   std::intptr_t ShellExecuteA(platform::VentanaSO p, const std::string& a, const std::string& c, int m) override {
@@ -146,8 +148,16 @@ class AccionesAnotadas : public AccionesMigracion {
   void HabilitaRootRemoto(const std::wstring& archivoIni, const std::wstring& clave) override {
     d_.push_back("HabilitaRootRemoto " + Ascii(clave) + " " + Ascii(archivoIni));
   }
-  void RestauraCarpetas(const std::wstring&, Progreso&) override { d_.push_back("RestauraCarpetas"); }
-  void ConfiguraDSN() override { d_.push_back("ConfiguraDSN"); }
+  bool carpetaVieja = true;  // false: the old data folder is not there
+  bool RestauraCarpetas(const std::wstring&, Progreso&) override {
+    d_.push_back("RestauraCarpetas");
+    return carpetaVieja;
+  }
+  ResultadoDSN resultadoDSN{true, {}};
+  ResultadoDSN ConfiguraDSN() override {
+    d_.push_back("ConfiguraDSN");
+    return resultadoDSN;
+  }
   bool restauracionCompleta = true;
   bool CompruebaRestauracion(std::wstring&, Progreso&) override {
     d_.push_back("CompruebaRestauracion");
@@ -197,6 +207,10 @@ struct Maquina {
   std::int64_t duracionScripts = 2000;     // ms the two scripts run
   std::int64_t duracionDesinstalar = 1000;  // ms the two uninstallers run
   std::uint32_t codigoDesinstalarServidor = 0;  // the old server's uninstaller's exit code
+  // An uninstaller removes its product's uninstall entry (whatever its exit
+  // code), unless it is cancelled: then the entry stays.
+  bool cancelaDesinstalarDriver = false;
+  bool cancelaDesinstalarServidor = false;
 };
 Maquina Servidor(const wchar_t* paso = L"0", const wchar_t* comandos = L"") { return {true, paso, comandos}; }
 Maquina Terminal(const wchar_t* paso = L"0") { return {false, paso}; }
@@ -246,6 +260,18 @@ class Corrida {
     procesos.AgregaPrograma("C:\\Calverin\\restaura.bat", m.duracionScripts);
     procesos.AgregaPrograma("C:\\WINDOWS\\unins-odbc.exe", m.duracionDesinstalar);
     procesos.AgregaPrograma("C:\\mysql\\unins-mysql.exe", m.duracionDesinstalar, m.codigoDesinstalarServidor);
+    // The entry goes as the uninstaller starts; the run looks at it only
+    // once the uninstaller has ended.
+    procesos.alCrear = [this, m](const std::string& l) {
+      if (l == "C:\\WINDOWS\\unins-odbc.exe" && !m.cancelaDesinstalarDriver) {
+        registro.BorraClave(kHKEY_LOCAL_MACHINE, "software\\microsoft\\windows\\currentversion\\uninstall\\mysql "
+                                                 "connector/odbc 3.51");
+      }
+      if (l == "C:\\mysql\\unins-mysql.exe" && !m.cancelaDesinstalarServidor) {
+        registro.BorraClave(kHKEY_LOCAL_MACHINE, "software\\microsoft\\windows\\currentversion\\uninstall\\mysql "
+                                                 "servers and clients 4.0.16");
+      }
+    };
     if (m.conDesinstaladores) {
       GrabaRegistro(kDesinstalar + L"mysql connector/odbc 3.51", L"UninstallString", L"C:\\WINDOWS\\unins-odbc.exe",
                     kHKEY_LOCAL_MACHINE);
@@ -1740,16 +1766,22 @@ TEST(BitacoraDeLaCorrida, LasLineasDeUnaCorrida) {
            L"Respuesta a \"Fin\": Aceptar",
            L"Fin del programa",
        }},
-      {"an installer that never shows its window", Servidor(L"6", L"XEVO"),
+      {"installers that never show their window: the tool's goes on, the driver's stops", Servidor(L"6", L"XEVO"),
        [](Corrida& r) { r.procesos.instaladoresMudos = true; }, {
            L"=== Calverin 1.0.0: inicio en C:\\Calverin. Equipo: SERVIDOR. Ejecuci\u00f3n: AUTOM\u00c1TICA. Paso actual: 6. Argumentos: XEVO",
            L"Se puls\u00f3 Iniciar: corrida autom\u00e1tica desde el paso 6",
            L"Paso 6 (MySQL Administrator): inicio",
            L"Se abre: mysql-administrator-1.1.9-win.msi",
            L"La ventana del instalador \"MySQL Administrator 1.1 - Setup Wizard\" no apareci\u00f3 en 45 segundos",
-           L"Mensaje \"Atenci\u00f3n\" (error): El instalador 'mysql-administrator-1.1.9-win.msi' no mostr\u00f3 su ventana \"MySQL Administrator 1.1 - Setup Wizard\" en 45 segundos. Compruebe que se puede instalar en este equipo y pulse Iniciar para repetir este paso.",
+           L"Mensaje \"Atenci\u00f3n\" (advertencia): La herramienta de administraci\u00f3n (MySQL Administrator) no se instal\u00f3: su instalador no mostr\u00f3 su ventana \"MySQL Administrator 1.1 - Setup Wizard\" en 45 segundos.",
            L"Respuesta a \"Atenci\u00f3n\": Aceptar",
-           L"Paso 6 (MySQL Administrator): detenido",
+           L"Paso 6 (MySQL Administrator): fin",
+           L"Paso 7 (Instalar MyODBC 3.51.27): inicio",
+           L"Se abre: mysql-connector-odbc-3.51.27-win32.msi",
+           L"La ventana del instalador \"MySQL Connector/ODBC 3.51 - Setup Wizard\" no apareci\u00f3 en 45 segundos",
+           L"Mensaje \"Atenci\u00f3n\" (error): El instalador 'mysql-connector-odbc-3.51.27-win32.msi' no mostr\u00f3 su ventana \"MySQL Connector/ODBC 3.51 - Setup Wizard\" en 45 segundos. Compruebe que se puede instalar en este equipo y pulse Iniciar para repetir este paso.",
+           L"Respuesta a \"Atenci\u00f3n\": Aceptar",
+           L"Paso 7 (Instalar MyODBC 3.51.27): detenido",
        }},
       {"a manual pass", manual, [](Corrida& r) { r.MarcaSolo({2, 9}); }, {
            L"=== Calverin 1.0.0: inicio en C:\\Calverin. Equipo: SERVIDOR. Ejecuci\u00f3n: MANUAL. Paso actual: 3.",
