@@ -482,9 +482,8 @@ void AvisaCarpetaViejaFaltante(const std::wstring& rutaBin, std::vector<std::wst
                                 L"archivos .mdb y .rpt de 'zorbetareportes'";
   Vent().MuestraMensaje(L"No se encontr\u00f3 la carpeta de datos del servidor anterior ('" + vieja +
                             L"', hallada a partir de su carpeta de programas '" + rutaBin +
-                            L"'): no se copi\u00f3 ning\u00fan reporte ni imagen.\r\nLas bases de datos ya est\u00e1n "
-                            L"restauradas. Si esos archivos est\u00e1n en otra carpeta, c\u00f3pielos a mano a la "
-                            L"carpeta de datos del servidor nuevo: " +
+                            L"'): no se copi\u00f3 ning\u00fan reporte ni imagen.\r\nSi esos archivos est\u00e1n en otra "
+                            L"carpeta, c\u00f3pielos a mano a la carpeta de datos del servidor nuevo: " +
                             carpetas + L". El proceso sigue.",
                         platform::kMB_ICONEXCLAMATION, L"Atenci\u00f3n");
   pendientes.push_back(L"No se copiaron los reportes e im\u00e1genes (no se encontr\u00f3 '" + vieja +
