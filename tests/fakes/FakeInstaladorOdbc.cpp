@@ -65,6 +65,14 @@ bool FakeInstaladorOdbc::SQLConfigDataSource(platform::VentanaSO padre, std::uin
     errores_ = {{6, "Component not found in the registry"}};
     return false;
   }
+  if (pedido == platform::kODBC_ADD_DSN) {
+    for (const std::string& nombre : rechazados) {
+      if (atributos.rfind("DSN=" + nombre + '\0', 0) == 0) {
+        errores_ = erroresRechazo;
+        return false;
+      }
+    }
+  }
   if (!Configura(pedido, controlador, atributos)) {
     errores_ = {{11, "ConfigDSN failed"}};
     return false;

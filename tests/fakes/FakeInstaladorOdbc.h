@@ -63,6 +63,10 @@ class FakeInstaladorOdbc : public platform::InstaladorOdbc {
     std::string mensaje;
   };
   std::vector<ErrorInstalador> errorSiguiente;
+  // Data sources (by the name given) whose addition the driver's setup
+  // refuses, leaving these records (none: the installer keeps none).
+  std::set<std::string> rechazados;
+  std::vector<ErrorInstalador> erroresRechazo = {{11, "ConfigDSN failed"}};
 
   // The data source of that name, whatever its case; null when there is none.
   const OrigenDatos* Origen(const std::string& nombre) const;
