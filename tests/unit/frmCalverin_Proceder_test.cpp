@@ -2035,16 +2035,14 @@ namespace {
 // stop the run at the step (not ticked, "Proceso actual" kept, no restart,
 // no "Fin"); the tool and the folders go on, and the "Fin" box names them.
 TEST(Proceder, UnPasoQueNoHizoSuTrabajoLoDice) {
-  const std::wstring kCajaServidor =
-      L"El servidor anterior (MySQL Servers and Clients 4.0.16) sigue instalado en este equipo: su desinstalador no "
-      L"termin\u00f3 o se cancel\u00f3. No se sigue con los pasos siguientes ni se reinicia Windows.\r\n\r\nPulse "
-      L"Iniciar para ejecutar su desinstalador de nuevo (o desinst\u00e1lelo desde el Panel de control y pulse "
-      L"Iniciar).\r\nProceso detenido";
-  const std::wstring kCajaDriverViejo =
-      L"El controlador ODBC anterior (MySQL Connector/ODBC 3.51) sigue instalado en este equipo: su desinstalador no "
-      L"termin\u00f3 o se cancel\u00f3. No se sigue con los pasos siguientes ni se reinicia Windows.\r\n\r\nPulse "
-      L"Iniciar para ejecutar su desinstalador de nuevo (o desinst\u00e1lelo desde el Panel de control y pulse "
-      L"Iniciar).\r\nProceso detenido";
+  const auto sigueInstalado = [](const std::wstring& producto) {
+    return producto +
+           L" sigue instalado en este equipo: su desinstalador no termin\u00f3 o se cancel\u00f3. No se sigue con los "
+           L"pasos siguientes ni se reinicia Windows.\r\n\r\nPulse Iniciar para ejecutar su desinstalador de nuevo (o "
+           L"desinst\u00e1lelo desde el Panel de control y pulse Iniciar).\r\nProceso detenido";
+  };
+  const std::wstring kCajaServidor = sigueInstalado(L"El servidor anterior (MySQL Servers and Clients 4.0.16)");
+  const std::wstring kCajaDriverViejo = sigueInstalado(L"El controlador ODBC anterior (MySQL Connector/ODBC 3.51)");
   const std::wstring kRechazo =
       L"Windows no se reinici\u00f3: no acept\u00f3 el reinicio que pidi\u00f3 el programa (falta el permiso para "
       L"apagar el equipo, o un programa lo impidi\u00f3).\r\n\r\n";
