@@ -554,8 +554,9 @@ void frmCalverin::GrabaPaso() { GrabaIni(L"Programa", L"Proceso actual", std::to
 // The action of a step that both runners perform alike: every step but the
 // verification (1) and the restart (4), whose results each runner takes in
 // its own way. Sets the command line that the step runs, if any. Returns
-// false when the run stops here (the dump program is missing, or a script
-// was refused for its folder value).
+// false when the run stops here (the dump program is missing, a script was
+// refused for its folder value, an installer did not install, the driver or
+// a data source is missing after step 7).
 bool frmCalverin::AccionDelPaso(std::uint8_t paso, std::wstring& linea) {
   switch (paso) {
     case 0: {
