@@ -289,31 +289,37 @@ INSTANTIATE_TEST_SUITE_P(Casos, OrigenesDatosWineSinControlador,
 // What ConfiguraDSN reports through the real installer: the driver is
 // installed when the installer lists it (SQLGetInstalledDrivers reads the
 // values of "ODBC Drivers", which the driver's installer writes beside its
-// key); without its key the installer refuses each data source with its own
-// error record, ODBC_ERROR_COMPONENT_NOT_FOUND (6).
+// key; every Windows lists "SQL Server" there); without its key the installer
+// refuses each data source with its own error record,
+// ODBC_ERROR_COMPONENT_NOT_FOUND (6). With no "ODBC Drivers" at all (never on
+// Windows) the list cannot be read: no answer either way.
 TEST_F(OrigenesDatosWine, ElResultadoDiceSiEstaElControladorYQueNoSeCreo) {
+  enum Lista { SinLista, SoloOtro, ConElNuestro };
   struct Caso {
     const char* nombre;
-    bool clave, enLaLista;
-    bool instalado;
+    bool clave;
+    Lista lista;
+    std::optional<bool> instalado;
     bool creados;
   };
   const Caso casos[] = {
-      {"installed as its installer leaves it", true, true, true, true},
-      {"its key without its entry in the list", true, false, false, true},
-      {"only listed, no key: nothing made", false, true, true, false},
-      {"not there at all", false, false, false, false},
+      {"installed as its installer leaves it", true, ConElNuestro, true, true},
+      {"its key without its entry in the list", true, SoloOtro, false, true},
+      {"only listed, no key: nothing made", false, ConElNuestro, true, false},
+      {"not there at all", false, SoloOtro, false, false},
+      {"no list of drivers: no answer", true, SinLista, std::nullopt, true},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nombre);
     Limpia();
+    QuitaClave(HKEY_LOCAL_MACHINE, kListaControladores);
     if (c.clave) RegistraControlador(KEY_WOW64_64KEY);
-    if (c.enLaLista) PonValores(HKEY_LOCAL_MACHINE, kListaControladores, {{kControlador, "Installed"}});
+    if (c.lista != SinLista) PonValores(HKEY_LOCAL_MACHINE, kListaControladores, {{"SQL Server", "Installed"}});
+    if (c.lista == ConElNuestro) PonValores(HKEY_LOCAL_MACHINE, kListaControladores, {{kControlador, "Installed"}});
 
     const ResultadoDSN r = ConfiguraDSN();
 
-    ASSERT_TRUE(r.controladorInstalado.has_value());
-    EXPECT_EQ(*r.controladorInstalado, c.instalado);
+    EXPECT_EQ(r.controladorInstalado, c.instalado);
     if (c.creados) {
       EXPECT_TRUE(r.fallidos.empty());
       EsperaLasDos();
@@ -327,6 +333,7 @@ TEST_F(OrigenesDatosWine, ElResultadoDiceSiEstaElControladorYQueNoSeCreo) {
       EXPECT_EQ(f.size() >= 4 ? f.substr(f.size() - 4) : f, L" (6)") << std::string(f.begin(), f.end());
     }
   }
+  QuitaValor(HKEY_LOCAL_MACHINE, kListaControladores, "SQL Server");
 }
 
 }  // namespace calverin::pruebas
