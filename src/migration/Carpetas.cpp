@@ -64,6 +64,8 @@ class AvisoCarpetas {
   std::vector<std::wstring> avisadas_;
 };
 
+}  // namespace
+
 // Every "\bin" replaced by "\data", in one scan from left to right. Windows
 // tells no folder name from the same in other capitals ("Naming Files, Paths,
 // and Namespaces": names such as OSCAR, Oscar and oscar are the same), and
@@ -82,6 +84,8 @@ std::wstring CarpetaDatosVieja(const std::wstring& rutaBin) {
   r.append(rutaBin, desde, std::wstring::npos);
   return r;
 }
+
+namespace {
 
 // A folder to copy, as listed before the first copy: its files (matching the
 // pattern) with their sizes, and whether its listing was whole.
@@ -182,7 +186,7 @@ bool CopiaCarpeta(const std::wstring& origen, const std::wstring& destino, const
   return c.leida;
 }
 
-void RestauraCarpetas(const std::wstring& rutaBin, Progreso& progreso) {
+bool RestauraCarpetas(const std::wstring& rutaBin, Progreso& progreso) {
   progreso.MuestraEstado(true);
 
   const std::wstring vieja = CarpetaDatosVieja(rutaBin);
@@ -203,6 +207,12 @@ void RestauraCarpetas(const std::wstring& rutaBin, Progreso& progreso) {
   bool leida = true;
   const auto bases = Lista(vieja + L"datos?", true, leida);
   if (!leida) aviso.NoSeLeyo(vieja);
+  // A folder read whole that is not there: nothing to copy from it, and the
+  // caller says so (a folder that could not be read was told of above).
+  if (leida && !ExisteCarpeta(ConBarraFinal(vieja))) {
+    progreso.MuestraEstado(false);
+    return false;
+  }
   for (const auto& base : bases) {
     lista(vieja + base + L"\\reportes\\", nueva + base + L"\\reportes\\", L"*.*");
     lista(vieja + base + L"\\imagenes\\", nueva + base + L"\\imagenes\\", L"*.*");
@@ -222,6 +232,7 @@ void RestauraCarpetas(const std::wstring& rutaBin, Progreso& progreso) {
 
   progreso.PonBarra(-1);
   progreso.MuestraEstado(false);
+  return true;
 }
 
 }  // namespace calverin

@@ -19,7 +19,13 @@ namespace calverin {
 // cannot be read (the old data folder on a drive that is not there, no
 // rights) has one error message naming it, and the step goes on with the
 // other folders; a folder that is not there copies nothing and says nothing.
-void RestauraCarpetas(const std::wstring& rutaBin, Progreso& progreso);
+// False when the old data folder itself is not there (read without error,
+// and missing): nothing was copied, and nothing was said.
+bool RestauraCarpetas(const std::wstring& rutaBin, Progreso& progreso);
+
+// The old server's data folder: rutaBin with every "\bin", in any capitals,
+// made "\data".
+std::wstring CarpetaDatosVieja(const std::wstring& rutaBin);
 
 // Creates the destination folder (with every missing level), then copies the
 // ordinary files of the source folder that match the pattern into it, in the

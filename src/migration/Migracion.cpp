@@ -22,10 +22,10 @@ class Migracion : public AccionesMigracion {
   void HabilitaRootRemoto(const std::wstring& archivoIni, const std::wstring& clave) override {
     calverin::HabilitaRootRemoto(archivoIni, clave);
   }
-  void RestauraCarpetas(const std::wstring& rutaBin, Progreso& progreso) override {
-    calverin::RestauraCarpetas(rutaBin, progreso);
+  bool RestauraCarpetas(const std::wstring& rutaBin, Progreso& progreso) override {
+    return calverin::RestauraCarpetas(rutaBin, progreso);
   }
-  void ConfiguraDSN() override { calverin::ConfiguraDSN(); }
+  ResultadoDSN ConfiguraDSN() override { return calverin::ConfiguraDSN(); }
   bool CompruebaRestauracion(std::wstring& archivoIni, Progreso& progreso) override {
     return calverin::CompruebaRestauracion(archivoIni, progreso);
   }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "migration/IdentidadServidor.h"
+#include "migration/OrigenesDatos.h"
 #include "migration/Restauracion.h"
 
 namespace calverin {
@@ -30,9 +31,10 @@ class AccionesMigracion {
   virtual void HabilitaRootRemoto(const std::wstring& archivoIni, const std::wstring& clave) = 0;
   // Copies the report and image folders from the old server's data folder
   // (found from rutaBin, the old client tools' folder) into the new one's.
-  virtual void RestauraCarpetas(const std::wstring& rutaBin, Progreso& progreso) = 0;
-  // Re-creates the two ODBC data sources.
-  virtual void ConfiguraDSN() = 0;
+  // False when the old data folder is not there: nothing was copied.
+  virtual bool RestauraCarpetas(const std::wstring& rutaBin, Progreso& progreso) = 0;
+  // Re-creates the two ODBC data sources, after looking for their driver.
+  virtual ResultadoDSN ConfiguraDSN() = 0;
   // After the restore: true when every table the verification counted holds
   // the dump's rows on the new server; otherwise the differences are in
   // "Errores de la restauración.txt".

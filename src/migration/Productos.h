@@ -11,12 +11,15 @@ namespace calverin::productos {
 inline constexpr const wchar_t* kClaveDesinstalar = L"software\\microsoft\\windows\\currentversion\\uninstall\\";
 
 struct ProductoViejo {
-  const wchar_t* clave;  // the product's key under kClaveDesinstalar
+  const wchar_t* clave;   // the product's key under kClaveDesinstalar
+  const wchar_t* nombre;  // how the boxes name it
 };
 
 // The old server: its entry also tells the server machine from a terminal.
-inline constexpr ProductoViejo kServidorViejo{L"mysql servers and clients 4.0.16"};
-inline constexpr ProductoViejo kDriverViejo{L"mysql connector/odbc 3.51"};
+inline constexpr ProductoViejo kServidorViejo{L"mysql servers and clients 4.0.16",
+                                              L"El servidor anterior (MySQL Servers and Clients 4.0.16)"};
+inline constexpr ProductoViejo kDriverViejo{L"mysql connector/odbc 3.51",
+                                            L"El controlador ODBC anterior (MySQL Connector/ODBC 3.51)"};
 
 // An installer package in the program's folder, and the captions of the
 // windows its installer shows one after the other ("" when there is no

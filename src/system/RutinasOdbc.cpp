@@ -1,5 +1,7 @@
 #include "system/RutinasOdbc.h"
 
+#include <algorithm>
+
 #include "platform/Error.h"
 #include "platform/Plataforma.h"
 #include "system/Cadenas.h"
@@ -113,6 +115,32 @@ bool ConfiguraOrigenOdbc(platform::VentanaSO padre, std::uint16_t pedido, const 
   }
   bloque += '\0';
   return Sistema().instaladorOdbc->SQLConfigDataSource(padre, pedido, AAnsi(controlador), bloque);
+}
+
+std::optional<std::vector<std::wstring>> ControladoresOdbc() {
+  std::string lista;
+  if (!Sistema().instaladorOdbc->SQLGetInstalledDrivers(lista)) return std::nullopt;
+  std::vector<std::wstring> nombres;
+  for (std::size_t i = 0; i < lista.size();) {
+    const std::size_t fin = std::min(lista.find('\0', i), lista.size());
+    if (fin == i) break;  // the empty name ends the list
+    nombres.push_back(DeAnsi(lista.substr(i, fin - i)));
+    i = fin + 1;
+  }
+  return nombres;
+}
+
+std::wstring ErrorInstaladorOdbc() {
+  std::wstring r;
+  // The installer keeps at most eight records.
+  for (std::uint16_t n = 1; n <= 8; ++n) {
+    std::uint32_t codigo = 0;
+    std::string mensaje;
+    const std::int16_t resultado = Sistema().instaladorOdbc->SQLInstallerError(n, codigo, mensaje);
+    if (!platform::SqlBien(resultado)) break;
+    r += (r.empty() ? L"" : L"; ") + DeAnsi(mensaje) + L" (" + std::to_wstring(codigo) + L")";
+  }
+  return r;
 }
 
 }  // namespace calverin

@@ -5,6 +5,7 @@
 // handles and the return codes are the ports' own, unchanged.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,5 +61,18 @@ std::int16_t DiagnosticoOdbc(std::int16_t tipo, platform::ManejadorSql manejador
 // setup did what was asked.
 bool ConfiguraOrigenOdbc(platform::VentanaSO padre, std::uint16_t pedido, const std::wstring& controlador,
                          const std::vector<std::wstring>& atributos);
+
+}  // namespace calverin
+
+namespace calverin {
+
+// SQLGetInstalledDrivers: the names of the drivers the ODBC installer lists
+// as installed; nothing when it could not read its list.
+std::optional<std::vector<std::wstring>> ControladoresOdbc();
+
+// SQLInstallerError: the records of the installer's last call, each as its
+// message and code ("Component not found in the registry (6)"), joined by
+// "; "; empty when the installer keeps none.
+std::wstring ErrorInstaladorOdbc();
 
 }  // namespace calverin

@@ -13,12 +13,14 @@ namespace {
 Reinicio& Win() { return *Sistema().reinicio; }
 }  // namespace
 
-void ReiniciaWindows(bool forzado) {
+bool ReiniciaWindows(bool forzado) {
   const std::uint32_t opciones = forzado ? (kEWX_REBOOT | kEWX_FORCE) : kEWX_REBOOT;
   if (EsWindowsNT()) HabilitaApagado();
   AnotaBitacora(forzado ? L"Se pide a Windows que se reinicie (sin esperar a los otros programas)"
                         : L"Se pide a Windows que se reinicie");
-  if (!Win().ExitWindowsEx(opciones, 0)) AnotaBitacora(L"Windows no acept\u00f3 el reinicio");
+  if (Win().ExitWindowsEx(opciones, 0)) return true;
+  AnotaBitacora(L"Windows no acept\u00f3 el reinicio");
+  return false;
 }
 
 bool EsWindowsNT() {

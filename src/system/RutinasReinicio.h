@@ -5,8 +5,9 @@ namespace calverin {
 
 // Asks Windows for a restart (forced: programs are ended without being asked)
 // and returns at once; on the NT family the shutdown privilege is enabled
-// first. Nothing is reported when Windows refuses.
-void ReiniciaWindows(bool forzado);
+// first. False when Windows refused it (no privilege, a program that refuses
+// to end): the log says so, and the caller tells the user.
+bool ReiniciaWindows(bool forzado);
 // Whether Windows is of the NT family.
 bool EsWindowsNT();
 // Enables the shutdown privilege in the token of the program's own process.

@@ -63,8 +63,10 @@ class frmCalverin : public platform::EventosVentana, public Progreso {
   void PonEspera(bool espera) override;
 
   // --- The installer watch -------------------------------------------------
+  // Without conAviso a package that did not install shows no box of its own:
+  // the caller tells the user (a step that goes on without it).
   bool InstalaYEspera(const std::wstring& paquete, const std::wstring& titulo1,
-                      const std::wstring& titulo2);
+                      const std::wstring& titulo2, bool conAviso = true);
   void VigilaVentana();
 
   // --- Wizard state, for the program's whole life ---------------------------

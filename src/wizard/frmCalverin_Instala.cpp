@@ -15,10 +15,10 @@ constexpr float kSegundosPorTick = 0.5f;
 }  // namespace
 
 bool frmCalverin::InstalaYEspera(const std::wstring& paquete, const std::wstring& titulo1,
-                                 const std::wstring& titulo2) {
+                                 const std::wstring& titulo2, bool conAviso) {
   auto& ventana = *Sistema().ventana;
   if (!ExisteArchivo(paquete)) {
-    ventana.MuestraMensaje(L"No se encuentra el instalador '" + paquete +
+    if (conAviso) ventana.MuestraMensaje(L"No se encuentra el instalador '" + paquete +
                                L"' en la carpeta del programa.\r\nProceso detenido",
                            platform::kMB_ICONERROR, L"Atenci\u00f3n");
     return false;
@@ -42,7 +42,7 @@ bool frmCalverin::InstalaYEspera(const std::wstring& paquete, const std::wstring
     ventana.EnfocaVentana();
     if (SigueEnMarcha(instalador_)) {
       // Still starting: its process stays in hand for the next press.
-      ventana.MuestraMensaje(L"El instalador '" + paquete + L"' todav\u00eda se est\u00e1 iniciando: no mostr\u00f3 su "
+      if (conAviso) ventana.MuestraMensaje(L"El instalador '" + paquete + L"' todav\u00eda se est\u00e1 iniciando: no mostr\u00f3 su "
                                  L"ventana \"" + titulo1 +
                                  L"\" en 45 segundos. Cuando se vea su ventana, pulse Iniciar para seguir con este "
                                  L"paso (el instalador no se abrir\u00e1 otra vez).\r\nProceso detenido",
@@ -52,7 +52,7 @@ bool frmCalverin::InstalaYEspera(const std::wstring& paquete, const std::wstring
     // The installer did not start, or failed before its first window: the
     // product is not installed, and the step must not pass for done.
     SueltaInstalador();
-    ventana.MuestraMensaje(L"El instalador '" + paquete + L"' no mostr\u00f3 su ventana \"" + titulo1 +
+    if (conAviso) ventana.MuestraMensaje(L"El instalador '" + paquete + L"' no mostr\u00f3 su ventana \"" + titulo1 +
                                L"\" en 45 segundos. Compruebe que se puede instalar en este equipo y pulse Iniciar "
                                L"para repetir este paso.\r\nProceso detenido",
                            platform::kMB_ICONERROR, L"Atenci\u00f3n");

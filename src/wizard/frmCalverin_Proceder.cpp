@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "migration/Carpetas.h"
 #include "migration/Estimacion.h"
 #include "migration/FilasRespaldo.h"
 #include "migration/Restauracion.h"
@@ -64,7 +65,9 @@ std::wstring ComandoDesinstalar(const productos::ProductoViejo& producto) {
                      kHKEY_LOCAL_MACHINE);
 }
 
-bool Instala(frmCalverin& f, const productos::Paquete& p) { return f.InstalaYEspera(p.archivo, p.ventana1, p.ventana2); }
+bool Instala(frmCalverin& f, const productos::Paquete& p, bool conAviso = true) {
+  return f.InstalaYEspera(p.archivo, p.ventana1, p.ventana2, conAviso);
+}
 
 void BorraArranque() { BorraRegistro(kClaveArranque, kValorArranque, kHKEY_LOCAL_MACHINE); }
 
@@ -514,6 +517,91 @@ void TerminaPaso() {
   Vent().PonVisible(Control::barProgreso, false);
 }
 
+// Steps 2 and 3 are done only when the old product's uninstall entry is gone
+// once its uninstaller has ended (a cancelled uninstaller leaves it, and so
+// does one that failed). Otherwise the box says so, and false: the run stops
+// at the step, before the restart.
+bool ProductoViejoQuitado(std::uint8_t paso) {
+  if (paso != 2 && paso != 3) return true;
+  const productos::ProductoViejo& producto = paso == 2 ? productos::kDriverViejo : productos::kServidorViejo;
+  if (RecortaEspacios(ComandoDesinstalar(producto)).empty()) return true;
+  AnotaPaso(paso, L"el producto sigue instalado: su entrada de desinstalaci\u00f3n sigue en el registro");
+  Vent().MuestraMensaje(std::wstring(producto.nombre) +
+                            L" sigue instalado en este equipo: su desinstalador no termin\u00f3 o se cancel\u00f3. "
+                            L"No se sigue con los pasos siguientes ni se reinicia Windows.\r\n\r\nPulse Iniciar para "
+                            L"ejecutar su desinstalador de nuevo (o desinst\u00e1lelo desde el Panel de control y "
+                            L"pulse Iniciar).\r\nProceso detenido",
+                        platform::kMB_ICONERROR, L"Atenci\u00f3n");
+  return false;
+}
+
+// Windows refused the restart asked for at step 4.
+void MensajeReinicioRechazado(bool automatico) {
+  Vent().MuestraMensaje(
+      std::wstring(L"Windows no se reinici\u00f3: no acept\u00f3 el reinicio que pidi\u00f3 el programa (falta el "
+                   L"permiso para apagar el equipo, o un programa lo impidi\u00f3).\r\n\r\n") +
+          (automatico ? L"Reinicie Windows a mano. Al volver a iniciar sesi\u00f3n, el programa se abre solo y sigue "
+                        L"en el paso 5."
+                      : L"Reinicie Windows a mano; despu\u00e9s marque los pasos que faltan y pulse Iniciar."),
+      platform::kMB_ICONEXCLAMATION, L"Atenci\u00f3n");
+}
+
+// Step 6's tool did not install: it holds no data, and the run goes on
+// without it; the box and the "Fin" box say where it can be installed from.
+void AvisaAdministradorPendiente(std::vector<std::wstring>& pendientes) {
+  const std::wstring paquete = EnCarpetaPrograma(productos::kAdministrador.archivo);
+  Vent().MuestraMensaje(L"La herramienta de administraci\u00f3n (MySQL Administrator) no se instal\u00f3: su "
+                        L"instalador no mostr\u00f3 su ventana \"" +
+                            std::wstring(productos::kAdministrador.ventana1) +
+                            L"\" en 45 segundos.\r\nNo guarda datos: puede instalarse m\u00e1s tarde desde el paquete '" +
+                            paquete + L"'. El proceso sigue.",
+                        platform::kMB_ICONEXCLAMATION, L"Atenci\u00f3n");
+  pendientes.push_back(L"La herramienta de administraci\u00f3n (MySQL Administrator) no se instal\u00f3: puede "
+                       L"instalarse desde '" + paquete + L"'.");
+}
+
+// Step 7 after the installer: the driver must be among the installed ones
+// and both data sources made; otherwise one box names what is missing and
+// false (the run stops at step 7).
+bool OrigenesCreados(const ResultadoDSN& r) {
+  if (r.controladorInstalado == true && r.fallidos.empty()) return true;
+  const std::wstring controlador = std::wstring(L"\"") + kControladorOdbc + L"\"";
+  std::wstring texto;
+  if (!r.controladorInstalado) {
+    texto = L"No se pudo saber si el controlador ODBC " + controlador +
+            L" qued\u00f3 instalado: el instalador de ODBC de Windows no dio la lista de controladores.";
+  } else if (!*r.controladorInstalado) {
+    texto = L"El controlador ODBC " + controlador + L" no est\u00e1 instalado: su instalador ('" +
+            productos::kDriverNuevo.archivo + L"') no termin\u00f3 o se cancel\u00f3.";
+  }
+  if (!r.fallidos.empty()) {
+    texto += std::wstring(texto.empty() ? L"" : L"\r\n") + L"No se crearon estos or\u00edgenes de datos ODBC:" +
+             Sangradas(r.fallidos);
+  }
+  AnotaPaso(7, texto);
+  Vent().MuestraMensaje(texto + L"\r\n\r\nPulse Iniciar para repetir este paso: se abre de nuevo el instalador del "
+                                L"controlador y se crean otra vez los or\u00edgenes de datos.\r\nProceso detenido",
+                        platform::kMB_ICONERROR, L"Atenci\u00f3n");
+  return false;
+}
+
+// Step 9 found no old data folder: nothing was copied. The databases are
+// restored by then, and the files can be copied by hand: the run goes on,
+// and the box and the "Fin" box name the folders.
+void AvisaCarpetaViejaFaltante(const std::wstring& rutaBin, std::vector<std::wstring>& pendientes) {
+  const std::wstring vieja = CarpetaDatosVieja(rutaBin);
+  const std::wstring carpetas = L"las carpetas 'reportes' e 'imagenes' de cada base de datos 'datos?', y los "
+                                L"archivos .mdb y .rpt de 'zorbetareportes'";
+  Vent().MuestraMensaje(L"No se encontr\u00f3 la carpeta de datos del servidor anterior ('" + vieja +
+                            L"', hallada a partir de su carpeta de programas '" + rutaBin +
+                            L"'): no se copi\u00f3 ning\u00fan reporte ni imagen.\r\nSi esos archivos est\u00e1n en otra "
+                            L"carpeta, c\u00f3pielos a mano a la carpeta de datos del servidor nuevo: " +
+                            carpetas + L". El proceso sigue.",
+                        platform::kMB_ICONEXCLAMATION, L"Atenci\u00f3n");
+  pendientes.push_back(L"No se copiaron los reportes e im\u00e1genes (no se encontr\u00f3 '" + vieja +
+                       L"'): pueden copiarse a mano a la carpeta de datos del servidor nuevo: " + carpetas + L".");
+}
+
 }  // namespace
 
 // A press of "&Iniciar". A press that comes while a run is going on (the run
@@ -578,8 +666,9 @@ void frmCalverin::GrabaPaso() { GrabaIni(L"Programa", L"Proceso actual", std::to
 // The action of a step that both runners perform alike: every step but the
 // verification (1) and the restart (4), whose results each runner takes in
 // its own way. Sets the command line that the step runs, if any. Returns
-// false when the run stops here (the dump program is missing, or a script
-// was refused for its folder value).
+// false when the run stops here (the dump program is missing, a script was
+// refused for its folder value, an installer did not install, the driver or
+// a data source is missing after step 7).
 bool frmCalverin::AccionDelPaso(std::uint8_t paso, std::wstring& linea) {
   switch (paso) {
     case 0: {
@@ -625,17 +714,18 @@ bool frmCalverin::AccionDelPaso(std::uint8_t paso, std::wstring& linea) {
       if (!Instala(*this, productos::kServidorNuevo)) return false;
       break;
     case 6:
-      if (!Instala(*this, productos::kAdministrador)) return false;
+      // The tool holds no data: the run goes on without it.
+      if (!Instala(*this, productos::kAdministrador, false)) AvisaAdministradorPendiente(pendientes_);
       break;
     case 7:
       if (!Instala(*this, productos::kDriverNuevo)) return false;
-      acciones->ConfiguraDSN();
+      if (!OrigenesCreados(acciones->ConfiguraDSN())) return false;
       break;
     case 8:
       if (!PreparaRestauracion(linea)) return false;
       break;
     case 9:
-      acciones->RestauraCarpetas(RutaBin, *this);
+      if (!acciones->RestauraCarpetas(RutaBin, *this)) AvisaCarpetaViejaFaltante(RutaBin, pendientes_);
       break;
     default:
       break;
@@ -790,7 +880,7 @@ void frmCalverin::Proceder() {
         Paso = 5;
         GrabaPaso();
         anotado->Termina(L"fin; el programa sigue en el paso 5 cuando Windows vuelva a iniciarse");
-        ReiniciaWindows(true);
+        if (!ReiniciaWindows(true)) MensajeReinicioRechazado(true);
         return;
       }
       break;
@@ -802,6 +892,7 @@ void frmCalverin::Proceder() {
   if (Paso > 4) BorraArranque();
 
   if (!EjecutaLinea(Paso, linea)) return;
+  if (!ProductoViejoQuitado(Paso)) return;
 
   if (Paso <= 9) Vent().PonMarca(chkUnistal(Paso), 1);
   if (anotado) anotado->Termina();
@@ -839,7 +930,10 @@ void frmCalverin::EjecutaManual() {
           if (!verificacion.Hallazgos.empty() && !PreguntaHallazgos(verificacion.Hallazgos)) return;
           break;
         case 4:
-          ReiniciaWindows(true);
+          if (!ReiniciaWindows(true)) {
+            MensajeReinicioRechazado(false);
+            return;
+          }
           break;
         default:
           if (!AccionDelPaso(i, linea)) return;
@@ -847,6 +941,7 @@ void frmCalverin::EjecutaManual() {
       }
     }
     if (!EjecutaLinea(i, linea)) return;
+    if (marcado && !ProductoViejoQuitado(i)) return;
     if (anotado) anotado->Termina();
     if (i > 4) BorraArranque();
   }

@@ -31,15 +31,58 @@ const FakeInstaladorOdbc::OrigenDatos* FakeInstaladorOdbc::Origen(const std::str
   return nullptr;
 }
 
+bool FakeInstaladorOdbc::SQLGetInstalledDrivers(std::string& lista) {
+  if (fallaLista) return false;
+  if (listaControladores) {
+    lista = *listaControladores;
+    return true;
+  }
+  lista.clear();
+  for (const std::string& c : controladores) lista += c + '\0';
+  lista += '\0';
+  return true;
+}
+
+std::int16_t FakeInstaladorOdbc::SQLInstallerError(std::uint16_t numero, std::uint32_t& codigo,
+                                                   std::string& mensaje) {
+  if (numero < 1 || numero > errores_.size()) return platform::kSQL_NO_DATA_INSTALADOR;
+  codigo = errores_[numero - 1].codigo;
+  mensaje = errores_[numero - 1].mensaje;
+  return 0;  // SQL_SUCCESS
+}
+
 bool FakeInstaladorOdbc::SQLConfigDataSource(platform::VentanaSO padre, std::uint16_t pedido,
                                              const std::string& controlador, const std::string& atributos) {
   llamadas.push_back({padre, pedido, controlador, atributos});
+  errores_.clear();
   if (fallaSiguiente) {
     fallaSiguiente = false;
+    errores_ = errorSiguiente;
     return false;
   }
+  if (controladores.count(controlador) == 0) {
+    // No setup to hand the request to.
+    errores_ = {{6, "Component not found in the registry"}};
+    return false;
+  }
+  if (pedido == platform::kODBC_ADD_DSN) {
+    for (const std::string& nombre : rechazados) {
+      if (atributos.rfind("DSN=" + nombre + '\0', 0) == 0) {
+        errores_ = erroresRechazo;
+        return false;
+      }
+    }
+  }
+  if (!Configura(pedido, controlador, atributos)) {
+    errores_ = {{11, "ConfigDSN failed"}};
+    return false;
+  }
+  return true;
+}
+
+bool FakeInstaladorOdbc::Configura(std::uint16_t pedido, const std::string& controlador,
+                                   const std::string& atributos) {
   if (pedido != platform::kODBC_ADD_DSN && pedido != platform::kODBC_REMOVE_DSN) return false;
-  if (controladores.count(controlador) == 0) return false;  // no setup to hand the request to
 
   std::vector<std::string> entradas;
   if (!Entradas(atributos, entradas)) return false;

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -45,8 +46,34 @@ class FakeInstaladorOdbc : public platform::InstaladorOdbc {
   bool SQLConfigDataSource(platform::VentanaSO padre, std::uint16_t pedido, const std::string& controlador,
                            const std::string& atributos) override;
 
+  // The drivers' names in the list's order (a std::set's: by their bytes),
+  // unless listaControladores is set: then those bytes, as they are. False
+  // when fallaLista.
+  bool SQLGetInstalledDrivers(std::string& lista) override;
+  std::optional<std::string> listaControladores;
+  bool fallaLista = false;
+  // The records of the last failed SQLConfigDataSource, as the SQLInstallerError
+  // page lists them for it: a driver not installed gives
+  // ODBC_ERROR_COMPONENT_NOT_FOUND (6), the driver's setup refusing the
+  // request gives ODBC_ERROR_REQUEST_FAILED (11); a failure asked for by
+  // fallaSiguiente gives errorSiguiente. Every call clears the former ones.
+  std::int16_t SQLInstallerError(std::uint16_t numero, std::uint32_t& codigo, std::string& mensaje) override;
+  struct ErrorInstalador {
+    std::uint32_t codigo;
+    std::string mensaje;
+  };
+  std::vector<ErrorInstalador> errorSiguiente;
+  // Data sources (by the name given) whose addition the driver's setup
+  // refuses, leaving these records (none: the installer keeps none).
+  std::set<std::string> rechazados;
+  std::vector<ErrorInstalador> erroresRechazo = {{11, "ConfigDSN failed"}};
+
   // The data source of that name, whatever its case; null when there is none.
   const OrigenDatos* Origen(const std::string& nombre) const;
+
+ private:
+  bool Configura(std::uint16_t pedido, const std::string& controlador, const std::string& atributos);
+  std::vector<ErrorInstalador> errores_;
 };
 
 }  // namespace calverin::fakes

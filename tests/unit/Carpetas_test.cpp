@@ -725,3 +725,44 @@ TEST_F(CarpetasTest, ElPasoDelProgramaCopiaCadaVezQueSeEjecuta) {
 
 }  // namespace
 }  // namespace calverin
+
+namespace calverin {
+namespace {
+
+// Whether the old data folder was there: missing (read without error) is
+// false, with nothing copied or made and no box (the runner tells); a folder
+// that is there, even empty or in other capitals, is true; one that could not
+// be read was told of already, and is not called missing.
+struct CasoCarpetaVieja {
+  const char* nombre;
+  std::wstring rutaBin;
+  std::vector<Entrada> mundo;
+  bool estaba;
+  std::size_t cajas;
+};
+void PrintTo(const CasoCarpetaVieja& c, std::ostream* os) { *os << c.nombre; }
+
+class CarpetaViejaTest : public CarpetasTest, public ::testing::WithParamInterface<CasoCarpetaVieja> {};
+
+TEST_P(CarpetaViejaTest, DiceSiEstaba) {
+  const auto& c = GetParam();
+  Pon(c.mundo);
+  EXPECT_EQ(RestauraCarpetas(c.rutaBin, f), c.estaba);
+  EXPECT_EQ(w.ventana.mensajes.size(), c.cajas);
+  if (!c.estaba) Comprueba({Nada("C:\\MySQL51\\data\\zorbetareportes"), Nada("C:\\MySQL51\\data\\datos1")});
+  EXPECT_FALSE(w.ventana.Visible(Control::Label1));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, CarpetaViejaTest,
+    ::testing::Values(
+        CasoCarpetaVieja{"ConSusCarpetas", L"C:\\mysql\\bin\\", {{"C:\\mysql\\data\\datos1\\reportes\\a.rpt", "a"}}, true, 0},
+        CasoCarpetaVieja{"Vacia", L"C:\\mysql\\bin\\", {{"C:\\mysql\\data\\"}}, true, 0},
+        CasoCarpetaVieja{"EnOtrasMayusculas", L"C:\\MySQL\\BIN\\", {{"C:\\mysql\\DATA\\"}}, true, 0},
+        CasoCarpetaVieja{"NoEsta", L"C:\\mysql\\bin\\", {{"C:\\mysql\\bin\\mysqldump.exe", "MZ"}}, false, 0},
+        CasoCarpetaVieja{"UnArchivoEnSuLugarSeAvisaComoNoLeido", L"C:\\mysql\\bin\\", {{"C:\\mysql\\data", "x"}}, true, 1},
+        CasoCarpetaVieja{"EnUnaUnidadAusenteSeAvisaComoNoLeida", L"Q:\\mysql\\bin\\", {}, true, 1}),
+    [](const auto& i) { return std::string(i.param.nombre); });
+
+}  // namespace
+}  // namespace calverin

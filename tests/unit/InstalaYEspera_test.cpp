@@ -2,6 +2,8 @@
 // of Timer2, for the installer's windows to come up and close again.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "fakes/FakeArchivos.h"
 #include "fakes/FakePlataforma.h"
 #include "fakes/FakeProcesos.h"
@@ -197,6 +199,46 @@ TEST_F(InstalaTest, UnInstaladorQueTerminoSinVentanaSeAbreDeNuevo) {
   EXPECT_EQ(procesos.aperturas.size(), 2u);
   EXPECT_EQ(procesos.ManejadoresAbiertos(), 0);
 }
+
+}  // namespace
+}  // namespace calverin
+
+namespace calverin {
+namespace {
+
+// Without its box: each way a package fails to install is still false, and
+// shows nothing (the step that goes on without it says so itself).
+struct CasoSinAviso {
+  const char* nombre;
+  std::function<void(fakes::FakePlataforma&)> prepara;
+  friend void PrintTo(const CasoSinAviso& c, std::ostream* os) { *os << c.nombre; }
+};
+
+class InstalaSinAvisoTest : public InstalaTest, public ::testing::WithParamInterface<CasoSinAviso> {};
+
+TEST_P(InstalaSinAvisoTest, DevuelveFalsoSinCaja) {
+  GetParam().prepara(w);
+  EXPECT_FALSE(form.InstalaYEspera(kPaquete, kTitulo1, L"", false));
+  EXPECT_TRUE(w.ventana.mensajes.empty());
+  EXPECT_FALSE(w.ventana.Timer2Activo());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, InstalaSinAvisoTest,
+    ::testing::Values(
+        CasoSinAviso{"SinPaquete",
+                     [](fakes::FakePlataforma& p) {
+                       p.archivos.DeleteFileA("C:\\Calverin\\mysql-essential-5.1.48-win32.msi");
+                     }},
+        CasoSinAviso{"TodaviaIniciandose",
+                     [](fakes::FakePlataforma& p) {
+                       p.procesos.duracionApertura["mysql-essential-5.1.48-win32.msi"] = 90000;
+                     }},
+        CasoSinAviso{"TerminoSinVentana",
+                     [](fakes::FakePlataforma& p) {
+                       p.procesos.duracionApertura["mysql-essential-5.1.48-win32.msi"] = 3000;
+                     }}),
+    [](const auto& i) { return std::string(i.param.nombre); });
 
 }  // namespace
 }  // namespace calverin

@@ -2,6 +2,8 @@
 // data sources the machine is left with, whatever it held before.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -165,6 +167,81 @@ TEST_F(OrigenesDatosTest, CreaDSNLlevaElNombreYLaBaseEnAnsi) {
             Visible("DSN=Contabilidad A\xF1o\0Server=localhost\0Description=MySQL ODBC 3.51 TEST DSN\0"
                     "Database=cuentas\0User=root\0Port=3306\0Password=\0Trusted_Connection=True\0\0"s));
   EXPECT_NE(w.instaladorOdbc.Origen("contabilidad a\xF1o"), nullptr);
+}
+
+}  // namespace
+}  // namespace calverin
+
+namespace calverin {
+namespace {
+
+// What ConfiguraDSN reports: the driver among the installed ones (its name in
+// any capitals, as the registry keeps it), and each data source not made
+// with the installer's own words; a list that could not be read is no answer.
+struct CasoResultado {
+  const char* nombre;
+  std::function<void(fakes::FakeInstaladorOdbc&)> prepara;
+  std::optional<bool> instalado;
+  std::vector<std::wstring> fallidos;
+  friend void PrintTo(const CasoResultado& c, std::ostream* os) { *os << c.nombre; }
+};
+
+class OrigenesDatosResultadoTest : public OrigenesDatosTest, public ::testing::WithParamInterface<CasoResultado> {};
+
+TEST_P(OrigenesDatosResultadoTest, DiceQueFalta) {
+  GetParam().prepara(w.instaladorOdbc);
+  const ResultadoDSN r = ConfiguraDSN();
+  EXPECT_EQ(r.controladorInstalado, GetParam().instalado);
+  EXPECT_EQ(r.fallidos, GetParam().fallidos);
+  EXPECT_TRUE(w.ventana.mensajes.empty()) << "the caller tells the user";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, OrigenesDatosResultadoTest,
+    ::testing::Values(
+        CasoResultado{"TodoHecho", [](fakes::FakeInstaladorOdbc&) {}, true, {}},
+        CasoResultado{"ElControladorEnOtrasMayusculas",
+                      [](fakes::FakeInstaladorOdbc& o) {
+                        o.listaControladores = "SQL Server\0mysql odbc 3.51 DRIVER\0\0"s;
+                      },
+                      true,
+                      {}},
+        CasoResultado{"SoloOtroControladorEnLaLista",
+                      [](fakes::FakeInstaladorOdbc& o) {
+                        o.listaControladores = "SQL Server\0MySQL ODBC 3.51 Driver (32 bit)\0\0"s;
+                      },
+                      false,
+                      {}},
+        CasoResultado{"SinElControlador",
+                      [](fakes::FakeInstaladorOdbc& o) { o.controladores.clear(); },
+                      false,
+                      {L"myodbc3-test: Component not found in the registry (6)",
+                       L"Zorbeta Reportes: Component not found in the registry (6)"}},
+        CasoResultado{"LaListaNoSePudoLeer", [](fakes::FakeInstaladorOdbc& o) { o.fallaLista = true; },
+                      std::nullopt, {}},
+        CasoResultado{"UnaRechazadaPorElSetup",
+                      [](fakes::FakeInstaladorOdbc& o) {
+                        o.rechazados = {"Zorbeta Reportes"};
+                        o.erroresRechazo = {{11, "ConfigDSN failed"}, {1, "General installer error"}};
+                      },
+                      true,
+                      {L"Zorbeta Reportes: ConfigDSN failed (11); General installer error (1)"}},
+        CasoResultado{"UnaRechazadaSinRegistroDeError",
+                      [](fakes::FakeInstaladorOdbc& o) {
+                        o.rechazados = {"myodbc3-test"};
+                        o.erroresRechazo = {};
+                      },
+                      true,
+                      {L"myodbc3-test: el instalador de ODBC no la cre\u00f3"}}),
+    [](const auto& info) { return std::string(info.param.nombre); });
+
+// The error records are those of the call that failed: a removal that failed
+// first (nothing to remove) leaves nothing in the addition's report.
+TEST_F(OrigenesDatosTest, CreaDSNDiceElErrorDeLaAgregacion) {
+  w.instaladorOdbc.rechazados = {"Contabilidad"};
+  EXPECT_EQ(CreaDSN(L"Contabilidad", L"cuentas"), L"ConfigDSN failed (11)");
+  EXPECT_EQ(CreaDSN(L"Ventas", L"ventas"), L"");
+  EXPECT_NE(w.instaladorOdbc.Origen("Ventas"), nullptr);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The restart of Windows: the flags, the privilege on the NT family, and the
-// silent failures.
+// failures, which raise nothing and are returned.
 #include <gtest/gtest.h>
 
 #include "fakes/FakeReinicio.h"
@@ -47,7 +47,7 @@ TEST(ReiniciaWindows, PideElReinicioConLosPermisosYLasOpcionesDeCadaSistema) {
   for (const auto& c : casos) {
     ConReinicio r;
     r.win.idPlataforma = c.plataforma;
-    ReiniciaWindows(c.forzado);
+    EXPECT_TRUE(ReiniciaWindows(c.forzado)) << c.nombre;
     EXPECT_EQ(r.win.llamadas, c.llamadas) << c.nombre;
     EXPECT_EQ(r.win.reinicios, 1) << c.nombre;
     EXPECT_EQ(r.win.tokensAbiertos, 0) << c.nombre << ": the token is closed";
@@ -79,7 +79,7 @@ TEST(ReiniciaWindows, LosFallosNoSeNotificanYLaLlamadaVuelve) {
     r.win.fallaToken = c.fallaToken;
     r.win.fallaPrivilegio = c.fallaPrivilegio;
     r.win.fallaSalida = c.fallaSalida;
-    ReiniciaWindows(true);
+    EXPECT_FALSE(ReiniciaWindows(true)) << c.nombre << ": the caller must know that no restart comes";
     EXPECT_EQ(r.win.llamadas.back(), "ExitWindowsEx flags=6 reserved=0") << c.nombre;
     bool pidio = false;
     for (const auto& l : r.win.llamadas) pidio = pidio || l.rfind("LookupPrivilegeValueA", 0) == 0;

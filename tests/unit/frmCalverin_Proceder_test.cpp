@@ -70,13 +70,16 @@ class ProcesosAnotados : public fakes::FakeProcesos {
  public:
   ProcesosAnotados(fakes::FakeReloj& r, Diario& d) : FakeProcesos(r), reloj_(r), d_(d) {}
   bool instaladoresMudos = false;
+  std::vector<std::string> paquetesMudos;  // these packages' installers alone are mute
+  std::function<void(const std::string&)> alCrear;  // what a started program does to the machine
   platform::Manejador CreateProcessA(const std::string& l, int m) override {
     d_.push_back("run " + l);
+    if (alCrear) alCrear(l);
     return FakeProcesos::CreateProcessA(l, m);
   }
   std::intptr_t ShellExecuteA(platform::VentanaSO p, const std::string& a, const std::string& c, int m) override {
     d_.push_back("open " + a);
-    if (!instaladoresMudos) {
+    if (!instaladoresMudos && std::find(paquetesMudos.begin(), paquetesMudos.end(), a) == paquetesMudos.end()) {
       for (const productos::Paquete& paquete :
            {productos::kServidorNuevo, productos::kAdministrador, productos::kDriverNuevo}) {
         if (Ascii(paquete.archivo) != a) continue;
@@ -146,8 +149,16 @@ class AccionesAnotadas : public AccionesMigracion {
   void HabilitaRootRemoto(const std::wstring& archivoIni, const std::wstring& clave) override {
     d_.push_back("HabilitaRootRemoto " + Ascii(clave) + " " + Ascii(archivoIni));
   }
-  void RestauraCarpetas(const std::wstring&, Progreso&) override { d_.push_back("RestauraCarpetas"); }
-  void ConfiguraDSN() override { d_.push_back("ConfiguraDSN"); }
+  bool carpetaVieja = true;  // false: the old data folder is not there
+  bool RestauraCarpetas(const std::wstring&, Progreso&) override {
+    d_.push_back("RestauraCarpetas");
+    return carpetaVieja;
+  }
+  ResultadoDSN resultadoDSN{true, {}};
+  ResultadoDSN ConfiguraDSN() override {
+    d_.push_back("ConfiguraDSN");
+    return resultadoDSN;
+  }
   bool restauracionCompleta = true;
   bool CompruebaRestauracion(std::wstring&, Progreso&) override {
     d_.push_back("CompruebaRestauracion");
@@ -199,6 +210,10 @@ struct Maquina {
   std::int64_t duracionScripts = 2000;     // ms the two scripts run
   std::int64_t duracionDesinstalar = 1000;  // ms the two uninstallers run
   std::uint32_t codigoDesinstalarServidor = 0;  // the old server's uninstaller's exit code
+  // An uninstaller removes its product's uninstall entry (whatever its exit
+  // code), unless it is cancelled: then the entry stays.
+  bool cancelaDesinstalarDriver = false;
+  bool cancelaDesinstalarServidor = false;
 };
 Maquina Servidor(const wchar_t* paso = L"0", const wchar_t* comandos = L"") { return {true, paso, comandos}; }
 Maquina Terminal(const wchar_t* paso = L"0") { return {false, paso}; }
@@ -248,6 +263,20 @@ class Corrida {
     procesos.AgregaPrograma("C:\\Calverin\\restaura.bat", m.duracionScripts);
     procesos.AgregaPrograma("C:\\WINDOWS\\unins-odbc.exe", m.duracionDesinstalar);
     procesos.AgregaPrograma("C:\\mysql\\unins-mysql.exe", m.duracionDesinstalar, m.codigoDesinstalarServidor);
+    // The entry goes as the uninstaller starts; the run looks at it only
+    // once the uninstaller has ended.
+    cancelaDesinstalarDriver = m.cancelaDesinstalarDriver;
+    cancelaDesinstalarServidor = m.cancelaDesinstalarServidor;
+    procesos.alCrear = [this](const std::string& l) {
+      if (l == "C:\\WINDOWS\\unins-odbc.exe" && !cancelaDesinstalarDriver) {
+        registro.BorraClave(kHKEY_LOCAL_MACHINE, "software\\microsoft\\windows\\currentversion\\uninstall\\mysql "
+                                                 "connector/odbc 3.51");
+      }
+      if (l == "C:\\mysql\\unins-mysql.exe" && !cancelaDesinstalarServidor) {
+        registro.BorraClave(kHKEY_LOCAL_MACHINE, "software\\microsoft\\windows\\currentversion\\uninstall\\mysql "
+                                                 "servers and clients 4.0.16");
+      }
+    };
     if (m.conDesinstaladores) {
       GrabaRegistro(kDesinstalar + L"mysql connector/odbc 3.51", L"UninstallString", L"C:\\WINDOWS\\unins-odbc.exe",
                     kHKEY_LOCAL_MACHINE);
@@ -296,6 +325,8 @@ class Corrida {
     return r;
   }
 
+  bool cancelaDesinstalarDriver = false;  // as the machine's, changed by a test between presses
+  bool cancelaDesinstalarServidor = false;
   Diario diario;
   fakes::FakePlataforma w;
   VentanaConBitacora conBitacora{w.ventana};
@@ -1764,16 +1795,22 @@ TEST(BitacoraDeLaCorrida, LasLineasDeUnaCorrida) {
            L"Respuesta a \"Fin\": Aceptar",
            L"Fin del programa",
        }},
-      {"an installer that never shows its window", Servidor(L"6", L"XEVO"),
+      {"installers that never show their window: the tool's goes on, the driver's stops", Servidor(L"6", L"XEVO"),
        [](Corrida& r) { r.procesos.instaladoresMudos = true; }, {
            L"=== Calverin 1.0.0: inicio en C:\\Calverin. Equipo: SERVIDOR. Ejecuci\u00f3n: AUTOM\u00c1TICA. Paso actual: 6. Argumentos: XEVO",
            L"Se puls\u00f3 Iniciar: corrida autom\u00e1tica desde el paso 6",
            L"Paso 6 (MySQL Administrator): inicio",
            L"Se abre: mysql-administrator-1.1.9-win.msi",
            L"La ventana del instalador \"MySQL Administrator 1.1 - Setup Wizard\" no apareci\u00f3 en 45 segundos",
-           L"Mensaje \"Atenci\u00f3n\" (error): El instalador 'mysql-administrator-1.1.9-win.msi' no mostr\u00f3 su ventana \"MySQL Administrator 1.1 - Setup Wizard\" en 45 segundos. Compruebe que se puede instalar en este equipo y pulse Iniciar para repetir este paso.",
+           L"Mensaje \"Atenci\u00f3n\" (advertencia): La herramienta de administraci\u00f3n (MySQL Administrator) no se instal\u00f3: su instalador no mostr\u00f3 su ventana \"MySQL Administrator 1.1 - Setup Wizard\" en 45 segundos.",
            L"Respuesta a \"Atenci\u00f3n\": Aceptar",
-           L"Paso 6 (MySQL Administrator): detenido",
+           L"Paso 6 (MySQL Administrator): fin",
+           L"Paso 7 (Instalar MyODBC 3.51.27): inicio",
+           L"Se abre: mysql-connector-odbc-3.51.27-win32.msi",
+           L"La ventana del instalador \"MySQL Connector/ODBC 3.51 - Setup Wizard\" no apareci\u00f3 en 45 segundos",
+           L"Mensaje \"Atenci\u00f3n\" (error): El instalador 'mysql-connector-odbc-3.51.27-win32.msi' no mostr\u00f3 su ventana \"MySQL Connector/ODBC 3.51 - Setup Wizard\" en 45 segundos. Compruebe que se puede instalar en este equipo y pulse Iniciar para repetir este paso.",
+           L"Respuesta a \"Atenci\u00f3n\": Aceptar",
+           L"Paso 7 (Instalar MyODBC 3.51.27): detenido",
        }},
       {"a manual pass", manual, [](Corrida& r) { r.MarcaSolo({2, 9}); }, {
            L"=== Calverin 1.0.0: inicio en C:\\Calverin. Equipo: SERVIDOR. Ejecuci\u00f3n: MANUAL. Paso actual: 3.",
@@ -2362,6 +2399,186 @@ TEST(Proceder, ElPaso8NoRestauraEnElServidorViejo) {
         << Ascii(r.w.ventana.mensajes.back().texto);
     EXPECT_EQ(r.Ini(L"Restauraci\u00f3n en curso"), L"");
     EXPECT_EQ(r.Ini(L"Proceso actual"), L"8");
+  }
+}
+
+}  // namespace
+}  // namespace calverin
+
+namespace calverin {
+namespace {
+
+// A step whose work was not done, as the program finds it afterwards: an
+// uninstall entry still there, the tool's installer that never showed, the
+// driver missing or a data source not made, a restart that Windows refused,
+// no old data folder. Each says so in one box; the steps that carry data
+// stop the run at the step (not ticked, "Proceso actual" kept, no restart,
+// no "Fin"); the tool and the folders go on, and the "Fin" box names them.
+TEST(Proceder, UnPasoQueNoHizoSuTrabajoLoDice) {
+  const auto sigueInstalado = [](const std::wstring& producto) {
+    return producto +
+           L" sigue instalado en este equipo: su desinstalador no termin\u00f3 o se cancel\u00f3. No se sigue con los "
+           L"pasos siguientes ni se reinicia Windows.\r\n\r\nPulse Iniciar para ejecutar su desinstalador de nuevo (o "
+           L"desinst\u00e1lelo desde el Panel de control y pulse Iniciar).\r\nProceso detenido";
+  };
+  const std::wstring kCajaServidor = sigueInstalado(L"El servidor anterior (MySQL Servers and Clients 4.0.16)");
+  const std::wstring kCajaDriverViejo = sigueInstalado(L"El controlador ODBC anterior (MySQL Connector/ODBC 3.51)");
+  const std::wstring kRechazo =
+      L"Windows no se reinici\u00f3: no acept\u00f3 el reinicio que pidi\u00f3 el programa (falta el permiso para "
+      L"apagar el equipo, o un programa lo impidi\u00f3).\r\n\r\n";
+  const std::wstring kCajaAdministrador =
+      L"La herramienta de administraci\u00f3n (MySQL Administrator) no se instal\u00f3: su instalador no mostr\u00f3 "
+      L"su ventana \"MySQL Administrator 1.1 - Setup Wizard\" en 45 segundos.\r\nNo guarda datos: puede instalarse "
+      L"m\u00e1s tarde desde el paquete 'C:\\Calverin\\mysql-administrator-1.1.9-win.msi'. El proceso sigue.";
+  const std::wstring kFinAdministrador =
+      L"Proceso terminado, con lo que sigue sin hacer o sin comprobar:\r\n  - La herramienta de administraci\u00f3n "
+      L"(MySQL Administrator) no se instal\u00f3: puede instalarse desde "
+      L"'C:\\Calverin\\mysql-administrator-1.1.9-win.msi'.";
+  const std::wstring kRepiteSiete =
+      L"\r\n\r\nPulse Iniciar para repetir este paso: se abre de nuevo el instalador del controlador y se crean otra "
+      L"vez los or\u00edgenes de datos.\r\nProceso detenido";
+  const std::wstring kSinControlador =
+      L"El controlador ODBC \"MySQL ODBC 3.51 Driver\" no est\u00e1 instalado: su instalador "
+      L"('mysql-connector-odbc-3.51.27-win32.msi') no termin\u00f3 o se cancel\u00f3.\r\nNo se crearon estos "
+      L"or\u00edgenes de datos ODBC:\r\n    myodbc3-test: Component not found in the registry (6)\r\n    Zorbeta "
+      L"Reportes: Component not found in the registry (6)" + kRepiteSiete;
+  const std::wstring kCarpetas = L"las carpetas 'reportes' e 'imagenes' de cada base de datos 'datos?', y los archivos "
+                                 L".mdb y .rpt de 'zorbetareportes'";
+  const std::wstring kCajaCarpeta =
+      L"No se encontr\u00f3 la carpeta de datos del servidor anterior ('c:\\mysql\\data\\', hallada a partir de su "
+      L"carpeta de programas 'c:\\mysql\\bin\\'): no se copi\u00f3 ning\u00fan reporte ni imagen.\r\nSi esos "
+      L"archivos est\u00e1n en otra carpeta, c\u00f3pielos a mano a la carpeta de datos del servidor nuevo: " +
+      kCarpetas + L". El proceso sigue.";
+  const std::wstring kFinCarpeta =
+      L"Proceso terminado, con lo que sigue sin hacer o sin comprobar:\r\n  - No se copiaron los reportes e "
+      L"im\u00e1genes (no se encontr\u00f3 'c:\\mysql\\data\\'): pueden copiarse a mano a la carpeta de datos del "
+      L"servidor nuevo: " + kCarpetas + L".";
+  const ResultadoDSN kSinDriver{false,
+                                {L"myodbc3-test: Component not found in the registry (6)",
+                                 L"Zorbeta Reportes: Component not found in the registry (6)"}};
+
+  Maquina servidorCancela = Servidor(L"2");
+  servidorCancela.cancelaDesinstalarServidor = true;
+  Maquina driverCancela = Servidor(L"2");
+  driverCancela.cancelaDesinstalarDriver = true;
+  Maquina terminalCancela = Terminal(L"0");
+  terminalCancela.cancelaDesinstalarDriver = true;
+  Maquina manualServidorCancela = servidorCancela;
+  manualServidorCancela.automatico = false;
+  Maquina manual = Servidor(L"3");
+  manual.automatico = false;
+
+  struct Caso {
+    const char* nombre;
+    Maquina maquina;
+    std::vector<int> marcados;  // a manual pass of these; none: the automatic run
+    std::function<void(Corrida&)> prepara;
+    std::wstring caja;  // the box that says what was not done
+    int icono;
+    std::wstring fin;   // the "Fin" box's text; empty: no "Fin"
+    std::wstring paso;  // "Proceso actual" after
+    std::string marcas;
+    int reinicios;
+  };
+  const auto nada = [](Corrida&) {};
+  const Caso casos[] = {
+      {"the old server's uninstaller cancelled: stop at 3, before the restart", servidorCancela, {}, nada,
+       kCajaServidor, platform::kMB_ICONERROR, L"", L"3", "1110000000", 0},
+      {"the old driver's uninstaller cancelled: stop at 2", driverCancela, {}, nada, kCajaDriverViejo,
+       platform::kMB_ICONERROR, L"", L"2", "1100000000", 0},
+      {"a terminal's old driver's uninstaller cancelled: stop at 2, no Fin", terminalCancela, {}, nada,
+       kCajaDriverViejo, platform::kMB_ICONERROR, L"", L"0", "0000000000", 0},
+      {"manual pass: the old server's uninstaller cancelled stops the pass", manualServidorCancela, {3, 9}, nada,
+       kCajaServidor, platform::kMB_ICONERROR, L"", L"2", "0001000001", 0},
+      {"the restart refused: ticked, step 5 saved, the auto-start value kept", Servidor(L"4"), {},
+       [](Corrida& r) { r.reinicio.fallaSalida = true; },
+       kRechazo + L"Reinicie Windows a mano. Al volver a iniciar sesi\u00f3n, el programa se abre solo y sigue en el "
+                  L"paso 5.",
+       platform::kMB_ICONEXCLAMATION, L"", L"5", "1111100000", 0},
+      {"manual pass: the restart refused stops the pass", manual, {4, 9},
+       [](Corrida& r) { r.reinicio.fallaSalida = true; },
+       kRechazo + L"Reinicie Windows a mano; despu\u00e9s marque los pasos que faltan y pulse Iniciar.",
+       platform::kMB_ICONEXCLAMATION, L"", L"3", "0000100001", 0},
+      {"the tool's installer never shows: warned, the run goes on to Fin", Servidor(L"6"), {},
+       [](Corrida& r) { r.procesos.paquetesMudos = {"mysql-administrator-1.1.9-win.msi"}; }, kCajaAdministrador,
+       platform::kMB_ICONEXCLAMATION, kFinAdministrador, L"9", "1111111111", 0},
+      {"manual pass: the tool's installer never shows", manual, {6},
+       [](Corrida& r) { r.procesos.paquetesMudos = {"mysql-administrator-1.1.9-win.msi"}; }, kCajaAdministrador,
+       platform::kMB_ICONEXCLAMATION, kFinAdministrador, L"3", "0000001000", 0},
+      {"a terminal whose driver is not installed: stop at 7, no Fin", Terminal(L"7"), {},
+       [&](Corrida& r) { r.acciones.resultadoDSN = kSinDriver; }, kSinControlador, platform::kMB_ICONERROR, L"",
+       L"7", "1111111000", 0},
+      {"the driver's list unreadable: no guess", Servidor(L"7"), {},
+       [](Corrida& r) { r.acciones.resultadoDSN = {std::nullopt, {}}; },
+       L"No se pudo saber si el controlador ODBC \"MySQL ODBC 3.51 Driver\" qued\u00f3 instalado: el instalador de "
+       L"ODBC de Windows no dio la lista de controladores." + kRepiteSiete,
+       platform::kMB_ICONERROR, L"", L"7", "1111111000", 0},
+      {"a data source not made: stop at 7", Servidor(L"7"), {},
+       [](Corrida& r) {
+         r.acciones.resultadoDSN = {true, {L"Zorbeta Reportes: ConfigDSN failed (11)"}};
+       },
+       L"No se crearon estos or\u00edgenes de datos ODBC:\r\n    Zorbeta Reportes: ConfigDSN failed (11)" +
+           kRepiteSiete,
+       platform::kMB_ICONERROR, L"", L"7", "1111111000", 0},
+      {"manual pass: the driver not installed stops the pass", manual, {7, 9},
+       [&](Corrida& r) { r.acciones.resultadoDSN = kSinDriver; }, kSinControlador, platform::kMB_ICONERROR, L"",
+       L"3", "0000000101", 0},
+      {"no old data folder: told, the run goes on to Fin", Servidor(L"9"), {},
+       [](Corrida& r) { r.acciones.carpetaVieja = false; }, kCajaCarpeta, platform::kMB_ICONEXCLAMATION,
+       kFinCarpeta, L"9", "1111111111", 0},
+      {"manual pass: no old data folder", manual, {9}, [](Corrida& r) { r.acciones.carpetaVieja = false; },
+       kCajaCarpeta, platform::kMB_ICONEXCLAMATION, kFinCarpeta, L"3", "0000000001", 0},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    Corrida r(c.maquina);
+    if (!c.marcados.empty()) r.MarcaSolo(c.marcados);
+    c.prepara(r);
+    r.Pulsa();
+    const auto& cajas = r.w.ventana.mensajes;
+    ASSERT_EQ(cajas.size(), c.fin.empty() ? 1u : 2u);
+    EXPECT_EQ(cajas[0].titulo, L"Atenci\u00f3n");
+    EXPECT_EQ(cajas[0].texto, c.caja);
+    EXPECT_EQ(cajas[0].estilo, c.icono);
+    if (!c.fin.empty()) {
+      EXPECT_EQ(cajas[1].titulo, L"Fin");
+      EXPECT_EQ(cajas[1].texto, c.fin);
+    }
+    EXPECT_EQ(r.Ini(L"Proceso actual"), c.paso);
+    EXPECT_EQ(r.Marcas(), c.marcas);
+    EXPECT_EQ(r.reinicio.reinicios, c.reinicios);
+    // A run stopped before the restart keeps the value that brings it back.
+    if (c.fin.empty() && c.maquina.automatico) EXPECT_TRUE(r.Arranque());
+  }
+}
+
+// What the box says to do works: the uninstaller done this time, a press goes
+// on from step 3 to the restart; the driver installed this time, from step 7
+// to the end.
+TEST(Proceder, TrasLaCajaUnaPulsacionSigueDondeSeDetuvo) {
+  {
+    Maquina m = Servidor(L"3");
+    m.cancelaDesinstalarServidor = true;
+    Corrida r(m);
+    r.Pulsa();
+    ASSERT_EQ(r.diario, (Diario{kUninsMysql, "box Atenci?n"}));
+    r.diario.clear();
+    r.cancelaDesinstalarServidor = false;
+    r.Pulsa();
+    EXPECT_EQ(r.diario, (Diario{kUninsMysql, "save 4", "save 5", "restart 6"}));
+    EXPECT_EQ(r.Marcas(), "1111100000");
+    EXPECT_EQ(r.reinicio.reinicios, 1);
+  }
+  {
+    Corrida r(Terminal(L"7"));
+    r.acciones.resultadoDSN = {false, {}};
+    r.Pulsa();
+    ASSERT_EQ(r.diario, (Diario{kPaqueteDriver, "ConfiguraDSN", "box Atenci?n"}));
+    r.diario.clear();
+    r.acciones.resultadoDSN = {true, {}};
+    r.Pulsa();
+    EXPECT_EQ(r.diario, (Diario{kPaqueteDriver, "ConfiguraDSN", "del autostart", "save 8", "save 10",
+                                "del autostart", "box Fin", "del autostart", "end"}));
   }
 }
 

@@ -37,6 +37,7 @@ const char kControlador[] = "MySQL ODBC 3.51 Driver";
 const char kClaveControlador[] = "Software\\ODBC\\ODBCINST.INI\\MySQL ODBC 3.51 Driver";
 const char kOdbcIni[] = "Software\\ODBC\\ODBC.INI";
 const char kLista[] = "Software\\ODBC\\ODBC.INI\\ODBC Data Sources";
+const char kListaControladores[] = "Software\\ODBC\\ODBCINST.INI\\ODBC Drivers";
 const char* const kNombres[] = {"myodbc3-test", "Zorbeta Reportes"};
 
 struct Llamada {
@@ -139,6 +140,7 @@ class OrigenesDatosWine : public ::testing::Test {
   void Limpia() {
     QuitaClave(HKEY_LOCAL_MACHINE, kClaveControlador, KEY_WOW64_64KEY);
     QuitaClave(HKEY_LOCAL_MACHINE, kClaveControlador, KEY_WOW64_32KEY);
+    QuitaValor(HKEY_LOCAL_MACHINE, kListaControladores, kControlador);
     for (const char* nombre : kNombres) {
       QuitaClave(HKEY_CURRENT_USER, std::string(kOdbcIni) + "\\" + nombre);
       QuitaValor(HKEY_CURRENT_USER, kLista, nombre);
@@ -283,5 +285,55 @@ INSTANTIATE_TEST_SUITE_P(Casos, OrigenesDatosWineSinControlador,
                          ::testing::Values(CasoSinControlador{"NoRegistrado", false},
                                            CasoSinControlador{"SoloEnLaVista32", true}),
                          [](const auto& info) { return std::string(info.param.nombre); });
+
+// What ConfiguraDSN reports through the real installer: the driver is
+// installed when the installer lists it (SQLGetInstalledDrivers reads the
+// values of "ODBC Drivers", which the driver's installer writes beside its
+// key; every Windows lists "SQL Server" there); without its key the installer
+// refuses each data source with its own error record,
+// ODBC_ERROR_COMPONENT_NOT_FOUND (6). With no "ODBC Drivers" at all (never on
+// Windows) the list cannot be read: no answer either way.
+TEST_F(OrigenesDatosWine, ElResultadoDiceSiEstaElControladorYQueNoSeCreo) {
+  enum Lista { SinLista, SoloOtro, ConElNuestro };
+  struct Caso {
+    const char* nombre;
+    bool clave;
+    Lista lista;
+    std::optional<bool> instalado;
+    bool creados;
+  };
+  const Caso casos[] = {
+      {"installed as its installer leaves it", true, ConElNuestro, true, true},
+      {"its key without its entry in the list", true, SoloOtro, false, true},
+      {"only listed, no key: nothing made", false, ConElNuestro, true, false},
+      {"not there at all", false, SoloOtro, false, false},
+      {"no list of drivers: no answer", true, SinLista, std::nullopt, true},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    Limpia();
+    QuitaClave(HKEY_LOCAL_MACHINE, kListaControladores);
+    if (c.clave) RegistraControlador(KEY_WOW64_64KEY);
+    if (c.lista != SinLista) PonValores(HKEY_LOCAL_MACHINE, kListaControladores, {{"SQL Server", "Installed"}});
+    if (c.lista == ConElNuestro) PonValores(HKEY_LOCAL_MACHINE, kListaControladores, {{kControlador, "Installed"}});
+
+    const ResultadoDSN r = ConfiguraDSN();
+
+    EXPECT_EQ(r.controladorInstalado, c.instalado);
+    if (c.creados) {
+      EXPECT_TRUE(r.fallidos.empty());
+      EsperaLasDos();
+      continue;
+    }
+    ASSERT_EQ(r.fallidos.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+      const std::wstring& f = r.fallidos[i];
+      const std::string nombre = kNombres[i];
+      EXPECT_EQ(f.rfind(std::wstring(nombre.begin(), nombre.end()) + L": ", 0), 0u);
+      EXPECT_EQ(f.size() >= 4 ? f.substr(f.size() - 4) : f, L" (6)") << std::string(f.begin(), f.end());
+    }
+  }
+  QuitaValor(HKEY_LOCAL_MACHINE, kListaControladores, "SQL Server");
+}
 
 }  // namespace calverin::pruebas

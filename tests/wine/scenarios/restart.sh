@@ -3,6 +3,11 @@
 # uninstallers run in order, step 5 is saved, Windows (the prefix) restarts
 # and every process ends; the program comes back from its auto-start value
 # and shows where it stands.
+#
+# First the old server's uninstaller is cancelled (its entry stays): the run
+# stops at step 3 with one box, before the restart (step 3 not ticked,
+# "Proceso actual" 3, the program still there); a press after it runs the
+# uninstaller again, and then the run goes on to the restart.
 . "$(dirname "$0")/../lib.sh"
 cv_begin
 cv_install 'C:\Calverin'
@@ -20,15 +25,33 @@ Proceso automático=S
 Es servidor=S
 INI
 
+# The user cancels the old server's uninstaller.
+cv_add_uninstall_entry "$server" "C:\\standins\\desinstala.exe /cancela \"$server\""
+
 cv_start_shown
 cv_read_controls before
 cv_expect_steps "at step 2" ticked=XX........ bold=..X.......
 cv_press_enter
-# Steps 2 and 3 run the uninstallers; step 4 restarts the prefix, which ends
+cv_expect_msgbox 'Atención' cancelado \
+  "El servidor anterior (MySQL Servers and Clients 4.0.16) sigue instalado en este equipo: su desinstalador no terminó o se canceló. No se sigue con los pasos siguientes ni se reinicia Windows."$'\r\n\r\n'"Pulse Iniciar para ejecutar su desinstalador de nuevo (o desinstálelo desde el Panel de control y pulse Iniciar)."$'\r\n'"Proceso detenido" 60
+cv_expect_true "no restart: the program is still there" cv_alive
+cv_read_controls cancelado
+cv_expect_steps "stopped at step 3, not ticked" ticked=XXX....... bold=...X......
+cv_expect_eq "step 3 still saved as the current one" 3 "$(cv_ini_get Programa 'Proceso actual')"
+cv_expect_reg "the old server's entry is still there" "$CV_UNINSTALL32\\$server" UninstallString \
+  "C:\\standins\\desinstala.exe /cancela \"$server\"" /reg:64
+cv_expect_file_text "the cancelled uninstaller ran once" \
+  "desinstala $odbc"$'\n'"desinstala $server (cancelado)" "$log"
+
+# This time the uninstaller is let finish: a press runs it again, and the run
+# goes on from step 3.
+cv_add_uninstall_entry "$server" "C:\\standins\\desinstala.exe \"$server\""
+cv_press_enter
+# Step 3 runs the uninstaller again; step 4 restarts the prefix, which ends
 # every process, the program among them.
 cv_wait_exit 60
-cv_expect_file_text "uninstallers run in order, each once" \
-  "desinstala $odbc"$'\n'"desinstala $server" "$log"
+cv_expect_file_text "uninstallers run in order, the old server's again after the press" \
+  "desinstala $odbc"$'\n'"desinstala $server (cancelado)"$'\n'"desinstala $server" "$log"
 cv_expect_no_reg "old driver's entry removed by its uninstaller" "$CV_UNINSTALL32\\$odbc" UninstallString /reg:64
 cv_expect_no_reg "old server's entry removed by its uninstaller" "$CV_UNINSTALL32\\$server" UninstallString /reg:64
 cv_expect_eq "step 5 saved before the restart" 5 "$(cv_ini_get Programa 'Proceso actual')"
