@@ -436,14 +436,31 @@ void AgregaLinea(const std::wstring& ruta, const std::wstring& linea) {
   if (alCerrar) LanzaErrorDeArchivo(alCerrar, false);
 }
 
-void ProtegeArchivo(const std::wstring& ruta) {
-  using platform::Cuenta;
-  const std::vector<platform::EntradaDacl> entradas = {{Cuenta::Administradores, platform::kFILE_ALL_ACCESS},
-                                                       {Cuenta::Sistema, platform::kFILE_ALL_ACCESS}};
+namespace {
+
+// Gives the file a protected DACL of exactly these entries.
+void FijaDacl(const std::wstring& ruta, const std::vector<platform::EntradaDacl>& entradas) {
   if (const auto codigo = Sistema().archivos->SetNamedSecurityInfoA(AAnsi(ruta), entradas)) {
     LanzaErrorDeArchivo(codigo, true);
   }
 }
+
+}  // namespace
+
+std::vector<platform::EntradaDacl> DaclDelPrograma() {
+  using platform::Cuenta;
+  return {{Cuenta::Administradores, platform::kFILE_ALL_ACCESS}, {Cuenta::Sistema, platform::kFILE_ALL_ACCESS}};
+}
+
+std::vector<platform::EntradaDacl> DaclDeReporte() {
+  std::vector<platform::EntradaDacl> r = DaclDelPrograma();
+  r.push_back({platform::Cuenta::Usuarios, platform::kFILE_GENERIC_READ});
+  return r;
+}
+
+void ProtegeArchivo(const std::wstring& ruta) { FijaDacl(ruta, DaclDelPrograma()); }
+
+void ProtegeReporte(const std::wstring& ruta) { FijaDacl(ruta, DaclDeReporte()); }
 
 void BorraArchivo(const std::wstring& ruta) { Borra(AAnsi(ruta)); }
 

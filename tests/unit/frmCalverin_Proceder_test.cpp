@@ -742,11 +742,20 @@ TEST(Proceder, LoQueEscribeLaCorridaEsSoloDeLosAdministradores) {
   r.w.ventana.alMostrarMensaje = [](const fakes::MensajeMostrado&) {};
   r.Pulsa();
   EXPECT_TRUE(vistoSinProteger) << "the dump is its program's while the script runs";
-  for (const char* f :
-       {"respalda.bat", "restaura.bat", "RespaldoQMV.sql", "Filas del respaldo.txt", "Errores del respaldo.txt"}) {
+  using Proteccion = fakes::FakeArchivos::Proteccion;
+  // The report that the box asks the user to read is readable by the
+  // machine's users (from Explorer, not elevated); written by nobody else.
+  const std::pair<const char*, Proteccion> archivos[] = {
+      {"respalda.bat", Proteccion::SoloAdministradores},
+      {"restaura.bat", Proteccion::SoloAdministradores},
+      {"RespaldoQMV.sql", Proteccion::SoloAdministradores},
+      {"Filas del respaldo.txt", Proteccion::SoloAdministradores},
+      {"Errores del respaldo.txt", Proteccion::LecturaUsuarios},
+  };
+  for (const auto& [f, proteccion] : archivos) {
     const std::string ruta = std::string("C:\\Calverin\\") + f;
     EXPECT_TRUE(r.w.archivos.Existe(ruta)) << f;
-    EXPECT_TRUE(r.w.archivos.SoloAdministradores(ruta)) << f;
+    EXPECT_EQ(r.w.archivos.ProteccionDe(ruta), proteccion) << f;
   }
   EXPECT_FALSE(r.w.archivos.SoloAdministradores("C:\\Calverin\\Calverin.ini")) << "the settings file is left as it is";
 }
