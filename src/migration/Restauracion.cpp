@@ -577,7 +577,7 @@ bool CompruebaRestauracion(std::wstring& archivoIni, Progreso& progreso) {
       if (ExisteArchivo(reporte)) BorraArchivo(reporte);
     } else {
       EscribeLineas(reporte, diferencias);
-      ProtegeArchivo(reporte);
+      ProtegeReporte(reporte);
     }
   } catch (const ErrorEjecucion&) {
     // Either way the answer stands; the box tells a restore that is not whole.

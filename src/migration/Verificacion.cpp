@@ -155,7 +155,7 @@ class Verificacion {
       GrabaIni(L"Programa", L"Proceso actual", L"0", archivoIni_);
     }
     Intenta([&] { Fs().Cierra(reporte_); });
-    Intenta([&] { ProtegeArchivo(EnCarpetaPrograma(kReporte)); });
+    Intenta([&] { ProtegeReporte(EnCarpetaPrograma(kReporte)); });
     return resultado;
   }
 

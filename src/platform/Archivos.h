@@ -61,12 +61,14 @@ struct DatosBusqueda {
 };
 
 // The accounts that the program's DACLs name, by their well-known SIDs: the
-// group of the administrators (S-1-5-32-544) and the system (S-1-5-18). Any
-// other SID reads as Otra.
-enum class Cuenta { Administradores, Sistema, Otra };
+// group of the administrators (S-1-5-32-544), the system (S-1-5-18) and the
+// group of the machine's users (S-1-5-32-545). Any other SID reads as Otra.
+enum class Cuenta { Administradores, Sistema, Usuarios, Otra };
 
-// FILE_ALL_ACCESS, full control of a file (winnt.h).
+// FILE_ALL_ACCESS, full control of a file, and FILE_GENERIC_READ, reading its
+// data, attributes and permissions (winnt.h).
 constexpr std::uint32_t kFILE_ALL_ACCESS = 0x001F01FF;
+constexpr std::uint32_t kFILE_GENERIC_READ = 0x00120089;
 
 // One access-control entry of a file's DACL.
 struct EntradaDacl {
@@ -137,9 +139,9 @@ class Archivos {
   // SetNamedSecurityInfoA(ruta, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION |
   // PROTECTED_DACL_SECURITY_INFORMATION, NULL, NULL, dacl, NULL): the file's
   // DACL becomes exactly these entries, each allowing its access to its
-  // account (Administradores or Sistema; its permite and heredada are not
-  // read), none inheritable, and protected: nothing inherited from the
-  // folder stays or comes.
+  // account (Administradores, Sistema or Usuarios; its permite and heredada
+  // are not read), none inheritable, and protected: nothing inherited from
+  // the folder stays or comes.
   virtual std::uint32_t SetNamedSecurityInfoA(const std::string& ruta, const std::vector<EntradaDacl>& entradas) = 0;
   // GetNamedSecurityInfoA(ruta, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
   // ...): the file's DACL as it stands.

@@ -4,6 +4,7 @@
 #include "system/Cadenas.h"
 #include "system/RutinasReinicio.h"
 #include "system/RutinasElevacion.h"
+#include "system/RutinasInicio.h"
 #include "system/RutinasArchivos.h"
 #include "system/RutinasProcesos.h"
 #include "system/Lotes.h"

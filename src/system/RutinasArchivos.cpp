@@ -437,17 +437,14 @@ void AgregaLinea(const std::wstring& ruta, const std::wstring& linea) {
 }
 
 namespace {
-void Protege(const std::string& ruta) {
-  using platform::Cuenta;
-  const std::vector<platform::EntradaDacl> entradas = {{Cuenta::Administradores, platform::kFILE_ALL_ACCESS},
-                                                       {Cuenta::Sistema, platform::kFILE_ALL_ACCESS}};
+
+// Gives the file a protected DACL of exactly these entries.
+void FijaDacl(const std::string& ruta, const std::vector<platform::EntradaDacl>& entradas) {
   if (const auto codigo = Sistema().archivos->SetNamedSecurityInfoA(ruta, entradas)) {
     LanzaErrorDeArchivo(codigo, true);
   }
 }
 }  // namespace
-
-void ProtegeArchivo(const std::wstring& ruta) { Protege(AAnsi(ruta)); }
 
 void ReemplazaConLineas(const std::wstring& ruta, const std::vector<std::wstring>& lineas) {
   const std::string destino = AAnsi(ruta);
@@ -462,7 +459,7 @@ void ReemplazaConLineas(const std::wstring& ruta, const std::vector<std::wstring
     const std::int16_t cerrar = n;
     n = 0;
     fs.Cierra(cerrar);
-    Protege(temporal);
+    FijaDacl(temporal, DaclDelPrograma());
     Reemplaza(temporal, destino);
   } catch (const ErrorEjecucion&) {
     try {
@@ -477,6 +474,21 @@ void ReemplazaConLineas(const std::wstring& ruta, const std::vector<std::wstring
     throw;
   }
 }
+
+std::vector<platform::EntradaDacl> DaclDelPrograma() {
+  using platform::Cuenta;
+  return {{Cuenta::Administradores, platform::kFILE_ALL_ACCESS}, {Cuenta::Sistema, platform::kFILE_ALL_ACCESS}};
+}
+
+std::vector<platform::EntradaDacl> DaclDeReporte() {
+  std::vector<platform::EntradaDacl> r = DaclDelPrograma();
+  r.push_back({platform::Cuenta::Usuarios, platform::kFILE_GENERIC_READ});
+  return r;
+}
+
+void ProtegeArchivo(const std::wstring& ruta) { FijaDacl(AAnsi(ruta), DaclDelPrograma()); }
+
+void ProtegeReporte(const std::wstring& ruta) { FijaDacl(AAnsi(ruta), DaclDeReporte()); }
 
 void BorraArchivo(const std::wstring& ruta) { Borra(AAnsi(ruta)); }
 

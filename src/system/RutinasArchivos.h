@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Archivos.h"
+
 namespace calverin {
 
 // True when an ordinary file (not a folder, not hidden, not system) matches
@@ -73,6 +75,16 @@ void ProtegeArchivo(const std::wstring& ruta);
 // full disk, a folder where no file can be made, a ruta in use) deletes the
 // new file, leaves ruta as it was, and raises the file's error.
 void ReemplazaConLineas(const std::wstring& ruta, const std::vector<std::wstring>& lineas);
+// Gives a report that the user is asked to read (what the verification or the
+// restore check found) the DACL of a report: full control for the
+// administrators and the system, reading for the machine's users (BUILTIN\Users),
+// nothing else and nothing inherited; so that a user who is not elevated opens
+// it from Explorer, and nobody but the administrators changes it. Stays with
+// the file as ProtegeArchivo's does; raises the file's error likewise.
+void ProtegeReporte(const std::wstring& ruta);
+// The entries that each of the two gives a file, in order.
+std::vector<platform::EntradaDacl> DaclDelPrograma();
+std::vector<platform::EntradaDacl> DaclDeReporte();
 // Deletes the file; raises the file's error (53 when it is not there).
 void BorraArchivo(const std::wstring& ruta);
 // Gives the file a new name (in the same folder, or another on the same

@@ -52,13 +52,15 @@ bool SidDe(p::Cuenta cuenta, BYTE (&sid)[SECURITY_MAX_SID_SIZE]) {
       return CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, sid, &n) != 0;
     case p::Cuenta::Sistema:
       return CreateWellKnownSid(WinLocalSystemSid, nullptr, sid, &n) != 0;
+    case p::Cuenta::Usuarios:
+      return CreateWellKnownSid(WinBuiltinUsersSid, nullptr, sid, &n) != 0;
     default:
       return false;
   }
 }
 
 p::Cuenta CuentaDe(PSID sid) {
-  for (p::Cuenta c : {p::Cuenta::Administradores, p::Cuenta::Sistema}) {
+  for (p::Cuenta c : {p::Cuenta::Administradores, p::Cuenta::Sistema, p::Cuenta::Usuarios}) {
     BYTE conocido[SECURITY_MAX_SID_SIZE];
     if (SidDe(c, conocido) && EqualSid(sid, conocido)) return c;
   }
@@ -155,7 +157,7 @@ std::uint32_t ArchivosWin32::MoveFileExA(const std::string& existente, const std
 
 std::uint32_t ArchivosWin32::DeleteFileA(const std::string& ruta) { return Resultado(::DeleteFileA(ruta.c_str())); }
 
-std::uint32_t ArchivosWin32::SetNamedSecurityInfoA(const std::string& ruta, const std::vector<p::EntradaDacl>& entradas) {
+std::uint32_t ConstruyeDacl(const std::vector<p::EntradaDacl>& entradas, std::vector<BYTE>& memoria) {
   std::vector<std::array<BYTE, SECURITY_MAX_SID_SIZE>> sids(entradas.size());
   DWORD tamano = sizeof(ACL);
   for (std::size_t i = 0; i < entradas.size(); ++i) {
@@ -164,12 +166,39 @@ std::uint32_t ArchivosWin32::SetNamedSecurityInfoA(const std::string& ruta, cons
     std::memcpy(sids[i].data(), sid, sizeof sid);
     tamano += sizeof(ACCESS_ALLOWED_ACE) - sizeof(DWORD) + GetLengthSid(sids[i].data());
   }
-  std::vector<BYTE> memoria(tamano);
+  memoria.assign(tamano, 0);
   auto* acl = reinterpret_cast<PACL>(memoria.data());
   if (!InitializeAcl(acl, tamano, ACL_REVISION)) return GetLastError();
   for (std::size_t i = 0; i < entradas.size(); ++i) {
+    // No inheritance flags: the entry is the file's own.
     if (!AddAccessAllowedAceEx(acl, ACL_REVISION, 0, entradas[i].acceso, sids[i].data())) return GetLastError();
   }
+  return ERROR_SUCCESS;
+}
+
+void LeeDacl(const ACL* lista, p::Dacl& dacl) {
+  // No DACL at all lets everyone do anything: read as one entry that says so.
+  if (lista == nullptr) dacl.entradas.push_back({p::Cuenta::Otra, p::kFILE_ALL_ACCESS, true, false});
+  for (DWORD i = 0; lista != nullptr && i < lista->AceCount; ++i) {
+    void* ace = nullptr;
+    if (!GetAce(const_cast<ACL*>(lista), i, &ace)) continue;
+    const auto* cabecera = static_cast<ACE_HEADER*>(ace);
+    if (cabecera->AceType != ACCESS_ALLOWED_ACE_TYPE && cabecera->AceType != ACCESS_DENIED_ACE_TYPE) continue;
+    // Both kinds share one layout: header, mask, SID.
+    const auto* permitida = static_cast<ACCESS_ALLOWED_ACE*>(ace);
+    p::EntradaDacl e;
+    e.cuenta = CuentaDe(const_cast<DWORD*>(&permitida->SidStart));
+    e.acceso = permitida->Mask;
+    e.permite = cabecera->AceType == ACCESS_ALLOWED_ACE_TYPE;
+    e.heredada = (cabecera->AceFlags & INHERITED_ACE) != 0;
+    dacl.entradas.push_back(e);
+  }
+}
+
+std::uint32_t ArchivosWin32::SetNamedSecurityInfoA(const std::string& ruta, const std::vector<p::EntradaDacl>& entradas) {
+  std::vector<BYTE> memoria;
+  if (const auto codigo = ConstruyeDacl(entradas, memoria)) return codigo;
+  auto* acl = reinterpret_cast<PACL>(memoria.data());
   std::vector<char> nombre(ruta.begin(), ruta.end());
   nombre.push_back('\0');
   return ::SetNamedSecurityInfoA(nombre.data(), SE_FILE_OBJECT,
@@ -187,22 +216,7 @@ std::uint32_t ArchivosWin32::GetNamedSecurityInfoA(const std::string& ruta, p::D
   SECURITY_DESCRIPTOR_CONTROL control = 0;
   DWORD revision = 0;
   if (GetSecurityDescriptorControl(descriptor, &control, &revision)) dacl.protegida = (control & SE_DACL_PROTECTED) != 0;
-  // No DACL at all lets everyone do anything: read as one entry that says so.
-  if (lista == nullptr) dacl.entradas.push_back({p::Cuenta::Otra, p::kFILE_ALL_ACCESS, true, false});
-  for (DWORD i = 0; lista != nullptr && i < lista->AceCount; ++i) {
-    void* ace = nullptr;
-    if (!GetAce(lista, i, &ace)) continue;
-    const auto* cabecera = static_cast<ACE_HEADER*>(ace);
-    if (cabecera->AceType != ACCESS_ALLOWED_ACE_TYPE && cabecera->AceType != ACCESS_DENIED_ACE_TYPE) continue;
-    // Both kinds share one layout: header, mask, SID.
-    const auto* permitida = static_cast<ACCESS_ALLOWED_ACE*>(ace);
-    p::EntradaDacl e;
-    e.cuenta = CuentaDe(const_cast<DWORD*>(&permitida->SidStart));
-    e.acceso = permitida->Mask;
-    e.permite = cabecera->AceType == ACCESS_ALLOWED_ACE_TYPE;
-    e.heredada = (cabecera->AceFlags & INHERITED_ACE) != 0;
-    dacl.entradas.push_back(e);
-  }
+  LeeDacl(lista, dacl);
   LocalFree(descriptor);
   return ERROR_SUCCESS;
 }

@@ -36,4 +36,12 @@ class ArchivosWin32 final : public platform::Archivos {
   std::uint32_t GetNamedSecurityInfoA(const std::string& ruta, platform::Dacl& dacl) override;
 };
 
+// The DACL that SetNamedSecurityInfoA gives a file, built in memoria: exactly
+// these entries, each allowing its access to its account, none inheritable.
+// Windows' error code (ERROR_INVALID_PARAMETER for an entry of Otra).
+std::uint32_t ConstruyeDacl(const std::vector<platform::EntradaDacl>& entradas, std::vector<BYTE>& memoria);
+// The allowing and denying entries of a DACL, in their order, added to dacl's
+// (a null DACL, which lets everyone do anything, as one entry of Otra).
+void LeeDacl(const ACL* lista, platform::Dacl& dacl);
+
 }  // namespace calverin::win32

@@ -5,7 +5,7 @@
 #include "platform/Error.h"
 #include "platform/Plataforma.h"
 #include "system/Bitacora.h"
-#include "system/RutinasElevacion.h"
+#include "system/RutinasInicio.h"
 #include "system/VentanaConBitacora.h"
 #include "win32/ArchivosWin32.h"
 #include "win32/BaseDatosWin32.h"
@@ -61,11 +61,11 @@ int WINAPI WinMain(HINSTANCE instancia, HINSTANCE, LPSTR, int) {
   p.tareas = &tareas;
   platform::GuardaPlataforma puertos(p);
 
-  // Administrator rights first, before the window's load writes the settings
-  // file and the auto-start value: without them the program has started
-  // itself again elevated, or said why it cannot go on, and ends here having
-  // changed nothing.
-  if (!AseguraAdministrador()) return 0;
+  // A local folder and administrator rights first, before the window's load
+  // writes the settings file and the auto-start value: without them the
+  // program has started itself again elevated, or said why it cannot go on,
+  // and ends here having changed nothing.
+  if (!PuedeIniciar()) return 0;
 
   frmCalverin formulario;
   try {

@@ -75,12 +75,19 @@ void frmCalverin::AlCargar() {
 
   ArchivoIni = EnCarpetaPrograma(L"Calverin.ini");
 
-  RutaBin = LeeHastaFijar(L"MySQL", L"Ruta BIN", ArchivoIni, TalCual, Fijo(L"c:\\mysql\\bin\\"));
-  if (RutaBin.back() != L'\\') RutaBin += L'\\';
+  LeeRutaBin();
 
   Paso = PasoDeTexto(LeeHastaFijar(L"Programa", L"Proceso actual", ArchivoIni, Recorta, Fijo(L"0")));
 
   Automatico = LeeHastaFijar(L"Programa", L"Proceso automático", ArchivoIni, RecortaMayusculas, Fijo(L"S")) == L"S";
+}
+
+// Reads "Ruta BIN" (the old client tools' folder), with a closing backslash
+// in memory. At start-up and at each press of "&Iniciar": a value corrected
+// in the settings file while the window is open is used by the next press.
+void frmCalverin::LeeRutaBin() {
+  RutaBin = LeeHastaFijar(L"MySQL", L"Ruta BIN", ArchivoIni, TalCual, Fijo(L"c:\\mysql\\bin\\"));
+  if (RutaBin.back() != L'\\') RutaBin += L'\\';
 }
 
 void frmCalverin::AlActivar() {

@@ -91,6 +91,7 @@ class frmCalverin : public platform::EventosVentana, public Progreso {
  private:
   void GrabaPaso();
   void AnotaInicio();
+  void LeeRutaBin();
   bool AccionDelPaso(std::uint8_t paso, std::wstring& linea);
   bool EjecutaLinea(std::uint8_t paso, const std::wstring& linea);
   // Before a run: the files in the program's folder that its steps will need

@@ -72,8 +72,10 @@ bool Instala(frmCalverin& f, const productos::Paquete& p, bool conAviso = true) 
 void BorraArranque() { BorraRegistro(kClaveArranque, kValorArranque, kHKEY_LOCAL_MACHINE); }
 
 void MensajeFaltaMysqldump(const std::wstring& rutaBin, const std::wstring& archivoIni) {
+  // "Ruta BIN" is read again at each press: the value corrected is used then.
   Vent().MuestraMensaje(L"El programa 'MySQLDUMP.exe' no se encuentra en la ruta '" + rutaBin +
-                            L"'. Deberá definirla en el archivo " + archivoIni,
+                            L"'. Escriba la carpeta donde est\u00e1 en el valor 'Ruta BIN' de la secci\u00f3n [MySQL] "
+                            L"del archivo " + archivoIni + L", gu\u00e1rdelo y pulse Iniciar de nuevo.\r\nProceso detenido",
                         platform::kMB_ICONERROR, L"Atención");
 }
 
@@ -631,6 +633,9 @@ void frmCalverin::AlPulsarIniciar() {
   } enMarcha(enMarcha_);
   respaldoConservado_ = false;
   pendientes_.clear();
+  // The settings a stop box asks to correct are read again: the correction
+  // needs no new start of the program.
+  LeeRutaBin();
   if (!ArchivosDeLaCorrida()) return;
   Proceder();
 }

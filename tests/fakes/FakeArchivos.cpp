@@ -689,21 +689,32 @@ std::uint32_t FakeArchivos::GetNamedSecurityInfoA(const std::string& ruta, platf
     using platform::Cuenta;
     leida.entradas = {{Cuenta::Administradores, platform::kFILE_ALL_ACCESS, true, true},
                       {Cuenta::Sistema, platform::kFILE_ALL_ACCESS, true, true},
-                      {Cuenta::Otra, 0x001200A9, true, true},
+                      {Cuenta::Usuarios, 0x001200A9, true, true},
                       {Cuenta::Otra, 0x001301BF, true, true}};
   });
   if (!codigo) dacl = leida;
   return codigo;
 }
 
-bool FakeArchivos::SoloAdministradores(const std::string& ruta) const {
+FakeArchivos::Proteccion FakeArchivos::ProteccionDe(const std::string& ruta) const {
   const Entrada* e = Busca(ClaveDe(ruta));
-  if (!e || !e->dacl) return false;
+  if (!e || !e->dacl) return Proteccion::Ninguna;
   using platform::Cuenta;
-  const std::vector<platform::EntradaDacl> delPrograma = {
-      {Cuenta::Administradores, platform::kFILE_ALL_ACCESS, true, false},
-      {Cuenta::Sistema, platform::kFILE_ALL_ACCESS, true, false}};
-  return e->dacl->protegida && e->dacl->entradas == delPrograma;
+  const platform::EntradaDacl administradores{Cuenta::Administradores, platform::kFILE_ALL_ACCESS, true, false};
+  const platform::EntradaDacl sistema{Cuenta::Sistema, platform::kFILE_ALL_ACCESS, true, false};
+  const platform::EntradaDacl usuarios{Cuenta::Usuarios, platform::kFILE_GENERIC_READ, true, false};
+  if (!e->dacl->protegida) return Proteccion::Otra;
+  if (e->dacl->entradas == std::vector<platform::EntradaDacl>{administradores, sistema}) {
+    return Proteccion::SoloAdministradores;
+  }
+  if (e->dacl->entradas == std::vector<platform::EntradaDacl>{administradores, sistema, usuarios}) {
+    return Proteccion::LecturaUsuarios;
+  }
+  return Proteccion::Otra;
+}
+
+bool FakeArchivos::SoloAdministradores(const std::string& ruta) const {
+  return ProteccionDe(ruta) == Proteccion::SoloAdministradores;
 }
 
 bool FakeArchivos::Guarda(const std::string& bytes) const {

@@ -101,6 +101,11 @@ class FakeArchivos : public platform::Archivos {
   // protected, full control for the administrators and the system, no entry
   // for anyone else.
   bool SoloAdministradores(const std::string& ruta) const;
+  // Which of the program's DACLs the file has: none set (what its folder
+  // gives it), ProtegeArchivo's, ProtegeReporte's (ProtegeArchivo's and
+  // reading for the machine's users), or another one.
+  enum class Proteccion { Ninguna, SoloAdministradores, LecturaUsuarios, Otra };
+  Proteccion ProteccionDe(const std::string& ruta) const;
   // Files open through CreateFileA and not closed yet.
   int ArchivosAbiertos() const { return static_cast<int>(abiertos_.size()); }
 

@@ -257,7 +257,8 @@ TEST_F(RestauracionTest, EachDifferenceIsALine) {
                                     "datos3\tt\t0\t0\r\n"
                                     "datos3\tu\t0\t0\r\n");
   EXPECT_FALSE(Comprueba());
-  EXPECT_TRUE(w.archivos.SoloAdministradores(kErrores)) << "the report is the program's alone";
+  // Users read it from Explorer without elevation; only the administrators change it.
+  EXPECT_EQ(w.archivos.ProteccionDe(kErrores), fakes::FakeArchivos::Proteccion::LecturaUsuarios);
   EXPECT_EQ(w.archivos.Contenido(kErrores),
             kSangria + "La tabla 'datos1.facturas' no tiene en el servidor nuevo las filas del respaldo: 3.000 en el "
                        "servidor nuevo, 3.001 en el respaldo.\r\n" +

@@ -324,6 +324,31 @@ TEST_F(CasosArchivos, ExisteCarpeta) {
 
 // --- ProtegeArchivo ----------------------------------------------------------------------
 
+// The DACL read back through GetNamedSecurityInfoA is the one set, protected.
+// Wine keeps no security descriptor of a file on these machines: the call
+// succeeds (and changes the file's Unix mode), and the DACL read back is made
+// from the mode: the system, the user, everyone reading; not protected.
+inline void EsperaDacl(EntornoArchivos& e, const std::string& ruta,
+                       const std::vector<platform::EntradaDacl>& esperada, const char* que) {
+  using platform::Cuenta;
+  using platform::EntradaDacl;
+  const std::vector<EntradaDacl> kWine = {{Cuenta::Sistema, platform::kFILE_ALL_ACCESS, true, false},
+                                          {Cuenta::Otra, platform::kFILE_ALL_ACCESS, true, false},
+                                          {Cuenta::Otra, 0x001200A9, true, false}};
+  platform::Dacl dacl;
+  ASSERT_EQ(platform::Sistema().archivos->GetNamedSecurityInfoA(ruta, dacl), 0u) << que;
+  if (e.BajoWine()) {
+    std::cout << "[ quirk    ] " << que
+              << ": Wine's answer expected (a Wine quirk: Wine 8 keeps no DACL of a file and answers from its Unix "
+                 "mode; Windows gives back the protected DACL set)\n";
+    EXPECT_FALSE(dacl.protegida) << que;
+    EXPECT_EQ(dacl.entradas, kWine) << que;
+  } else {
+    EXPECT_TRUE(dacl.protegida) << que;
+    EXPECT_EQ(dacl.entradas, esperada) << que;
+  }
+}
+
 // What the program writes and runs gets a DACL of its own: full control for
 // the administrators and the system, no entry for anyone else, protected from
 // its folder's inheritable entries (SetNamedSecurityInfo with
@@ -337,14 +362,6 @@ TEST_F(CasosArchivos, ProtegeArchivoDejaSoloAdministradoresYSistema) {
   e->PonCarpeta(En("dacl"));
   const std::vector<EntradaDacl> kDelPrograma = {{Cuenta::Administradores, platform::kFILE_ALL_ACCESS, true, false},
                                                  {Cuenta::Sistema, platform::kFILE_ALL_ACCESS, true, false}};
-  // Wine keeps no security descriptor of a file on these machines: the call
-  // succeeds (and changes the file's Unix mode), and the DACL read back is
-  // made from the mode: the system, the user, everyone reading; not
-  // protected.
-  const char* const kSinDescriptor = "Wine 8 keeps no DACL of a file and answers from its Unix mode";
-  const std::vector<EntradaDacl> kWine = {{Cuenta::Sistema, platform::kFILE_ALL_ACCESS, true, false},
-                                          {Cuenta::Otra, platform::kFILE_ALL_ACCESS, true, false},
-                                          {Cuenta::Otra, 0x001200A9, true, false}};
   struct Caso {
     const char* que;
     std::function<std::string()> prepara;  // leaves the file, gives its path
@@ -371,20 +388,7 @@ TEST_F(CasosArchivos, ProtegeArchivoDejaSoloAdministradoresYSistema) {
          return En("dacl\\Tres movido.txt");
        }},
   };
-  for (const Caso& c : casos) {
-    const std::string ruta = c.prepara();
-    platform::Dacl dacl;
-    ASSERT_EQ(platform::Sistema().archivos->GetNamedSecurityInfoA(ruta, dacl), 0u) << c.que;
-    if (e->BajoWine()) {
-      std::cout << "[ quirk    ] " << c.que << ": Wine's answer expected (a Wine quirk: " << kSinDescriptor
-                << "; Windows gives back the protected DACL set)\n";
-      EXPECT_FALSE(dacl.protegida) << c.que;
-      EXPECT_EQ(dacl.entradas, kWine) << c.que;
-    } else {
-      EXPECT_TRUE(dacl.protegida) << c.que;
-      EXPECT_EQ(dacl.entradas, kDelPrograma) << c.que;
-    }
-  }
+  for (const Caso& c : casos) EsperaDacl(*e, c.prepara(), kDelPrograma, c.que);
   // A file or folder that is not there: the file's error.
   for (const auto& [ruta, numero] : {std::pair{EnW("dacl\\nada.txt"), 53}, std::pair{EnW("nada\\x.txt"), 76}}) {
     try {
@@ -393,6 +397,48 @@ TEST_F(CasosArchivos, ProtegeArchivoDejaSoloAdministradoresYSistema) {
     } catch (const ErrorEjecucion& error) {
       EXPECT_EQ(error.Numero(), numero);
     }
+  }
+}
+
+// A report that a box asks the user to read gets ProtegeArchivo's entries and
+// one more: reading for the machine's users (BUILTIN\\Users, S-1-5-32-545),
+// so that a user who is not elevated opens it from Explorer; still protected
+// from the folder's entries, so that only the administrators and the system
+// change it. A report that an earlier run left to the administrators alone
+// becomes readable when it is written again.
+TEST_F(CasosArchivos, ProtegeReporteDejaLeerALosUsuarios) {
+  using platform::Cuenta;
+  using platform::EntradaDacl;
+  e->PonCarpeta(En("reporte"));
+  const std::vector<EntradaDacl> kDeReporte = {{Cuenta::Administradores, platform::kFILE_ALL_ACCESS, true, false},
+                                               {Cuenta::Sistema, platform::kFILE_ALL_ACCESS, true, false},
+                                               {Cuenta::Usuarios, platform::kFILE_GENERIC_READ, true, false}};
+  struct Caso {
+    const char* que;
+    std::function<std::string()> prepara;  // leaves the file, gives its path
+  };
+  const Caso casos[] = {
+      {"a report written",
+       [&] {
+         EscribeLineas(EnW("reporte\\uno.txt"), {L"uno"});
+         ProtegeReporte(EnW("reporte\\uno.txt"));
+         return En("reporte\\uno.txt");
+       }},
+      {"a report left to the administrators, written again",
+       [&] {
+         EscribeLineas(EnW("reporte\\dos.txt"), {L"dos"});
+         ProtegeArchivo(EnW("reporte\\dos.txt"));
+         EscribeLineas(EnW("reporte\\dos.txt"), {L"otra vez"});
+         ProtegeReporte(EnW("reporte\\dos.txt"));
+         return En("reporte\\dos.txt");
+       }},
+  };
+  for (const Caso& c : casos) EsperaDacl(*e, c.prepara(), kDeReporte, c.que);
+  try {
+    ProtegeReporte(EnW("reporte\\nada.txt"));
+    ADD_FAILURE() << "no error";
+  } catch (const ErrorEjecucion& error) {
+    EXPECT_EQ(error.Numero(), 53);
   }
 }
 

@@ -502,8 +502,9 @@ TEST(Proceder, MensajesDeLosPasosQueDetienenLaCorrida) {
   };
   const Caso casos[] = {
       {"dump program missing", L"0", false, true, false,
-       L"El programa 'MySQLDUMP.exe' no se encuentra en la ruta 'c:\\mysql\\bin\\'. Deberá definirla en el archivo "
-       L"C:\\Calverin\\Calverin.ini",
+       L"El programa 'MySQLDUMP.exe' no se encuentra en la ruta 'c:\\mysql\\bin\\'. Escriba la carpeta donde "
+       L"est\u00e1 en el valor 'Ruta BIN' de la secci\u00f3n [MySQL] del archivo C:\\Calverin\\Calverin.ini, "
+       L"gu\u00e1rdelo y pulse Iniciar de nuevo.\r\nProceso detenido",
        platform::kMB_ICONERROR, L"Atención"},
       {"errors", L"1", true, false, false,
        L"Hay inconsistencias en el respaldo. Puede revisarlas en el archivo\r\nC:\\Calverin\\Errores del "
@@ -637,9 +638,11 @@ TEST(Proceder, UnValorConCaracteresDeControlDetieneElPaso) {
       {"Location CR LF, manual", false, L"8", "C:\\X\\\r\ncalc.exe\r\nrem ", L"", kLocationMala, "restaura.bat"},
       // A folder with a control character holds no dump program either:
       // the runner stops at its own test, before the writer.
-      {"Ruta BIN CR LF", true, L"0", "C:\\Nuevo\\", L"c:\\mysql\\bin\\\r\ncalc.exe\r\nrem ",
-       L"El programa 'MySQLDUMP.exe' no se encuentra en la ruta 'c:\\mysql\\bin\\\r\ncalc.exe\r\nrem '. Deber\u00e1 "
-       L"definirla en el archivo C:\\Calverin\\Calverin.ini",
+      // (A settings file's value holds no line break: a TAB inside it.)
+      {"Ruta BIN TAB", true, L"0", "C:\\Nuevo\\", L"c:\\mysql\\bin\\\tcalc.exe\\",
+       L"El programa 'MySQLDUMP.exe' no se encuentra en la ruta 'c:\\mysql\\bin\\\tcalc.exe\\'. Escriba la carpeta "
+       L"donde est\u00e1 en el valor 'Ruta BIN' de la secci\u00f3n [MySQL] del archivo C:\\Calverin\\Calverin.ini, "
+       L"gu\u00e1rdelo y pulse Iniciar de nuevo.\r\nProceso detenido",
        "respalda.bat"},
   };
   for (const auto& c : casos) {
@@ -650,7 +653,7 @@ TEST(Proceder, UnValorConCaracteresDeControlDetieneElPaso) {
     ConScriptsReales reales(r.diario);
     r.form.acciones = &reales;
     r.registro.PonTexto(kHKEY_LOCAL_MACHINE, "Software\\MySQL AB\\MySQL Server 5.1", "Location", c.location);
-    if (!c.rutaBin.empty()) r.form.RutaBin = c.rutaBin;
+    if (!c.rutaBin.empty()) GrabaIni(L"MySQL", L"Ruta BIN", c.rutaBin, r.form.ArchivoIni);
     const int paso = std::stoi(c.paso);
     if (!c.automatico) {
       r.MarcaSolo({paso});
@@ -796,11 +799,20 @@ TEST(Proceder, LoQueEscribeLaCorridaEsSoloDeLosAdministradores) {
   r.w.ventana.alMostrarMensaje = [](const fakes::MensajeMostrado&) {};
   r.Pulsa();
   EXPECT_TRUE(vistoSinProteger) << "the dump is its program's while the script runs";
-  for (const char* f :
-       {"respalda.bat", "restaura.bat", "RespaldoQMV.sql", "Filas del respaldo.txt", "Errores del respaldo.txt"}) {
+  using Proteccion = fakes::FakeArchivos::Proteccion;
+  // The report that the box asks the user to read is readable by the
+  // machine's users (from Explorer, not elevated); written by nobody else.
+  const std::pair<const char*, Proteccion> archivos[] = {
+      {"respalda.bat", Proteccion::SoloAdministradores},
+      {"restaura.bat", Proteccion::SoloAdministradores},
+      {"RespaldoQMV.sql", Proteccion::SoloAdministradores},
+      {"Filas del respaldo.txt", Proteccion::SoloAdministradores},
+      {"Errores del respaldo.txt", Proteccion::LecturaUsuarios},
+  };
+  for (const auto& [f, proteccion] : archivos) {
     const std::string ruta = std::string("C:\\Calverin\\") + f;
     EXPECT_TRUE(r.w.archivos.Existe(ruta)) << f;
-    EXPECT_TRUE(r.w.archivos.SoloAdministradores(ruta)) << f;
+    EXPECT_EQ(r.w.archivos.ProteccionDe(ruta), proteccion) << f;
   }
   EXPECT_FALSE(r.w.archivos.SoloAdministradores("C:\\Calverin\\Calverin.ini")) << "the settings file is left as it is";
 }

@@ -205,5 +205,72 @@ TEST_F(ArchivosReales, UnArchivoAbiertoPorOtroEstaEnUso) {
   EXPECT_EQ(e->Contenido(En("RespaldoQMV.sql")), std::string("-- MySQL dump 9.10\r\n"));
 }
 
+// The DACL that the adapter builds for each kind of protection (Wine keeps
+// none of a file's, see ProtegeArchivoDejaSoloAdministradoresYSistema: the
+// DACL itself is read here, entry by entry, through the ACL functions). A
+// report lets the machine's users (BUILTIN\\Users) read it and nothing more;
+// the dump lets them nothing; only the administrators and the system write
+// either. Every entry is the file's own: none is inheritable.
+TEST(DaclDelAdaptador, UnReporteLoLeenLosUsuariosYSoloLosAdministradoresLoEscriben) {
+  constexpr DWORD kEscritura =
+      FILE_WRITE_DATA | FILE_APPEND_DATA | FILE_WRITE_EA | FILE_WRITE_ATTRIBUTES | DELETE | WRITE_DAC | WRITE_OWNER;
+  constexpr DWORD kLectura = FILE_READ_DATA | FILE_READ_ATTRIBUTES | FILE_READ_EA | READ_CONTROL;
+  struct Caso {
+    const char* que;
+    std::vector<platform::EntradaDacl> entradas;  // as the routine gives them to the port
+    DWORD usuarios;                               // what Users get
+  };
+  const Caso casos[] = {
+      {"report (ProtegeReporte)", DaclDeReporte(), kLectura | SYNCHRONIZE},
+      {"dump, counts, scripts (ProtegeArchivo)", DaclDelPrograma(), 0},
+  };
+  // The access each account gets from the allowing entries that name it.
+  const auto acceso = [](const ACL* acl, WELL_KNOWN_SID_TYPE tipo) {
+    BYTE sid[SECURITY_MAX_SID_SIZE];
+    DWORD n = sizeof sid;
+    EXPECT_TRUE(CreateWellKnownSid(tipo, nullptr, sid, &n));
+    DWORD mascara = 0;
+    for (DWORD i = 0; i < acl->AceCount; ++i) {
+      void* ace = nullptr;
+      if (!GetAce(const_cast<ACL*>(acl), i, &ace)) continue;
+      const auto* permitida = static_cast<ACCESS_ALLOWED_ACE*>(ace);
+      if (permitida->Header.AceType == ACCESS_ALLOWED_ACE_TYPE &&
+          EqualSid(const_cast<DWORD*>(&permitida->SidStart), sid)) {
+        mascara |= permitida->Mask;
+      }
+    }
+    return mascara;
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.que);
+    std::vector<BYTE> memoria;
+    ASSERT_EQ(win32::ConstruyeDacl(c.entradas, memoria), 0u);
+    const auto* acl = reinterpret_cast<const ACL*>(memoria.data());
+    ASSERT_TRUE(IsValidAcl(const_cast<ACL*>(acl)));
+    EXPECT_EQ(acl->AceCount, c.entradas.size());
+    for (DWORD i = 0; i < acl->AceCount; ++i) {
+      void* ace = nullptr;
+      ASSERT_TRUE(GetAce(const_cast<ACL*>(acl), i, &ace));
+      EXPECT_EQ(static_cast<ACE_HEADER*>(ace)->AceType, ACCESS_ALLOWED_ACE_TYPE) << i;
+      EXPECT_EQ(static_cast<ACE_HEADER*>(ace)->AceFlags, 0) << "entry " << i << " is inheritable or inherited";
+    }
+    for (const WELL_KNOWN_SID_TYPE duenos : {WinBuiltinAdministratorsSid, WinLocalSystemSid}) {
+      EXPECT_EQ(acceso(acl, duenos), static_cast<DWORD>(FILE_ALL_ACCESS)) << duenos;
+    }
+    const DWORD usuarios = acceso(acl, WinBuiltinUsersSid);
+    EXPECT_EQ(usuarios, c.usuarios);
+    EXPECT_EQ(usuarios & kEscritura, 0u) << "users write";
+    for (const WELL_KNOWN_SID_TYPE otros : {WinWorldSid, WinAuthenticatedUserSid, WinCreatorOwnerSid}) {
+      EXPECT_EQ(acceso(acl, otros), 0u) << otros;
+    }
+    // Read back as the port reads a file's DACL.
+    platform::Dacl leida;
+    win32::LeeDacl(acl, leida);
+    std::vector<platform::EntradaDacl> esperadas;
+    for (platform::EntradaDacl x : c.entradas) esperadas.push_back({x.cuenta, x.acceso, true, false});
+    EXPECT_EQ(leida.entradas, esperadas);
+  }
+}
+
 }  // namespace
 }  // namespace calverin::pruebas

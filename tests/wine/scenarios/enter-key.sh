@@ -34,7 +34,7 @@ cv_press_enter
 if cv_wait_msgbox 'Atención' missing-dump; then
   # The folder as read, with the backslash that start-up adds.
   cv_expect_eq "error box text" \
-    "El programa 'MySQLDUMP.exe' no se encuentra en la ruta 'c:\\mysql\\bin\\'. Deberá definirla en el archivo C:\\Calverin\\Calverin.ini" \
+    "El programa 'MySQLDUMP.exe' no se encuentra en la ruta 'c:\\mysql\\bin\\'. Escriba la carpeta donde está en el valor 'Ruta BIN' de la sección [MySQL] del archivo C:\\Calverin\\Calverin.ini, guárdelo y pulse Iniciar de nuevo."$'\r\n'"Proceso detenido" \
     "$(cv_msgbox_text)"
   cv_screenshot error-box "$CV_MSGBOX"
   cv_msgbox_ok

@@ -1,0 +1,16 @@
+#include "migration/ModoManual.h"
+
+#include "platform/Formulario.h"
+
+namespace calverin {
+
+std::wstring ExplicaPasoManual(std::uint8_t paso, const std::wstring& archivoIni) {
+  // At start-up every step before the current one is ticked: the others are
+  // unticked by hand.
+  return L"Para hacerlo en modo manual: cierre el programa; en el archivo " + archivoIni +
+         L", secci\u00f3n [Programa], escriba N en el valor 'Proceso autom\u00e1tico'; vuelva a iniciar el programa, "
+         L"deje marcado solo el paso \"" +
+         platform::TextoPaso(paso) + L"\" (quite la marca de los dem\u00e1s) y pulse Iniciar.";
+}
+
+}  // namespace calverin
