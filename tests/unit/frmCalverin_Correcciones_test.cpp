@@ -36,10 +36,11 @@ class AccionesRutaBin : public AccionesMigracion {
     return false;
   }
   void HabilitaRootRemoto(const std::wstring&, const std::wstring&) override {}
-  void RestauraCarpetas(const std::wstring& rutaBin, Progreso&) override {
+  bool RestauraCarpetas(const std::wstring& rutaBin, Progreso&) override {
     vistas.push_back(L"RestauraCarpetas " + rutaBin);
+    return true;
   }
-  void ConfiguraDSN() override {}
+  ResultadoDSN ConfiguraDSN() override { return {true, {}}; }
   bool CompruebaRestauracion(std::wstring&, Progreso&) override { return false; }
   ExamenRestauracion ExaminaRestauracion(std::wstring&) override { return {}; }
   Descarte PruebaDescarte(std::wstring&) override { return {}; }
