@@ -17,16 +17,21 @@ bool EsBarra(wchar_t c) { return c == L'\\' || c == L'/'; }
 // "X:" at the start of the text.
 bool EmpiezaConUnidad(const std::wstring& t) { return t.size() >= 2 && std::iswalpha(t[0]) && t[1] == L':'; }
 
+// "\\?\" or "\\.\" at the start: a path that Windows takes as it is.
+bool TienePrefijoLargo(const std::wstring& t) {
+  return t.size() >= 4 && EsBarra(t[0]) && EsBarra(t[1]) && (t[2] == L'?' || t[2] == L'.') && EsBarra(t[3]);
+}
+
 }  // namespace
 
 bool EsCarpetaDeRed(const std::wstring& carpeta) {
   if (carpeta.size() < 2 || !EsBarra(carpeta[0]) || !EsBarra(carpeta[1])) return false;
-  // "\\?\" and "\\.\" prefix a path that Windows takes as it is: a drive's
-  // path after them is local; "\\?\UNC\..." is a share's.
-  if (carpeta.size() >= 4 && (carpeta[2] == L'?' || carpeta[2] == L'.') && EsBarra(carpeta[3])) {
-    return !EmpiezaConUnidad(carpeta.substr(4));
-  }
-  return true;
+  // A drive's path after the prefix is local; "\\?\UNC\..." is a share's.
+  return !EmpiezaConUnidad(SinPrefijoLargo(carpeta));
+}
+
+std::wstring SinPrefijoLargo(const std::wstring& ruta) {
+  return TienePrefijoLargo(ruta) && EmpiezaConUnidad(ruta.substr(4)) ? ruta.substr(4) : ruta;
 }
 
 bool AseguraCarpetaLocal() {

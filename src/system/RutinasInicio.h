@@ -9,6 +9,9 @@ namespace calverin {
 // network share ("Z:\..."), and the long form of a drive's path ("\\?\C:\...",
 // "\\.\C:\...") are not.
 bool EsCarpetaDeRed(const std::wstring& carpeta);
+// A drive's path without the prefix of its long form: "C:\x" for "\\?\C:\x"
+// and "\\.\C:\x"; any other path as it is.
+std::wstring SinPrefijoLargo(const std::wstring& ruta);
 
 // Makes sure that the program runs from a folder of a local disk. cmd cannot
 // start a batch file from a network path ("UNC paths are not supported"; it

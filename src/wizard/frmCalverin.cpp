@@ -47,8 +47,11 @@ std::wstring RecortaMayusculas(const std::wstring& t) { return Mayusculas(Recort
 
 // Makes the program's folder the working folder, and its drive the current
 // drive. A folder without a drive letter (a network path) changes no drive.
+// A drive's folder in its long form ("\\?\C:\...") becomes the working folder
+// in its usual form: the scripts' cmd takes a working folder that begins
+// with "\\" for a network one, and runs in the Windows folder instead.
 void VaACarpetaPrograma() {
-  const std::wstring carpeta = App().Carpeta();
+  const std::wstring carpeta = SinPrefijoLargo(App().Carpeta());
   App().CambiaCarpeta(carpeta);
   if (carpeta.size() >= 2 && carpeta[1] == L':') App().CambiaUnidad(carpeta.substr(0, 1));
 }

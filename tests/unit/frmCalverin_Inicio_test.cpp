@@ -112,6 +112,7 @@ TEST(Inicio, CarpetasSinLetraDeUnidadOEnLaRaiz) {
       {L"\\\\servidor\\comun\\Calverin", {L"dir:\\\\servidor\\comun\\Calverin"},
        L"\\\\servidor\\comun\\Calverin\\Calverin.ini"},
       {L"C:\\", {L"dir:C:\\", L"drive:C"}, L"C:\\Calverin.ini"},
+      {L"\\\\?\\D:\\Calverin", {L"dir:D:\\Calverin", L"drive:D"}, L"\\\\?\\D:\\Calverin\\Calverin.ini"},
   };
   for (const auto& c : casos) {
     Maquina m;

@@ -3,6 +3,8 @@
 // temporary folder of the prefix, removed when the test ends.
 #include <windows.h>
 
+#include <aclapi.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -263,9 +265,24 @@ TEST(DaclDelAdaptador, UnReporteLoLeenLosUsuariosYSoloLosAdministradoresLoEscrib
     for (const WELL_KNOWN_SID_TYPE otros : {WinWorldSid, WinAuthenticatedUserSid, WinCreatorOwnerSid}) {
       EXPECT_EQ(acceso(acl, otros), 0u) << otros;
     }
-    // Read back as the port reads a file's DACL.
+    // Given to an object that keeps its security descriptor (an event: Wine
+    // keeps none of a file's) and read back from it as the port reads a
+    // file's DACL: the same entries.
+    SECURITY_DESCRIPTOR descriptor;
+    ASSERT_TRUE(InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION));
+    ASSERT_TRUE(SetSecurityDescriptorDacl(&descriptor, TRUE, const_cast<ACL*>(acl), FALSE));
+    SECURITY_ATTRIBUTES atributos{sizeof atributos, &descriptor, FALSE};
+    const HANDLE evento = CreateEventA(&atributos, TRUE, FALSE, nullptr);
+    ASSERT_NE(evento, nullptr);
+    PACL vuelta = nullptr;
+    PSECURITY_DESCRIPTOR descriptorVuelta = nullptr;
+    ASSERT_EQ(GetSecurityInfo(evento, SE_KERNEL_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &vuelta, nullptr,
+                              &descriptorVuelta),
+              static_cast<DWORD>(ERROR_SUCCESS));
     platform::Dacl leida;
-    win32::LeeDacl(acl, leida);
+    win32::LeeDacl(vuelta, leida);
+    LocalFree(descriptorVuelta);
+    CloseHandle(evento);
     std::vector<platform::EntradaDacl> esperadas;
     for (platform::EntradaDacl x : c.entradas) esperadas.push_back({x.cuenta, x.acceso, true, false});
     EXPECT_EQ(leida.entradas, esperadas);
