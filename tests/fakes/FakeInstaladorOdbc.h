@@ -52,11 +52,13 @@ class FakeInstaladorOdbc : public platform::InstaladorOdbc {
   bool SQLGetInstalledDrivers(std::string& lista) override;
   std::optional<std::string> listaControladores;
   bool fallaLista = false;
-  // The records of the last failed SQLConfigDataSource, as the SQLInstallerError
-  // page lists them for it: a driver not installed gives
-  // ODBC_ERROR_COMPONENT_NOT_FOUND (6), the driver's setup refusing the
-  // request gives ODBC_ERROR_REQUEST_FAILED (11); a failure asked for by
-  // fallaSiguiente gives errorSiguiente. Every call clears the former ones.
+  // The records of the last failed SQLConfigDataSource, as Microsoft's ODBC
+  // reference lists them for it ("SQLConfigDataSource Function",
+  // Diagnostics): a driver whose information is not in the registry gives
+  // ODBC_ERROR_COMPONENT_NOT_FOUND (6) (Wine's odbccp32 gives the same), the
+  // driver's setup refusing the request (ConfigDSN failed) gives
+  // ODBC_ERROR_REQUEST_FAILED (11); a failure asked for by fallaSiguiente
+  // gives errorSiguiente. Every call clears the former ones.
   std::int16_t SQLInstallerError(std::uint16_t numero, std::uint32_t& codigo, std::string& mensaje) override;
   struct ErrorInstalador {
     std::uint32_t codigo;
