@@ -202,6 +202,12 @@ struct Maquina {
 };
 Maquina Servidor(const wchar_t* paso = L"0", const wchar_t* comandos = L"") { return {true, paso, comandos}; }
 Maquina Terminal(const wchar_t* paso = L"0") { return {false, paso}; }
+// A server at step 8, in automatic mode or in manual mode.
+Maquina ServidorEnPaso8(bool automatico) {
+  Maquina m = Servidor(L"8");
+  m.automatico = automatico;
+  return m;
+}
 Maquina SinMysqldump() {
   Maquina m;
   m.conMysqldump = false;
@@ -2044,9 +2050,7 @@ TEST(Proceder, ElPaso8NoLlegaAlFinSinComprobar) {
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nombre);
-    Maquina m = Servidor(L"8");
-    m.automatico = c.automatico;
-    Corrida r(m);
+    Corrida r(ServidorEnPaso8(c.automatico));
     if (!c.automatico) r.MarcaSolo({8, 9});
     r.MarcaRestauracion(c.marca);
     r.diario.clear();
@@ -2096,9 +2100,7 @@ TEST(Proceder, TrasUnNoALasDiferenciasLaPulsacionSiguienteCompruebaOtraVez) {
 TEST(Proceder, LaPreguntaPorFilasAjenasNombraLasBases) {
   for (bool automatico : {true, false}) {
     SCOPED_TRACE(automatico ? "automatic" : "manual");
-    Maquina m = Servidor(L"8");
-    m.automatico = automatico;
-    Corrida r(m);
+    Corrida r(ServidorEnPaso8(automatico));
     if (!automatico) r.MarcaSolo({8});
     r.acciones.estadoRestauracion = EstadoRestauracion::Parcial;
     r.w.ventana.respuestas = {false};
@@ -2186,9 +2188,7 @@ TEST(Proceder, LoQueNoDejaSaberElEstadoDiceQueHacer) {
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nombre);
-    Maquina m = Servidor(L"8");
-    m.automatico = c.automatico;
-    Corrida r(m);
+    Corrida r(ServidorEnPaso8(c.automatico));
     if (!c.automatico) r.MarcaSolo({8});
     if (c.instalado) {
       GrabaRegistro(L"Software\\MySQL AB\\MySQL Server 5.1", L"Location", L"C:\\mysql51\\", kHKEY_LOCAL_MACHINE);
@@ -2231,9 +2231,7 @@ TEST(Proceder, UnaPruebaDeDescarteSinRespuestaDiceQueHacer) {
 // again with every row there, only root opens; once a new verification has
 // written other counts (or they are gone), the check runs again.
 TEST(Proceder, UnaComprobacionQuePasoValeSoloParaSusFilas) {
-  Maquina m = Servidor(L"8");
-  m.automatico = false;
-  Corrida r(m);
+  Corrida r(ServidorEnPaso8(false));
   r.MarcaSolo({8});
   const std::string filas = "C:\\Calverin\\Filas del respaldo.txt";
   const std::string titulos = "Base de datos\tTabla\tFilas en el respaldo\tFilas en el servidor\r\n";
