@@ -273,6 +273,25 @@ ExamenRestauracion ExaminaRestauracion(std::wstring& archivoIni) {
   return x;
 }
 
+std::wstring HuellaFilas() {
+  std::vector<std::wstring> lineas;
+  try {
+    lineas = LeeLineas(EnCarpetaPrograma(kArchivoFilas));
+  } catch (const ErrorEjecucion&) {
+    return std::wstring();
+  }
+  DigestoTabla d;
+  for (const std::wstring& l : lineas) {
+    for (wchar_t c : l) {
+      const char bytes[2] = {static_cast<char>(c & 0xFF), static_cast<char>((c >> 8) & 0xFF)};
+      d.Bytes(bytes, 2);
+    }
+    d.FinValor();
+    d.FinFila();
+  }
+  return TextoDigesto(d.Resultado());
+}
+
 // The proof as the new server stands now: the databases where counted
 // tables hold rows, each proven.
 Descarte PruebaAhora(BasesDD& bdd, const ConfiguracionBdD& config, const std::vector<FilasTabla>& filas) {

@@ -53,6 +53,12 @@ struct ExamenRestauracion {
 };
 ExamenRestauracion ExaminaRestauracion(std::wstring& archivoIni);
 
+// Which counts a check after the restore was made against: the digest of the
+// counts file's lines, as text; empty when the file cannot be read (no check
+// then stands for it). A new verification writes other counts, and a check
+// made before it does not vouch for its dump.
+std::wstring HuellaFilas();
+
 // Whether the databases in which counted tables hold rows may be dropped so
 // that a restore broken off can start again: a database may go only when
 // every table it holds on the new server is a table of the dump's counts and

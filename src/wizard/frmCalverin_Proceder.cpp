@@ -161,6 +161,9 @@ bool PreguntaHallazgos(const std::vector<Hallazgo>& hallazgos) {
 // Set while a restore of ours runs, until it has been found whole: a run that
 // comes back to step 8 after it was broken off starts the restore again.
 constexpr const wchar_t* kRestauracionEnCurso = L"Restauraci\u00f3n en curso";
+// With the mark N: the counts the check that passed was made against
+// (HuellaFilas). Other counts (a new dump verified since) are checked again.
+constexpr const wchar_t* kRestauracionComprobada = L"Restauraci\u00f3n comprobada";
 
 // How often the status label tells how a script is going.
 constexpr std::uint32_t kCadaAviso = 1000;  // ms
@@ -767,10 +770,12 @@ bool frmCalverin::PreparaRestauracion(std::wstring& linea) {
       return false;
     case EstadoRestauracion::Ninguna:
       break;
-    case EstadoRestauracion::Completa:
+    case EstadoRestauracion::Completa: {
       restaurar_ = false;
-      comprobar_ = marca != L"N";
+      const std::wstring huella = HuellaFilas();
+      comprobar_ = marca != L"N" || huella.empty() || LeeIni(L"Programa", kRestauracionComprobada, ArchivoIni) != huella;
       break;
+    }
     case EstadoRestauracion::Parcial:
       if (marca == L"S") {
         if (!DescartaConPrueba(*acciones, ArchivoIni, Automatico)) return false;
@@ -814,7 +819,10 @@ bool frmCalverin::TerminaRestauracion(const std::wstring& linea) {
       TerminaPaso();
       sigue = MensajeRestauracion();
     }
-    if (sigue) GrabaIni(L"Programa", kRestauracionEnCurso, L"N", ArchivoIni);
+    if (sigue) {
+      GrabaIni(L"Programa", kRestauracionEnCurso, L"N", ArchivoIni);
+      GrabaIni(L"Programa", kRestauracionComprobada, HuellaFilas(), ArchivoIni);
+    }
   }
   if (sigue && HayClaveRoot) acciones->HabilitaRootRemoto(ArchivoIni, ClaveRoot);
   OlvidaClaveRoot();

@@ -217,6 +217,12 @@ struct Maquina {
 };
 Maquina Servidor(const wchar_t* paso = L"0", const wchar_t* comandos = L"") { return {true, paso, comandos}; }
 Maquina Terminal(const wchar_t* paso = L"0") { return {false, paso}; }
+// A server at step 8, in automatic mode or in manual mode.
+Maquina ServidorEnPaso8(bool automatico) {
+  Maquina m = Servidor(L"8");
+  m.automatico = automatico;
+  return m;
+}
 Maquina SinMysqldump() {
   Maquina m;
   m.conMysqldump = false;
@@ -1342,8 +1348,6 @@ TEST(Proceder, ElPaso8SegunLoQueYaTieneElServidorNuevo) {
        {"CreaRestaura", "ask password", "del autostart", kRestaura, kComprueba, kHabilita, "save 9"}, L"N"},
       {"every row there, never checked: the check without the restore", E::Completa, L"", true, true,
        {"CreaRestaura", "ask password", "del autostart", kComprueba, kHabilita, "save 9"}, L"N"},
-      {"every row there, checked before: root only", E::Completa, L"N", true, true,
-       {"CreaRestaura", "ask password", "del autostart", kHabilita, "save 9"}, L"N"},
       {"a broken-off restore of ours: proven, asked, dropped, run again", E::Parcial, L"S", true, true,
        {"CreaRestaura", "PruebaDescarte", "box Atenci?n", "DescartaRestauracion datos1 datos2", "ask password",
         "del autostart", kRestaura, kComprueba, kHabilita, "save 9"},
@@ -2103,9 +2107,7 @@ TEST(Proceder, ElPaso8NoLlegaAlFinSinComprobar) {
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nombre);
-    Maquina m = Servidor(L"8");
-    m.automatico = c.automatico;
-    Corrida r(m);
+    Corrida r(ServidorEnPaso8(c.automatico));
     if (!c.automatico) r.MarcaSolo({8, 9});
     r.MarcaRestauracion(c.marca);
     r.diario.clear();
@@ -2155,9 +2157,7 @@ TEST(Proceder, TrasUnNoALasDiferenciasLaPulsacionSiguienteCompruebaOtraVez) {
 TEST(Proceder, LaPreguntaPorFilasAjenasNombraLasBases) {
   for (bool automatico : {true, false}) {
     SCOPED_TRACE(automatico ? "automatic" : "manual");
-    Maquina m = Servidor(L"8");
-    m.automatico = automatico;
-    Corrida r(m);
+    Corrida r(ServidorEnPaso8(automatico));
     if (!automatico) r.MarcaSolo({8});
     r.acciones.estadoRestauracion = EstadoRestauracion::Parcial;
     r.w.ventana.respuestas = {false};
@@ -2245,9 +2245,7 @@ TEST(Proceder, LoQueNoDejaSaberElEstadoDiceQueHacer) {
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nombre);
-    Maquina m = Servidor(L"8");
-    m.automatico = c.automatico;
-    Corrida r(m);
+    Corrida r(ServidorEnPaso8(c.automatico));
     if (!c.automatico) r.MarcaSolo({8});
     if (c.instalado) {
       GrabaRegistro(L"Software\\MySQL AB\\MySQL Server 5.1", L"Location", L"C:\\mysql51\\", kHKEY_LOCAL_MACHINE);
@@ -2284,6 +2282,42 @@ TEST(Proceder, UnaPruebaDeDescarteSinRespuestaDiceQueHacer) {
             std::wstring::npos)
       << Ascii(r.w.ventana.mensajes[0].texto);
   EXPECT_EQ(r.Ini(L"Restauraci\u00f3n en curso"), L"S");
+}
+
+// A check that passed stands for the counts it was made against: pressed
+// again with every row there, only root opens; once a new verification has
+// written other counts (or they are gone), the check runs again.
+TEST(Proceder, UnaComprobacionQuePasoValeSoloParaSusFilas) {
+  Corrida r(ServidorEnPaso8(false));
+  r.MarcaSolo({8});
+  const std::string filas = "C:\\Calverin\\Filas del respaldo.txt";
+  const std::string titulos = "Base de datos\tTabla\tFilas en el respaldo\tFilas en el servidor\r\n";
+  r.w.archivos.PonArchivo(filas, titulos + "datos1\tclientes\t1500\t1500\r\n");
+  r.acciones.estadoRestauracion = EstadoRestauracion::Completa;
+  struct Paso {
+    const char* que;
+    std::function<void()> antes;
+    int comprobaciones;
+  };
+  const Paso pasos[] = {
+      {"never checked", [] {}, 1},
+      {"checked, the same counts", [] {}, 0},
+      {"a new verification's counts",
+       [&] { r.w.archivos.PonArchivo(filas, titulos + "datos1\tclientes\t1500\t1501\r\n"); }, 1},
+      {"checked, those counts", [] {}, 0},
+      {"no counts", [&] { r.w.archivos.DeleteFileA(filas); }, 1},
+  };
+  for (const Paso& p : pasos) {
+    SCOPED_TRACE(p.que);
+    p.antes();
+    r.diario.clear();
+    r.w.ventana.respuestasClave = {{true, L"s3creta", L"s3creta"}};
+    r.Pulsa();
+    EXPECT_EQ(std::count(r.diario.begin(), r.diario.end(), kComprueba), p.comprobaciones);
+    EXPECT_EQ(std::count(r.diario.begin(), r.diario.end(), kRestaura), 0);
+    EXPECT_EQ(std::count(r.diario.begin(), r.diario.end(), kHabilita), 1);
+    EXPECT_EQ(r.Ini(L"Restauraci\u00f3n en curso"), L"N");
+  }
 }
 
 }  // namespace

@@ -11,8 +11,9 @@
 # both databases it keeps; the same with the new server's messages in Spanish
 # (what the program knows of the new server comes from its error numbers,
 # not its words). Without the user's data, the press asks whether to drop the
-# databases and restore again: No changes nothing. With the new server
-# stopped, what it holds cannot be told: a press stops with a box and
+# databases and restore again: No changes nothing. A trigger and a stored
+# procedure put in those databases (no 4.0 dump brings either) keep them
+# again, the box naming both. With the new server stopped, what it holds cannot be told: a press stops with a box and
 # restores nothing.
 . "$(dirname "$0")/../lib.sh"
 . "$CV_LIB_DIR/maquina.sh"
@@ -39,6 +40,12 @@ fl_pulsa_sin_cambios ajenas-es ok 'no se borran' datos1 datos2 'Proceso detenido
 
 mq_sql "$MQ_NUEVO" -e "DELETE FROM datos1.clientes WHERE id > 90000; DROP TABLE datos2.notas"
 fl_pulsa_sin_cambios pregunta-no no '¿Borrarlas y restaurar de nuevo el respaldo?' datos1 datos2 || exit 1
+
+mq_sql "$MQ_NUEVO" -e "CREATE TRIGGER datos1.alta_cliente BEFORE INSERT ON datos1.clientes FOR EACH ROW SET NEW.ciudad = NEW.ciudad;
+  CREATE PROCEDURE datos2.cierre() SELECT 1"
+fl_pulsa_sin_cambios obras ok 'no se borran' "La base de datos 'datos1' tiene el disparador 'alta_cliente'" \
+  "La base de datos 'datos2' tiene el procedimiento 'cierre'" 'Proceso detenido' || cv_die "no press can follow"
+mq_sql "$MQ_NUEVO" -e "DROP TRIGGER datos1.alta_cliente; DROP PROCEDURE datos2.cierre"
 
 "$CV_LIB_DIR/mariadb-stop.sh" "$MQ_NUEVO"
 reporte="$CV_DIR/Errores de la restauración.txt"
