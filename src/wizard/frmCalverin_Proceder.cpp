@@ -9,6 +9,7 @@
 #include "migration/Carpetas.h"
 #include "migration/Estimacion.h"
 #include "migration/FilasRespaldo.h"
+#include "migration/ModoManual.h"
 #include "migration/Restauracion.h"
 #include "migration/Scripts.h"
 #include "migration/Verificacion.h"
@@ -365,16 +366,12 @@ bool MensajeRestauracion() {
                          platform::kMB_ICONERROR, L"Errores detectados");
 }
 
-// How the user runs one step alone: in a manual pass (the settings file's
-// [Programa] "Proceso automático" other than S makes the next start manual;
-// see frmCalverin::AlCargar), the step ticked alone.
+// How the user runs one step alone before step 8 (ExplicaPasoManual), and,
+// in a manual pass, step 8 after it.
 std::wstring PasoEnManual(std::uint8_t paso, bool automatico, const std::wstring& archivoIni) {
-  const std::wstring cual = L"el paso " + std::to_wstring(paso) + L" (\"" + Vent().Texto(lblUnistal(paso)) + L"\")";
-  if (!automatico) return L"Marque solo " + cual + L" y pulse Iniciar; luego marque el paso 8 y pulse Iniciar de nuevo.";
-  return L"Ejecute en modo manual solo " + cual + L": cierre el programa, ponga Proceso autom\u00e1tico=N en la "
-         L"secci\u00f3n [Programa] del archivo " + archivoIni +
-         L", \u00e1bralo de nuevo, marque solo ese paso y pulse Iniciar. Despu\u00e9s vuelva a poner Proceso "
-         L"autom\u00e1tico=S y abra el programa: sigue en el paso 8.";
+  const std::wstring hacer = ExplicaPasoManual(paso, automatico, archivoIni);
+  if (automatico) return hacer;
+  return hacer + L" Luego deje marcado solo el paso \"" + Vent().Texto(lblUnistal(8)) + L"\" y pulse Iniciar de nuevo.";
 }
 
 // The one thing to do for what kept the new server's state from being told.

@@ -167,7 +167,7 @@ TEST(ModoManual, LaFraseLlevaAlPasoQueNombra) {
     SCOPED_TRACE(c.paso);
     Servidor s(true, L"9");
     GrabaIni(L"MySQL", L"Ruta BIN", L"C:\\MySQL 4\\bin\\", s.form->ArchivoIni);
-    const std::wstring frase = ExplicaPasoManual(c.paso, s.form->ArchivoIni);
+    const std::wstring frase = ExplicaPasoManual(c.paso, true, s.form->ArchivoIni);
 
     const std::wstring archivo = Entre(frase, L"en el archivo ", L", secci\u00f3n [Programa]");
     const std::wstring valor = Entre(frase, L"escriba ", L" en el valor '");
@@ -192,6 +192,14 @@ TEST(ModoManual, LaFraseLlevaAlPasoQueNombra) {
     s.acciones.vistas.clear();
     s.Pulsa();
     EXPECT_EQ(s.acciones.vistas, std::vector<std::wstring>{c.accion});
+
+    // The way back, as the sentence tells it: the automatic run goes on at
+    // the step it was at.
+    const std::wstring vuelta = Entre(frase, L"para seguir en modo autom\u00e1tico, escriba ", L" en ese mismo valor");
+    GrabaIni(L"Programa", clave, vuelta, ini);
+    s.Arranca();
+    EXPECT_TRUE(s.form->Automatico);
+    EXPECT_EQ(s.form->Paso, 9);
   }
 }
 

@@ -2208,10 +2208,14 @@ TEST(Proceder, UnScriptRechazadoNoMarcaLaRestauracion) {
 TEST(Proceder, LoQueNoDejaSaberElEstadoDiceQueHacer) {
   using C = CausaDesconocida;
   const std::wstring ini = L"C:\\Calverin\\Calverin.ini";
-  const std::wstring enManual = L": cierre el programa, ponga Proceso autom\u00e1tico=N en la secci\u00f3n [Programa] del "
-                                L"archivo " + ini + L", \u00e1bralo de nuevo, marque solo ese paso y pulse Iniciar. "
-                                L"Despu\u00e9s vuelva a poner Proceso autom\u00e1tico=S y abra el programa: sigue en el "
-                                L"paso 8.";
+  // (ExplicaPasoManual's sentence, whose words its own test follows)
+  const auto enManual = [&](const wchar_t* paso) {
+    return L"Para hacerlo en modo manual: cierre el programa; en el archivo " + ini +
+           L", secci\u00f3n [Programa], escriba N en el valor 'Proceso autom\u00e1tico'; vuelva a iniciar el programa, "
+           L"deje marcado solo el paso \"" + std::wstring(paso) +
+           L"\" (quite la marca de los dem\u00e1s) y pulse Iniciar. Despu\u00e9s, para seguir en modo autom\u00e1tico, "
+           L"escriba S en ese mismo valor y vuelva a iniciar el programa: sigue en el paso en que qued\u00f3.";
+  };
   const std::wstring sinServidor = L"El servidor nuevo no est\u00e1 instalado en este equipo (no tiene la clave del "
                                    L"registro HKEY_LOCAL_MACHINE\\Software\\MySQL AB\\MySQL Server 5.1). ";
   struct Caso {
@@ -2224,18 +2228,19 @@ TEST(Proceder, LoQueNoDejaSaberElEstadoDiceQueHacer) {
   const Caso casos[] = {
       {"no counts", C::Filas, true, true,
        L"Copie de nuevo en la carpeta del programa el archivo 'C:\\Calverin\\Filas del respaldo.txt' que dej\u00f3 la "
-       L"verificaci\u00f3n, junto al respaldo, y pulse Iniciar de nuevo; o, si el servidor anterior sigue instalado: "
-       L"Ejecute en modo manual solo el paso 1 (\"Verificar respaldo\")" + enManual},
+       L"verificaci\u00f3n, junto al respaldo, y pulse Iniciar de nuevo; o, si el servidor anterior sigue instalado: " +
+       enManual(L"Verificar respaldo")},
       {"no driver", C::Controlador, true, true,
-       L"No est\u00e1 instalado el controlador ODBC 'MySQL ODBC 3.51 Driver' del servidor nuevo. Ejecute en modo "
-       L"manual solo el paso 7 (\"Instalar MyODBC 3.51.27\")" + enManual},
+       L"No est\u00e1 instalado el controlador ODBC 'MySQL ODBC 3.51 Driver' del servidor nuevo. " +
+           enManual(L"Instalar MyODBC 3.51.27")},
       {"no driver, manual", C::Controlador, false, true,
-       L"No est\u00e1 instalado el controlador ODBC 'MySQL ODBC 3.51 Driver' del servidor nuevo. Marque solo el paso 7 "
-       L"(\"Instalar MyODBC 3.51.27\") y pulse Iniciar; luego marque el paso 8 y pulse Iniciar de nuevo."},
+       L"No est\u00e1 instalado el controlador ODBC 'MySQL ODBC 3.51 Driver' del servidor nuevo. Deje marcado solo el "
+       L"paso \"Instalar MyODBC 3.51.27\" (quite la marca de los dem\u00e1s) y pulse Iniciar. Luego deje marcado solo "
+       L"el paso \"Restaurar bases de datos\" y pulse Iniciar de nuevo."},
       {"no driver and no server", C::Controlador, true, false,
-       sinServidor + L"Ejecute en modo manual solo el paso 5 (\"Instalar MySQL 5.1\")" + enManual},
+       sinServidor + enManual(L"Instalar MySQL 5.1")},
       {"no answer and no server", C::SinRespuesta, true, false,
-       sinServidor + L"Ejecute en modo manual solo el paso 5 (\"Instalar MySQL 5.1\")" + enManual},
+       sinServidor + enManual(L"Instalar MySQL 5.1")},
       {"no answer", C::SinRespuesta, true, true,
        L"El servidor nuevo no responde: inicie su servicio (Panel de control, Herramientas administrativas, "
        L"Servicios) y pulse Iniciar de nuevo."},
