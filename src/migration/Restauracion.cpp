@@ -14,6 +14,7 @@
 #include "migration/DigestoServidor.h"
 #include "migration/Estimacion.h"
 #include "migration/FilasRespaldo.h"
+#include "migration/ModoManual.h"
 #include "migration/Verificacion.h"
 #include "platform/Error.h"
 #include "platform/Plataforma.h"
@@ -503,7 +504,7 @@ bool CompruebaRestauracion(std::wstring& archivoIni, Progreso& progreso) {
   } catch (const ErrorEjecucion& e) {
     anota(std::wstring(L"No se pudieron leer las filas que la verificaci\u00f3n cont\u00f3 en el respaldo (archivo '") +
           kArchivoFilas + L"'): " + e.Descripcion() +
-          L". Ejecute en modo manual el paso \"Verificar respaldo\" antes de restaurar.");
+          L". Verifique el respaldo antes de restaurar. " + ExplicaPasoManual(1, true, archivoIni));
   }
 
   // The progress is only shown: a failure to show it is no difference.

@@ -1,5 +1,8 @@
 #include "migration/RootRemoto.h"
 
+#include "migration/ModoManual.h"
+#include "platform/Formulario.h"
+
 #include <optional>
 
 #include "migration/BasesDD.h"
@@ -42,7 +45,7 @@ class RootRemoto {
     AnotaBitacora(abierta ? L"Root puede conectarse desde los otros equipos (root@'%', todos los privilegios)"
                           : L"Root no qued\u00f3 abierto a los otros equipos");
     if (!abierta) {
-      platform::Sistema().ventana->MuestraMensaje(kMensajeRootCerrada, platform::kMB_ICONEXCLAMATION,
+      platform::Sistema().ventana->MuestraMensaje(MensajeRootCerrada(archivoIni_), platform::kMB_ICONEXCLAMATION,
                                                   L"Atenci\u00f3n");
     }
   }
@@ -137,6 +140,16 @@ std::wstring OcultaClave(std::wstring mensaje, const std::wstring& clave) {
 
 void HabilitaRootRemoto(const std::wstring& archivoIni, const std::wstring& clave) {
   RootRemoto(archivoIni, clave).Ejecuta();
+}
+
+std::wstring MensajeRootCerrada(const std::wstring& archivoIni) {
+  // (the step restores nothing again: the dump's rows are all there)
+  return L"No se pudo abrir la cuenta root del servidor nuevo a los otros equipos: root en cualquier equipo ('%') no "
+         L"tiene todos los privilegios.\r\nLos datos est\u00e1n restaurados. Para abrirla m\u00e1s tarde, repita el "
+         L"paso \"" + platform::TextoPaso(8) + L"\" (el respaldo no se restaura de nuevo). " +
+         ExplicaPasoManual(8, true, archivoIni) +
+         L"\r\nO d\u00e9 a root en el host '%' todos los privilegios, con opci\u00f3n de concederlos, con MySQL "
+         L"Administrator.";
 }
 
 }  // namespace calverin

@@ -28,13 +28,9 @@ inline constexpr const wchar_t* kSentenciaPermisosRoot = L"SHOW GRANTS FOR 'root
 // True for a line of that listing that gives every privilege on everything.
 bool ConcedeTodo(const std::wstring& permiso);
 
-// Said once when root at any host does not hold every privilege afterwards.
-inline constexpr const wchar_t* kMensajeRootCerrada =
-    L"No se pudo abrir la cuenta root del servidor nuevo a los otros equipos: root en cualquier equipo ('%') no "
-    L"tiene todos los privilegios.\r\nLos datos est\u00e1n restaurados. Para abrirla m\u00e1s tarde, ponga el "
-    L"programa en modo manual, marque solo el paso \"Restaurar bases de datos\" y pulse Iniciar (el respaldo no se "
-    L"restaura de nuevo); o d\u00e9 a root en el host '%' todos los privilegios, con opci\u00f3n de concederlos, "
-    L"con MySQL Administrator.";
+// Said once when root at any host does not hold every privilege afterwards
+// (archivoIni: the settings file, named in the way to open it later).
+std::wstring MensajeRootCerrada(const std::wstring& archivoIni);
 
 // A message of the server with the password, and its escaped form, replaced
 // by asterisks (a server that rejects a statement may quote it).
@@ -46,7 +42,7 @@ std::wstring OcultaClave(std::wstring mensaje, const std::wstring& clave);
 // runs: a statement with errors in the command (-2147217900, as the
 // insertion when root at "%" exists already) silently, any other error in an
 // error box "Error N, description" titled "ERROR". Then root's grants at "%"
-// are read: without every privilege, one box (kMensajeRootCerrada) says so.
+// are read: without every privilege, one box (MensajeRootCerrada) says so.
 void HabilitaRootRemoto(const std::wstring& archivoIni, const std::wstring& clave);
 
 }  // namespace calverin

@@ -1,5 +1,7 @@
 // Root's password for the other machines: asked for at step 8, kept only in
 // memory until the root account has been opened.
+#include "migration/ModoManual.h"
+#include "platform/Formulario.h"
 #include "system/Bitacora.h"
 #include "system/Cadenas.h"
 #include "system/RutinasOdbc.h"
@@ -28,7 +30,8 @@ bool frmCalverin::PideClaveRoot() {
       // Root at any host without a password would let anyone in: it stays closed.
       Avisa(L"No se indicó la contraseña de root: el usuario root no podrá conectarse al servidor desde "
             L"los otros equipos. La restauración de las bases de datos continúa.\r\n"
-            L"Para habilitarlo más tarde, ejecute en modo manual el paso \"Restaurar bases de datos\".");
+            L"Para habilitarlo más tarde, repita el paso \"" + platform::TextoPaso(8) +
+            L"\" (el respaldo no se restaura de nuevo). " + ExplicaPasoManual(8, Automatico, ArchivoIni));
       return false;
     }
     if (clave.empty()) {

@@ -288,7 +288,7 @@ TEST_F(RestauracionTest, NoCountsNoPass) {
                             0),
               0u)
         << reporte;
-    EXPECT_NE(reporte.find("Ejecute en modo manual el paso \"Verificar respaldo\" antes de restaurar.\r\n"),
+    EXPECT_NE(reporte.find("Verifique el respaldo antes de restaurar. Para hacerlo en modo manual: "),
               std::string::npos);
   }
 }

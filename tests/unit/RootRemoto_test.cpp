@@ -83,6 +83,9 @@ std::string Ascii(const std::wstring& t) {
   return r;
 }
 
+// Stands in the cases for the box on root left closed.
+const std::string kRootCerrada = "(root cerrada)";
+
 TEST_P(Manejador, ReportsEachFailingOperationAndGoesOn) {
   fakes::FakePlataforma w;
   const std::string lit = "'clave'";
@@ -90,14 +93,16 @@ TEST_P(Manejador, ReportsEachFailingOperationAndGoesOn) {
   GetParam().prepara(w);
   HabilitaRootRemoto(L"C:\\Calverin\\Calverin.ini", L"clave");
 
+  // The box on root left closed, whose text names the settings file.
+  const std::wstring cerrada = MensajeRootCerrada(L"C:\\Calverin\\Calverin.ini");
   std::vector<std::string> cajas;
   for (const auto& m : w.ventana.mensajes) {
-    cajas.push_back(Ascii(m.texto));
-    if (m.texto == kMensajeRootCerrada) continue;
+    cajas.push_back(m.texto == cerrada ? kRootCerrada : Ascii(m.texto));
+    if (m.texto == cerrada) continue;
     EXPECT_EQ(m.titulo, L"ERROR");
     EXPECT_EQ(m.estilo, platform::kMB_ICONERROR);
   }
-  if (!cajas.empty() && cajas.back() == Ascii(kMensajeRootCerrada)) {
+  if (!cajas.empty() && cajas.back() == kRootCerrada) {
     EXPECT_EQ(w.ventana.mensajes.back().titulo, L"Atenci\u00f3n");
     EXPECT_EQ(w.ventana.mensajes.back().estilo, platform::kMB_ICONEXCLAMATION);
   }
@@ -125,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
         // option, a syntax the server does not take): root is not open, and
         // the one box says so.
         CasoFallo{"every_statement_refused_silently",
-                  [](fakes::FakePlataforma& w) { w.baseDatos.otrasSentencias.clear(); }, {Ascii(kMensajeRootCerrada)},
+                  [](fakes::FakePlataforma& w) { w.baseDatos.otrasSentencias.clear(); }, {kRootCerrada},
                   4},
         CasoFallo{"grant_refused_as_access_denied",
                   [](fakes::FakePlataforma& w) {
@@ -133,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
                                       {"42000", 1044, "Access denied for user 'root'@'localhost' to database 'mysql'"},
                                       "mysql", "GRANT ALL");
                   },
-                  {Ascii(kMensajeRootCerrada)},
+                  {kRootCerrada},
                   3},
         // A link lost on the grant is not a refusal: it is boxed, and the
         // reload is still tried.
@@ -142,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
                     w.baseDatos.Falla(Llamada::ExecDirect, FakeBaseDatos::ConexionPerdida(), "mysql", "GRANT", -1, 1);
                   },
                   {"Error -2147467259, " + kPrefijo + "Lost connection to MySQL server during query",
-                   Ascii(kMensajeRootCerrada)},
+                   kRootCerrada},
                   3},
         // No connection: the three statements fail, each with its box, and
         // the connection variable is still closed.
@@ -151,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"Error -2147467259, [MySQL][ODBC 3.51 Driver]Can't connect to MySQL server on '127.0.0.1' (10061)",
                    "Error -2147467259, [MySQL][ODBC 3.51 Driver]Can't connect to MySQL server on '127.0.0.1' (10061)",
                    "Error -2147467259, [MySQL][ODBC 3.51 Driver]Can't connect to MySQL server on '127.0.0.1' (10061)",
-                   Ascii(kMensajeRootCerrada)},
+                   kRootCerrada},
                   0},
         // No component: its creation, the opening, the three statements and
         // the closing each fail for want of an object.
@@ -165,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "Error 91, Variable de tipo Object o la variable de bloque With no est? establecida",
                    "Error 91, Variable de tipo Object o la variable de bloque With no est? establecida",
                    "Error 91, Variable de tipo Object o la variable de bloque With no est? establecida",
-                   Ascii(kMensajeRootCerrada)},
+                   kRootCerrada},
                   0}),
     [](const auto& i) { return std::string(i.param.nombre); });
 

@@ -9,6 +9,7 @@
 
 #include "fakes/FakePlataforma.h"
 #include "migration/Scripts.h"
+#include "migration/ModoManual.h"
 #include "migration/Verificacion.h"
 #include "system/ArchivosNumerados.h"
 #include "system/Bitacora.h"
@@ -1695,7 +1696,9 @@ TEST(Proceder, ElAvisoDeClaveCanceladaDiceComoHacerloDespues) {
   EXPECT_EQ(aviso.titulo, L"Atención");
   EXPECT_EQ(aviso.estilo, platform::kMB_ICONEXCLAMATION);
   EXPECT_NE(aviso.texto.find(L"root no podrá conectarse"), std::wstring::npos);
-  EXPECT_NE(aviso.texto.find(L"modo manual el paso \"Restaurar bases de datos\""), std::wstring::npos);
+  EXPECT_NE(aviso.texto.find(L"repita el paso \"Restaurar bases de datos\" (el respaldo no se restaura de nuevo). " +
+                            ExplicaPasoManual(8, true, r.form.ArchivoIni)),
+            std::wstring::npos);
 }
 
 TEST(Proceder, SinPaso8NoSePideLaClave) {

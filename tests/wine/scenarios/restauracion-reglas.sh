@@ -91,7 +91,7 @@ SQL
 printf 'Base de datos\tTabla\tFilas en el respaldo\tFilas en el servidor\tValores en el respaldo\tFormas de las columnas\tValores de cada columna\r\nreglas\tfichas\t2\t2\t0123456789abcdef0123456789abcdef\tEBBB\t-\r\n' \
   >"$(cv_unix_path 'C:\Calverin\Filas del respaldo.txt')"
 marca() { cv_ini_get Programa 'Restauración en curso' | tr -d '\r'; }
-sin_clave=$'No se indicó la contraseña de root: el usuario root no podrá conectarse al servidor desde los otros equipos. La restauración de las bases de datos continúa.\r\nPara habilitarlo más tarde, ejecute en modo manual el paso "Restaurar bases de datos".'
+sin_clave=$'No se indicó la contraseña de root: el usuario root no podrá conectarse al servidor desde los otros equipos. La restauración de las bases de datos continúa.\r\nPara habilitarlo más tarde, repita el paso "Restaurar bases de datos" (el respaldo no se restaura de nuevo). Deje marcado solo el paso "Restaurar bases de datos" (quite la marca de los demás) y pulse Iniciar.'
 
 cv_start_shown
 cv_click_step_box 8

@@ -48,7 +48,7 @@ cv_press_enter
 cv_wait_password_dialog cancel
 cv_screenshot dialog "$CV_DLG"
 cv_dialog_key Escape
-cv_expect_msgbox 'Atención' cancelled $'No se indicó la contraseña de root: el usuario root no podrá conectarse al servidor desde los otros equipos. La restauración de las bases de datos continúa.\r\nPara habilitarlo más tarde, ejecute en modo manual el paso "Restaurar bases de datos".'
+cv_expect_msgbox 'Atención' cancelled $'No se indicó la contraseña de root: el usuario root no podrá conectarse al servidor desde los otros equipos. La restauración de las bases de datos continúa.\r\nPara habilitarlo más tarde, repita el paso "Restaurar bases de datos" (el respaldo no se restaura de nuevo). Deje marcado solo el paso "Restaurar bases de datos" (quite la marca de los demás) y pulse Iniciar.'
 cv_expect_msgbox Fin end-cancelled "Proceso terminado"
 cv_expect_true "the restore script was written and run" test -f "$(cv_unix_path 'C:\Calverin\restaura.bat')"
 cv_expect_eq "after Esc: no root at %" 0 "$(root_at_any_host)"
