@@ -84,8 +84,18 @@ void MensajeVerificacion(bool cancelado) {
 
 // The verification found counts of a verification that passed, and another
 // server (or none that can be told) answering: nothing was changed, and the
-// verified dump stands. The box names both servers and the way on.
+// verified dump stands. The box names both servers and the way on: in a
+// manual pass, on without the verification; in an automatic run, the old
+// server started again while it is installed, else the manual pass.
 void MensajeOtroServidor(const EstadoVerificacion& v, bool automatico) {
+  const std::wstring paso = EntreComillas(Vent().Texto(lblUnistal(1)));
+  std::wstring queHacer = L"Desmarque el paso " + paso + L" y pulse Iniciar: se sigue con el respaldo verificado.";
+  if (automatico && !RecortaEspacios(ComandoDesinstalar(productos::kServidorViejo)).empty()) {
+    queHacer = L"Ponga en marcha el servidor anterior y pulse Iniciar de nuevo.";
+  } else if (automatico) {
+    queHacer = L"Ponga el programa en modo manual y siga sin marcar el paso " + paso +
+               L": se sigue con el respaldo verificado.";
+  }
   const std::wstring verificado = v.Verificado.Conocida() ? L" (" + DescribeServidor(v.Verificado) + L")" : L"";
   std::wstring ahora;
   if (v.Actual.Conocida() && !v.Motivo.empty()) {
@@ -98,12 +108,7 @@ void MensajeOtroServidor(const EstadoVerificacion& v, bool automatico) {
   Vent().MuestraMensaje(
       L"El respaldo ya se verific\u00f3 con el servidor anterior" + verificado + L", y sus datos est\u00e1n en el "
       L"respaldo verificado (" + EnCarpetaPrograma(kArchivoRespaldo) + L").\r\n" + ahora +
-          L"\r\nNo se cambi\u00f3 nada: ni el respaldo, ni sus filas, ni el paso del proceso.\r\n\r\n" +
-          (automatico ? L"Si el servidor anterior sigue instalado, p\u00f3ngalo en marcha y pulse Iniciar de nuevo; "
-                        L"si ya no lo est\u00e1, ponga el programa en modo manual y siga sin marcar el paso " +
-                            EntreComillas(Vent().Texto(lblUnistal(1))) + L"."
-                      : L"Desmarque el paso " + EntreComillas(Vent().Texto(lblUnistal(1))) +
-                            L" y pulse Iniciar: se sigue con el respaldo verificado."),
+          L"\r\nNo se cambi\u00f3 nada: ni el respaldo, ni sus filas, ni el paso del proceso.\r\n\r\n" + queHacer,
       platform::kMB_ICONERROR, L"Atenci\u00f3n");
 }
 

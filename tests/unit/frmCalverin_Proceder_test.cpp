@@ -2048,6 +2048,12 @@ TEST(Proceder, VerificarConOtroServidorNoCambiaNada) {
         << Ascii(texto);
     EXPECT_NE(texto.find(L"No se cambi\u00f3 nada"), std::wstring::npos);
     EXPECT_EQ(texto.find(L"inconsistencias"), std::wstring::npos);
+    // The one way on, the old server being gone.
+    EXPECT_NE(texto.find(automatico ? L"Ponga el programa en modo manual y siga sin marcar el paso \"Verificar "
+                                      L"respaldo\""
+                                    : L"Desmarque el paso \"Verificar respaldo\" y pulse Iniciar"),
+              std::wstring::npos)
+        << Ascii(texto);
     EXPECT_EQ(r.form.Paso, 1);
   }
 }
