@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -103,6 +104,37 @@ TEST_F(ServidorVerificadoTest, ElServidorSeLeeTalCual) {
   w.archivos.PonArchivo(kFilas, "Servidor verificado\t4.0.16-nt\r\n" + kTitulos + "ventas\tclientes\t3\t3\r\n");
   EXPECT_THROW(LeeFilas(ruta, leido), ErrorEjecucion);
   EXPECT_EQ(w.archivos.ArchivosAbiertos(), 0);
+}
+
+// The counts written whole or not at all: whatever stops the new file (a full
+// disk, no new file to be had in the folder, counts in use by another
+// program) leaves the file there byte for byte, and no new file behind.
+TEST_F(ServidorVerificadoTest, LasFilasSeEscribenEnterasONada) {
+  struct Caso {
+    const char* nombre;
+    std::function<void(fakes::FakeArchivos&)> falla;
+  };
+  const Caso casos[] = {
+      {"a full disk", [](fakes::FakeArchivos& fs) { fs.PonEspacioLibre("C:", 20); }},
+      {"no new file", [](fakes::FakeArchivos& fs) {
+         fs.Falla(fakes::FakeArchivos::Operacion::CrearTemporal, kCarpeta, platform::kERROR_ACCESS_DENIED);
+       }},
+      {"the counts in use", [](fakes::FakeArchivos& fs) { fs.Bloquea(kFilas); }},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    fakes::FakePlataforma p;
+    p.archivos.PonCarpeta(kCarpeta);
+    p.archivos.PonArchivo(kFilas, kFilasViejo);
+    c.falla(p.archivos);
+    EXPECT_THROW(EscribeFilas(L"C:\\Calverin\\Filas del respaldo.txt",
+                              {{L"ventas", L"clientes", 3, 3}, {L"compras", L"proveedores", 9, 9}},
+                              IdentidadServidor{L"5.1.48-community", L"C:\\Datos\\"}),
+                 ErrorEjecucion);
+    EXPECT_EQ(p.archivos.Contenido(kFilas), kFilasViejo);
+    EXPECT_EQ(p.archivos.Nombres(kCarpeta), std::vector<std::string>{"Filas del respaldo.txt"});
+    EXPECT_EQ(p.archivos.ArchivosAbiertos(), 0);
+  }
 }
 
 // A dump stands verified only with counts of at least one table that read.
