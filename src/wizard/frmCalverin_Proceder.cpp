@@ -112,36 +112,6 @@ void MensajeOtroServidor(const EstadoVerificacion& v, bool automatico) {
       platform::kMB_ICONERROR, L"Atenci\u00f3n");
 }
 
-// Step 8 restores into the new server only: the server that answers must not
-// be the one the dump was verified on (its uninstall may not have finished).
-// Counts that do not name their server are taken as before. False (the user
-// has been told, nothing was changed) when the old server answers, or when
-// the server that answers cannot be told.
-bool HablaConServidorNuevo(AccionesMigracion& acciones, std::wstring& archivoIni) {
-  IdentidadServidor verificado;
-  if (!HayFilasVerificadas(verificado) || !verificado.Conocida()) return true;
-  IdentidadServidor actual;
-  try {
-    actual = acciones.ServidorQueResponde(archivoIni);
-  } catch (const ErrorEjecucion& e) {
-    AnotaBitacora(L"No se pudo saber qu\u00e9 servidor responde antes de restaurar: " + e.Descripcion());
-    Vent().MuestraMensaje(L"No se pudo saber qu\u00e9 servidor de bases de datos responde, para restaurar el "
-                          L"respaldo en el nuevo: " + e.Descripcion() +
-                              L"\r\nCompruebe que el servidor nuevo est\u00e9 en marcha y pulse Iniciar de nuevo. No "
-                              L"se cambi\u00f3 nada.",
-                          platform::kMB_ICONERROR, L"Atenci\u00f3n");
-    return false;
-  }
-  if (actual != verificado) return true;
-  AnotaBitacora(L"Antes de restaurar responde el servidor anterior (" + DescribeServidor(actual) + L"): no se restaura");
-  Vent().MuestraMensaje(L"El servidor que responde es todav\u00eda el anterior (" + DescribeServidor(actual) +
-                            L"), con el que se verific\u00f3 el respaldo: su desinstalaci\u00f3n no termin\u00f3.\r\n"
-                            L"Ejecute su desinstalador: ponga el programa en modo manual, marque solo el paso " +
-                            EntreComillas(Vent().Texto(lblUnistal(3))) + L" y pulse Iniciar. No se cambi\u00f3 nada.",
-                        platform::kMB_ICONERROR, L"Atenci\u00f3n");
-  return false;
-}
-
 // The dump is whole, but values will not reach the new server as the old
 // server keeps them (the verification's findings): the user decides before
 // anything is removed. True to go on.
@@ -368,6 +338,32 @@ void MensajeEstadoDesconocido(const std::wstring& motivo) {
                             L"\r\nNo se restaur\u00f3 nada. Compruebe que el servidor nuevo est\u00e1 en marcha y "
                             L"responde, y pulse Iniciar de nuevo.\r\nProceso detenido",
                         platform::kMB_ICONERROR, L"Atenci\u00f3n");
+}
+
+// Step 8 restores into the new server only: the server that answers must not
+// be the one the dump was verified on (its uninstall may not have finished).
+// Counts that do not name their server are taken as before. False (the user
+// has been told, nothing was changed) when the old server answers, or when
+// the server that answers cannot be told (as when what it holds cannot).
+bool HablaConServidorNuevo(AccionesMigracion& acciones, std::wstring& archivoIni) {
+  IdentidadServidor verificado;
+  if (!HayFilasVerificadas(verificado) || !verificado.Conocida()) return true;
+  IdentidadServidor actual;
+  try {
+    actual = acciones.ServidorQueResponde(archivoIni);
+  } catch (const ErrorEjecucion& e) {
+    AnotaBitacora(L"No se pudo saber qu\u00e9 servidor responde antes de restaurar: " + e.Descripcion());
+    MensajeEstadoDesconocido(L"no se pudo saber qu\u00e9 servidor responde: " + e.Descripcion());
+    return false;
+  }
+  if (actual != verificado) return true;
+  AnotaBitacora(L"Antes de restaurar responde el servidor anterior (" + DescribeServidor(actual) + L"): no se restaura");
+  Vent().MuestraMensaje(L"El servidor que responde es todav\u00eda el anterior (" + DescribeServidor(actual) +
+                            L"), con el que se verific\u00f3 el respaldo: su desinstalaci\u00f3n no termin\u00f3.\r\n"
+                            L"Ejecute su desinstalador: ponga el programa en modo manual, marque solo el paso " +
+                            EntreComillas(Vent().Texto(lblUnistal(3))) + L" y pulse Iniciar. No se cambi\u00f3 nada.\r\nProceso detenido",
+                        platform::kMB_ICONERROR, L"Atenci\u00f3n");
+  return false;
 }
 
 std::wstring Sangradas(const std::vector<std::wstring>& lineas) {
