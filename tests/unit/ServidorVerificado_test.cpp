@@ -225,6 +225,8 @@ TEST_P(QueDejaLaVerificacion, FilasAjustesYReporte) {
             manual ? "[Programa]\r\nProceso actual=0\r\nProceso autom\xe1tico=N\r\n" : kIniAntes);
   EXPECT_NE(w.archivos.Contenido(kReporte).find(c.enReporte), std::string::npos) << w.archivos.Contenido(kReporte);
   EXPECT_TRUE(Temporales().empty());
+  // (a server that does not answer is an error the verification shows)
+  if (c.enMarcha) EXPECT_TRUE(w.ventana.mensajes.empty()) << w.ventana.mensajes.size();
   EXPECT_EQ(w.archivos.ArchivosAbiertos(), 0);
   EXPECT_EQ(w.baseDatos.ManejadoresVivos(), 0);
 }
