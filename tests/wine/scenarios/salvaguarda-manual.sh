@@ -13,15 +13,10 @@
 . "$CV_LIB_DIR/maquina.sh"
 . "$CV_LIB_DIR/fallos.sh"
 
-fl_maquina
-fl_corre_hasta_reinicio
-cv_close
-cv_wait_exit 15 || fl_mata "the program that did not close"
+fl_verificado_sin_servidor_viejo
 cv_expect_no_reg "the old server's uninstall entry is gone" "$CV_UNINSTALL32\\$MQ_SERVIDOR_VIEJO" UninstallString /reg:64
 DUMP="$CV_DIR/RespaldoQMV.sql"
 FILAS="$CV_DIR/Filas del respaldo.txt"
-cp "$DUMP" "$CV_OUT/verificado.sql"
-cp "$FILAS" "$CV_OUT/verificado-filas.txt"
 # The dated copies in the program's folder.
 apartados() { ls "$CV_DIR" | grep -E '^(RespaldoQMV|Filas del respaldo) ' || true; }
 
