@@ -20,12 +20,7 @@ cv_expect_true "the counts name the server they were taken on" \
 cv_expect_eq "the old server's data folder, as the server gives it" "$MQ_VIEJO/datos/" \
   "$(sed -n $'1s/^Servidor verificado\t[^\t]*\t\\(.*\\)\r$/\\1/p' "$FILAS")"
 
-ini=$(cv_read_ini | tr -d '\r' | sed 's/^Proceso automático=.*/Proceso automático=N/')
-printf '%s\n' "$ini" | cv_write_ini
-cv_start_shown
-cv_read_controls manual
-cv_expect_steps "manual mode after the restart: steps 0-4 ticked, every box enabled" \
-  ticked=XXXXX..... boxes=XXXXXXXXXX
+fl_manual_tras_reinicio
 
 # The first pass: the new server, its administrator and driver.
 for i in 0 1 2 3 4 5 6 7; do cv_click_step_box "$i"; done
