@@ -47,13 +47,6 @@ bool SinConexion(std::int32_t nativo) {
   return nativo == 2002 || nativo == 2003 || nativo == 2005 || nativo == 2006 || nativo == 2013;
 }
 
-// What an error of the new server's connection says of its cause: told by the
-// SQLSTATE and the native number, never by the words.
-CausaDesconocida CausaDe(const ErrorEjecucion& e) {
-  if (e.Estado() == L"IM002") return CausaDesconocida::Controlador;
-  if (e.Estado().rfind(L"08", 0) == 0 || SinConexion(e.Nativo())) return CausaDesconocida::SinRespuesta;
-  return CausaDesconocida::Otra;
-}
 
 // Counts each counted table on the new server, in the counts' order, one
 // connection a database: visita(table, what the server said, whether it is
@@ -242,6 +235,12 @@ Descarte Prueba(BasesDD& bdd, const ConfiguracionBdD& config, const std::vector<
 }
 
 }  // namespace
+
+CausaDesconocida CausaDe(const ErrorEjecucion& e) {
+  if (e.Estado() == L"IM002") return CausaDesconocida::Controlador;
+  if (e.Estado().rfind(L"08", 0) == 0 || SinConexion(e.Nativo())) return CausaDesconocida::SinRespuesta;
+  return CausaDesconocida::Otra;
+}
 
 ExamenRestauracion ExaminaRestauracion(std::wstring& archivoIni) {
   ExamenRestauracion x;

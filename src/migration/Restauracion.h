@@ -45,6 +45,10 @@ enum class EstadoRestauracion { Ninguna, Completa, Parcial, Desconocido };
 //                unknown, connection lost);
 //  Otra          the server answered, and refused (a database, a count).
 enum class CausaDesconocida { Filas, Controlador, SinRespuesta, Otra };
+class ErrorEjecucion;
+// What an error of the new server's connection says of its cause: told by the
+// SQLSTATE and the native number, never by the words.
+CausaDesconocida CausaDe(const ErrorEjecucion& e);
 struct ExamenRestauracion {
   EstadoRestauracion estado = EstadoRestauracion::Desconocido;
   std::wstring motivo;

@@ -90,8 +90,18 @@ void MensajeVerificacion(bool cancelado) {
 
 // The verification found counts of a verification that passed, and another
 // server (or none that can be told) answering: nothing was changed, and the
-// verified dump stands. The box names both servers and the way on.
+// verified dump stands. The box names both servers and the way on: in a
+// manual pass, on without the verification; in an automatic run, the old
+// server started again while it is installed, else the manual pass.
 void MensajeOtroServidor(const EstadoVerificacion& v, bool automatico) {
+  const std::wstring paso = EntreComillas(Vent().Texto(lblUnistal(1)));
+  std::wstring queHacer = L"Desmarque el paso " + paso + L" y pulse Iniciar: se sigue con el respaldo verificado.";
+  if (automatico && !RecortaEspacios(ComandoDesinstalar(productos::kServidorViejo)).empty()) {
+    queHacer = L"Ponga en marcha el servidor anterior y pulse Iniciar de nuevo.";
+  } else if (automatico) {
+    queHacer = L"Ponga el programa en modo manual y siga sin marcar el paso " + paso +
+               L": se sigue con el respaldo verificado.";
+  }
   const std::wstring verificado = v.Verificado.Conocida() ? L" (" + DescribeServidor(v.Verificado) + L")" : L"";
   std::wstring ahora;
   if (v.Actual.Conocida() && !v.Motivo.empty()) {
@@ -104,43 +114,8 @@ void MensajeOtroServidor(const EstadoVerificacion& v, bool automatico) {
   Vent().MuestraMensaje(
       L"El respaldo ya se verific\u00f3 con el servidor anterior" + verificado + L", y sus datos est\u00e1n en el "
       L"respaldo verificado (" + EnCarpetaPrograma(kArchivoRespaldo) + L").\r\n" + ahora +
-          L"\r\nNo se cambi\u00f3 nada: ni el respaldo, ni sus filas, ni el paso del proceso.\r\n\r\n" +
-          (automatico ? L"Si el servidor anterior sigue instalado, p\u00f3ngalo en marcha y pulse Iniciar de nuevo; "
-                        L"si ya no lo est\u00e1, ponga el programa en modo manual y siga sin marcar el paso " +
-                            EntreComillas(Vent().Texto(lblUnistal(1))) + L"."
-                      : L"Desmarque el paso " + EntreComillas(Vent().Texto(lblUnistal(1))) +
-                            L" y pulse Iniciar: se sigue con el respaldo verificado."),
+          L"\r\nNo se cambi\u00f3 nada: ni el respaldo, ni sus filas, ni el paso del proceso.\r\n\r\n" + queHacer,
       platform::kMB_ICONERROR, L"Atenci\u00f3n");
-}
-
-// Step 8 restores into the new server only: the server that answers must not
-// be the one the dump was verified on (its uninstall may not have finished).
-// Counts that do not name their server are taken as before. False (the user
-// has been told, nothing was changed) when the old server answers, or when
-// the server that answers cannot be told.
-bool HablaConServidorNuevo(AccionesMigracion& acciones, std::wstring& archivoIni) {
-  IdentidadServidor verificado;
-  if (!HayFilasVerificadas(verificado) || !verificado.Conocida()) return true;
-  IdentidadServidor actual;
-  try {
-    actual = acciones.ServidorQueResponde(archivoIni);
-  } catch (const ErrorEjecucion& e) {
-    AnotaBitacora(L"No se pudo saber qu\u00e9 servidor responde antes de restaurar: " + e.Descripcion());
-    Vent().MuestraMensaje(L"No se pudo saber qu\u00e9 servidor de bases de datos responde, para restaurar el "
-                          L"respaldo en el nuevo: " + e.Descripcion() +
-                              L"\r\nCompruebe que el servidor nuevo est\u00e9 en marcha y pulse Iniciar de nuevo. No "
-                              L"se cambi\u00f3 nada.",
-                          platform::kMB_ICONERROR, L"Atenci\u00f3n");
-    return false;
-  }
-  if (actual != verificado) return true;
-  AnotaBitacora(L"Antes de restaurar responde el servidor anterior (" + DescribeServidor(actual) + L"): no se restaura");
-  Vent().MuestraMensaje(L"El servidor que responde es todav\u00eda el anterior (" + DescribeServidor(actual) +
-                            L"), con el que se verific\u00f3 el respaldo: su desinstalaci\u00f3n no termin\u00f3.\r\n"
-                            L"Ejecute su desinstalador: ponga el programa en modo manual, marque solo el paso " +
-                            EntreComillas(Vent().Texto(lblUnistal(3))) + L" y pulse Iniciar. No se cambi\u00f3 nada.",
-                        platform::kMB_ICONERROR, L"Atenci\u00f3n");
-  return false;
 }
 
 // The dump is whole, but values will not reach the new server as the old
@@ -424,6 +399,40 @@ bool PreguntaSinRestaurar(const std::vector<std::wstring>& conFilas) {
                              L"S\u00ed: el respaldo no se restaura y sus datos no se comprueban; se abre root y se "
                              L"sigue. No: el proceso se detiene sin cambiar nada.",
                          platform::kMB_ICONEXCLAMATION, L"Atenci\u00f3n");
+}
+
+// Step 8 restores into the new server only: the server that answers must not
+// be the one the dump was verified on (its uninstall may not have finished).
+// Counts that do not name their server are taken as before. False (the user
+// has been told, nothing was changed) when the old server answers, or when
+// the server that answers cannot be told (as when what it holds cannot).
+bool HablaConServidorNuevo(AccionesMigracion& acciones, bool automatico, std::wstring& archivoIni) {
+  IdentidadServidor verificado;
+  if (!HayFilasVerificadas(verificado) || !verificado.Conocida()) return true;
+  IdentidadServidor actual;
+  try {
+    actual = acciones.ServidorQueResponde(archivoIni);
+  } catch (const ErrorEjecucion& e) {
+    AnotaBitacora(L"No se pudo saber qu\u00e9 servidor responde antes de restaurar: " + e.Descripcion());
+    MensajeEstadoDesconocido(L"no se pudo saber qu\u00e9 servidor responde: " + e.Descripcion(), CausaDe(e), automatico,
+                             archivoIni);
+    return false;
+  }
+  if (actual != verificado) return true;
+  AnotaBitacora(L"Antes de restaurar responde el servidor anterior (" + DescribeServidor(actual) + L"): no se restaura");
+  // Its uninstall entry still there: its uninstaller did not finish. Gone:
+  // the server was left running (a service the uninstaller did not remove).
+  const std::wstring hacer =
+      RecortaEspacios(ComandoDesinstalar(productos::kServidorViejo)).empty()
+          ? L"Su desinstalaci\u00f3n termin\u00f3, pero qued\u00f3 en marcha: detenga su servicio (Panel de control, "
+            L"Herramientas administrativas, Servicios), inicie el del servidor nuevo y pulse Iniciar de nuevo."
+          : L"Su desinstalaci\u00f3n no termin\u00f3: ejecute su desinstalador. " +
+                ExplicaPasoManual(3, automatico, archivoIni);
+  Vent().MuestraMensaje(L"El servidor que responde es todav\u00eda el anterior (" + DescribeServidor(actual) +
+                            L"), con el que se verific\u00f3 el respaldo.\r\n" + hacer +
+                            L"\r\nNo se cambi\u00f3 nada.\r\nProceso detenido",
+                        platform::kMB_ICONERROR, L"Atenci\u00f3n");
+  return false;
 }
 
 std::wstring Sangradas(const std::vector<std::wstring>& lineas) {
@@ -751,7 +760,7 @@ bool frmCalverin::AccionDelPaso(std::uint8_t paso, std::wstring& linea) {
 // through a long restore to be asked; a refusal still lets the restore run.
 // False when the run stops here.
 bool frmCalverin::PreparaRestauracion(std::wstring& linea) {
-  if (!HablaConServidorNuevo(*acciones, ArchivoIni)) return false;
+  if (!HablaConServidorNuevo(*acciones, Automatico, ArchivoIni)) return false;
   if (!RespaldoLibre()) return false;
   if (!acciones->CreaRestaura()) return false;
   restaurar_ = true;

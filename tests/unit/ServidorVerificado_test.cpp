@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -105,6 +106,37 @@ TEST_F(ServidorVerificadoTest, ElServidorSeLeeTalCual) {
   EXPECT_EQ(w.archivos.ArchivosAbiertos(), 0);
 }
 
+// The counts written whole or not at all: whatever stops the new file (a full
+// disk, no new file to be had in the folder, counts in use by another
+// program) leaves the file there byte for byte, and no new file behind.
+TEST_F(ServidorVerificadoTest, LasFilasSeEscribenEnterasONada) {
+  struct Caso {
+    const char* nombre;
+    std::function<void(fakes::FakeArchivos&)> falla;
+  };
+  const Caso casos[] = {
+      {"a full disk", [](fakes::FakeArchivos& fs) { fs.PonEspacioLibre("C:", 20); }},
+      {"no new file", [](fakes::FakeArchivos& fs) {
+         fs.Falla(fakes::FakeArchivos::Operacion::CrearTemporal, kCarpeta, platform::kERROR_ACCESS_DENIED);
+       }},
+      {"the counts in use", [](fakes::FakeArchivos& fs) { fs.Bloquea(kFilas); }},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    fakes::FakePlataforma p;
+    p.archivos.PonCarpeta(kCarpeta);
+    p.archivos.PonArchivo(kFilas, kFilasViejo);
+    c.falla(p.archivos);
+    EXPECT_THROW(EscribeFilas(L"C:\\Calverin\\Filas del respaldo.txt",
+                              {{L"ventas", L"clientes", 3, 3}, {L"compras", L"proveedores", 9, 9}},
+                              IdentidadServidor{L"5.1.48-community", L"C:\\Datos\\"}),
+                 ErrorEjecucion);
+    EXPECT_EQ(p.archivos.Contenido(kFilas), kFilasViejo);
+    EXPECT_EQ(p.archivos.Nombres(kCarpeta), std::vector<std::string>{"Filas del respaldo.txt"});
+    EXPECT_EQ(p.archivos.ArchivosAbiertos(), 0);
+  }
+}
+
 // A dump stands verified only with counts of at least one table that read.
 TEST_F(ServidorVerificadoTest, RespaldoVerificadoSoloConFilasQueSeLeen) {
   struct Caso {
@@ -193,6 +225,8 @@ TEST_P(QueDejaLaVerificacion, FilasAjustesYReporte) {
             manual ? "[Programa]\r\nProceso actual=0\r\nProceso autom\xe1tico=N\r\n" : kIniAntes);
   EXPECT_NE(w.archivos.Contenido(kReporte).find(c.enReporte), std::string::npos) << w.archivos.Contenido(kReporte);
   EXPECT_TRUE(Temporales().empty());
+  // (a server that does not answer is an error the verification shows)
+  if (c.enMarcha) EXPECT_TRUE(w.ventana.mensajes.empty()) << w.ventana.mensajes.size();
   EXPECT_EQ(w.archivos.ArchivosAbiertos(), 0);
   EXPECT_EQ(w.baseDatos.ManejadoresVivos(), 0);
 }

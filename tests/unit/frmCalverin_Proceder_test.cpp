@@ -2383,6 +2383,12 @@ TEST(Proceder, VerificarConOtroServidorNoCambiaNada) {
         << Ascii(texto);
     EXPECT_NE(texto.find(L"No se cambi\u00f3 nada"), std::wstring::npos);
     EXPECT_EQ(texto.find(L"inconsistencias"), std::wstring::npos);
+    // The one way on, the old server being gone.
+    EXPECT_NE(texto.find(automatico ? L"Ponga el programa en modo manual y siga sin marcar el paso \"Verificar "
+                                      L"respaldo\""
+                                    : L"Desmarque el paso \"Verificar respaldo\" y pulse Iniciar"),
+              std::wstring::npos)
+        << Ascii(texto);
     EXPECT_EQ(r.form.Paso, 1);
   }
 }
@@ -2416,6 +2422,7 @@ TEST(Proceder, ElPaso8NoRestauraEnElServidorViejo) {
     std::string filas;
     std::function<void(fakes::FakeBaseDatos&)> servidor;
     const wchar_t* enCaja;  // nullptr: the step goes on
+    bool sinEntradas = false;  // the old products' uninstall entries gone
   };
   const std::string sinServidor =
       "Base de datos\tTabla\tFilas en el respaldo\tFilas en el servidor\r\ndatos1\tclientes\t1\t1\r\n";
@@ -2424,6 +2431,9 @@ TEST(Proceder, ElPaso8NoRestauraEnElServidorViejo) {
        L"\"Desinstalar MySQL 4.0.16\""},
       {"the old server answers, manual", false, kFilasServidorViejo, [](fakes::FakeBaseDatos&) {},
        L"\"Desinstalar MySQL 4.0.16\""},
+      // Uninstalled, and still running: its service is what is left.
+      {"the old server answers, its uninstall entry gone", true, kFilasServidorViejo, [](fakes::FakeBaseDatos&) {},
+       L"detenga su servicio", true},
       {"no server answers", true, kFilasServidorViejo, [](fakes::FakeBaseDatos& bd) { bd.enMarcha = false; },
        L"Can't connect"},
       {"the new server", true, kFilasServidorViejo, ServidorNuevo, nullptr},
@@ -2431,7 +2441,7 @@ TEST(Proceder, ElPaso8NoRestauraEnElServidorViejo) {
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nombre);
-    Maquina m = Servidor(L"8");
+    Maquina m = c.sinEntradas ? SinDesinstaladores(L"8") : Servidor(L"8");
     m.automatico = c.automatico;
     Corrida r(m);
     if (!c.automatico) r.MarcaSolo({8});

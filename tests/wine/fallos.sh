@@ -20,6 +20,10 @@
 #   fl_procesos NAME          the pids of the prefix's processes running NAME
 #   fl_cuenta_sql             the rows of a table on a server (the host's client)
 #   fl_corre_hasta_reinicio   the automatic run up to the restart, the program back
+#   fl_verificado_sin_servidor_viejo
+#                             the machine run up to the restart and closed, its verified
+#                             dump and counts kept in $CV_OUT
+#   fl_manual_tras_reinicio   then the program started again in manual mode
 #   fl_restauracion_rota P    the run up to step 8, its restore broken off at P
 #   fl_foto_nuevo FILE        the new server's databases, tables, rows and bytes
 #   fl_pulsa_sin_cambios WHAT ok|no FRAGMENT...
@@ -258,6 +262,31 @@ fl_corre_hasta_reinicio() {
   mq_hasta_reinicio 120
   cv_find_window 20 && cv_wait_until 5 mq_busca_programa || cv_die "the program did not come back after the restart"
   cv_wait_first_activation
+}
+
+# The server machine made and run up to the restart (steps 0 to 4 done: the
+# dump verified, the old server uninstalled and stopped), the program then
+# closed; the verified dump and its counts kept in $CV_OUT (verificado.sql,
+# verificado-filas.txt) to be compared with what the program leaves later.
+fl_verificado_sin_servidor_viejo() {
+  fl_maquina
+  fl_corre_hasta_reinicio
+  cv_close
+  cv_wait_exit 15 || fl_mata "the program that did not close"
+  cp "$CV_DIR/RespaldoQMV.sql" "$CV_OUT/verificado.sql"
+  cp "$CV_DIR/Filas del respaldo.txt" "$CV_OUT/verificado-filas.txt"
+}
+
+# The program started again after that in manual mode (the settings file's
+# "Proceso automático" N): steps 0 to 4 ticked as done, every box enabled.
+fl_manual_tras_reinicio() {
+  local ini
+  ini=$(cv_read_ini | tr -d '\r' | sed 's/^Proceso automático=.*/Proceso automático=N/')
+  printf '%s\n' "$ini" | cv_write_ini
+  cv_start_shown
+  cv_read_controls manual
+  cv_expect_steps "manual mode after the restart: steps 0-4 ticked, every box enabled" \
+    ticked=XXXXX..... boxes=XXXXXXXXXX
 }
 
 # The whole automatic run of the server machine up to root's password dialog

@@ -13,24 +13,14 @@
 . "$CV_LIB_DIR/maquina.sh"
 . "$CV_LIB_DIR/fallos.sh"
 
-fl_maquina
-fl_corre_hasta_reinicio
-cv_close
-cv_wait_exit 15 || fl_mata "the program that did not close"
+fl_verificado_sin_servidor_viejo
 cv_expect_no_reg "the old server's uninstall entry is gone" "$CV_UNINSTALL32\\$MQ_SERVIDOR_VIEJO" UninstallString /reg:64
 DUMP="$CV_DIR/RespaldoQMV.sql"
 FILAS="$CV_DIR/Filas del respaldo.txt"
-cp "$DUMP" "$CV_OUT/verificado.sql"
-cp "$FILAS" "$CV_OUT/verificado-filas.txt"
 # The dated copies in the program's folder.
 apartados() { ls "$CV_DIR" | grep -E '^(RespaldoQMV|Filas del respaldo) ' || true; }
 
-ini=$(cv_read_ini | tr -d '\r' | sed 's/^Proceso automático=.*/Proceso automático=N/')
-printf '%s\n' "$ini" | cv_write_ini
-cv_start_shown
-cv_read_controls manual
-cv_expect_steps "manual mode after the restart: steps 0-4 ticked, every box enabled" \
-  ticked=XXXXX..... boxes=XXXXXXXXXX
+fl_manual_tras_reinicio
 for i in 4 5 6 7 8; do cv_click_step_box "$i"; done
 cv_expect_steps "ticked: steps 0-3 and 5-8" ticked=XXXX.XXXX.
 

@@ -11,12 +11,7 @@
 . "$CV_LIB_DIR/maquina.sh"
 . "$CV_LIB_DIR/fallos.sh"
 
-fl_maquina
-fl_corre_hasta_reinicio
-cv_close
-cv_wait_exit 15 || fl_mata "the program that did not close"
-cp "$CV_DIR/RespaldoQMV.sql" "$CV_OUT/verificado.sql"
-cp "$CV_DIR/Filas del respaldo.txt" "$CV_OUT/verificado-filas.txt"
+fl_verificado_sin_servidor_viejo
 # The settings file as a new machine has it: only the server's port, which is
 # how the program of these test machines finds their servers (a real one
 # takes the default port).

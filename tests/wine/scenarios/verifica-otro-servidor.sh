@@ -11,10 +11,7 @@
 . "$CV_LIB_DIR/maquina.sh"
 . "$CV_LIB_DIR/fallos.sh"
 
-fl_maquina
-fl_corre_hasta_reinicio
-cv_close
-cv_wait_exit 15 || fl_mata "the program that did not close"
+fl_verificado_sin_servidor_viejo
 DUMP="$CV_DIR/RespaldoQMV.sql"
 FILAS="$CV_DIR/Filas del respaldo.txt"
 cv_expect_true "the counts name the server they were taken on" \
@@ -22,15 +19,8 @@ cv_expect_true "the counts name the server they were taken on" \
 # (each server's data folder as MariaDB gives it: the host's path, with its slash)
 cv_expect_eq "the old server's data folder, as the server gives it" "$MQ_VIEJO/datos/" \
   "$(sed -n $'1s/^Servidor verificado\t[^\t]*\t\\(.*\\)\r$/\\1/p' "$FILAS")"
-cp "$DUMP" "$CV_OUT/verificado.sql"
-cp "$FILAS" "$CV_OUT/verificado-filas.txt"
 
-ini=$(cv_read_ini | tr -d '\r' | sed 's/^Proceso automático=.*/Proceso automático=N/')
-printf '%s\n' "$ini" | cv_write_ini
-cv_start_shown
-cv_read_controls manual
-cv_expect_steps "manual mode after the restart: steps 0-4 ticked, every box enabled" \
-  ticked=XXXXX..... boxes=XXXXXXXXXX
+fl_manual_tras_reinicio
 
 # The first pass: the new server, its administrator and driver.
 for i in 0 1 2 3 4 5 6 7; do cv_click_step_box "$i"; done
