@@ -118,6 +118,10 @@ Mirada Mira(BasesDD& bdd, const std::vector<FilasTabla>& filas) {
   return m;
 }
 
+std::wstring SinTablasContadas() {
+  return std::wstring(L"el archivo '") + kArchivoFilas + L"' no tiene ninguna tabla contada";
+}
+
 std::wstring MotivoFilas(const ErrorEjecucion& e) {
   return std::wstring(L"no se pudieron leer las filas que la verificaci\u00f3n cont\u00f3 en el respaldo (archivo '") +
          kArchivoFilas + L"'): " + e.Descripcion();
@@ -252,13 +256,21 @@ ExamenRestauracion ExaminaRestauracion(std::wstring& archivoIni) {
     x.causa = CausaDesconocida::Filas;
     return x;
   }
+  // A verification that passed counted at least one table: counts of none
+  // (a file of an earlier version, or one written by hand) prove nothing
+  // and check nothing.
+  if (filas.empty()) {
+    x.motivo = SinTablasContadas();
+    x.causa = CausaDesconocida::Filas;
+    return x;
+  }
   try {
     BasesDD bdd(LeeConfiguracionBdD(archivoIni));
     Mirada m = Mira(bdd, filas);
     if (!m.motivo.empty()) {
       x.motivo = m.motivo;
       x.causa = m.causa;
-    } else if (filas.empty() || m.conFilas.empty()) {
+    } else if (m.conFilas.empty()) {
       // Nothing counted proves nothing restored: the restore runs.
       x.estado = EstadoRestauracion::Ninguna;
     } else if (m.completa) {
@@ -498,13 +510,16 @@ bool CompruebaRestauracion(std::wstring& archivoIni, Progreso& progreso) {
   auto anota = [&](const std::wstring& linea) { diferencias.push_back(linea); };
   std::vector<FilasTabla> filas;
   std::vector<Distinta> distintas;
+  bool leidas = true;
   try {
     filas = LeeFilas(EnCarpetaPrograma(kArchivoFilas));
   } catch (const ErrorEjecucion& e) {
     anota(std::wstring(L"No se pudieron leer las filas que la verificaci\u00f3n cont\u00f3 en el respaldo (archivo '") +
           kArchivoFilas + L"'): " + e.Descripcion() +
           L". Verifique el respaldo antes de restaurar. " + ExplicaPasoManual(1, true, archivoIni));
+    leidas = false;
   }
+  if (leidas && filas.empty()) anota(L"No se pudo comprobar la restauraci\u00f3n: " + SinTablasContadas() + L".");
 
   // The progress is only shown: a failure to show it is no difference.
   auto muestra = [&](auto&& hacer) {

@@ -55,6 +55,16 @@ TEST_F(RestauracionTest, EveryRowBackNothingToReport) {
   EXPECT_FALSE(w.ventana.cursorEspera);
 }
 
+// Counts of no table check nothing: the check says so, and never passes on
+// them, whatever the new server holds.
+TEST_F(RestauracionTest, CountsOfNoTableCheckNothing) {
+  w.archivos.PonArchivo(kFilas, kTitulos);
+  EXPECT_FALSE(Comprueba());
+  EXPECT_EQ(w.archivos.Contenido(kErrores),
+            "No se pudo comprobar la restauraci\xF3n: el archivo 'Filas del respaldo.txt' no tiene ninguna tabla "
+            "contada.\r\n");
+}
+
 // The digests of a table's rows as the verification writes them in the
 // counts, from the old server's values: the table's, and each column's
 // separated by commas.
@@ -375,8 +385,11 @@ TEST_F(RestauracionTest, WhereTheNewServerStands) {
        "no se pudieron leer las filas que la verificaci\xf3n cont\xf3 en el respaldo (archivo 'Filas del respaldo.txt'): "},
       {"no counts", [](fakes::FakePlataforma& p) { p.archivos.DeleteFileA(kFilas); }, E::Desconocido, {},
        "no se pudieron leer las filas"},
-      {"empty counts prove nothing restored",
-       [](fakes::FakePlataforma& p) { p.archivos.PonArchivo(kFilas, kTitulos); }, E::Ninguna, {}, ""},
+      // Counts of no table (an earlier version's, or a file made by hand)
+      // prove nothing either way: no restore is checked against them.
+      {"empty counts cannot tell",
+       [](fakes::FakePlataforma& p) { p.archivos.PonArchivo(kFilas, kTitulos); }, E::Desconocido, {},
+       "el archivo 'Filas del respaldo.txt' no tiene ninguna tabla contada"},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nombre);

@@ -30,8 +30,12 @@ cv_ini_servidor_manual "$port"
 cv_reg_add 'HKLM\Software\MySQL AB\MySQL Server 5.1' Location REG_SZ 'C:\MySQL51\' /reg:32
 mkdir -p "$(cv_unix_path 'C:\MySQL51\Bin')"
 cp "$CALVERIN_STANDINS_DIR/mysqlcliente.exe" "$(cv_unix_path 'C:\MySQL51\Bin\mysql.exe')"
-printf 'CREATE DATABASE /*!32312 IF NOT EXISTS*/ datos1;\r\n' >"$(cv_unix_path 'C:\Calverin\RespaldoQMV.sql')"
-printf 'Base de datos\tTabla\tFilas en el respaldo\tFilas en el servidor\r\n' >"$(cv_unix_path 'C:\Calverin\Filas del respaldo.txt')"
+# A dump of one table of one row, and its counts: the check after the
+# restore has something to check.
+printf 'CREATE DATABASE /*!32312 IF NOT EXISTS*/ datos1;\r\nCREATE TABLE datos1.t (id INT);\r\nINSERT INTO datos1.t VALUES (1);\r\n' \
+  >"$(cv_unix_path 'C:\Calverin\RespaldoQMV.sql')"
+printf 'Base de datos\tTabla\tFilas en el respaldo\tFilas en el servidor\r\ndatos1\tt\t1\t1\r\n' \
+  >"$(cv_unix_path 'C:\Calverin\Filas del respaldo.txt')"
 
 cv_start_shown
 cv_click_step_box 8
