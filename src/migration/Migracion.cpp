@@ -19,8 +19,8 @@ class Migracion : public AccionesMigracion {
   bool VerificaRespaldo(std::wstring& archivoIni, EstadoVerificacion& estado, Progreso& progreso) override {
     return calverin::VerificaRespaldo(archivoIni, estado, progreso);
   }
-  void HabilitaRootRemoto(const std::wstring& archivoIni, const std::wstring& clave) override {
-    calverin::HabilitaRootRemoto(archivoIni, clave);
+  void HabilitaRootRemoto(const std::wstring& archivoIni, const std::wstring& hashClave) override {
+    calverin::HabilitaRootRemoto(archivoIni, hashClave);
   }
   bool RestauraCarpetas(const std::wstring& rutaBin, Progreso& progreso) override {
     return calverin::RestauraCarpetas(rutaBin, progreso);

@@ -27,8 +27,9 @@ class AccionesMigracion {
   // step 0. Sets estado.HayAlertas when a table is missing.
   virtual bool VerificaRespaldo(std::wstring& archivoIni, EstadoVerificacion& estado, Progreso& progreso) = 0;
   // Lets the root account log in from the other machines with the password
-  // (the server's connection settings in archivoIni).
-  virtual void HabilitaRootRemoto(const std::wstring& archivoIni, const std::wstring& clave) = 0;
+  // whose server hash is hashClave (the server's connection settings in
+  // archivoIni).
+  virtual void HabilitaRootRemoto(const std::wstring& archivoIni, const std::wstring& hashClave) = 0;
   // Copies the report and image folders from the old server's data folder
   // (found from rutaBin, the old client tools' folder) into the new one's.
   // False when the old data folder is not there: nothing was copied.

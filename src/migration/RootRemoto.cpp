@@ -25,17 +25,19 @@ void Reemplaza(std::wstring& texto, const std::wstring& que, const std::wstring&
   }
 }
 
-// One run: the component, the connection and the password, wiped at the end.
+// One run: the component, the connection and the password's hash, wiped at
+// the end.
 class RootRemoto {
  public:
-  RootRemoto(const std::wstring& archivoIni, const std::wstring& clave) : archivoIni_(archivoIni), clave_(clave) {}
-  ~RootRemoto() { BorraSecreto(clave_); }
+  RootRemoto(const std::wstring& archivoIni, const std::wstring& hashClave)
+      : archivoIni_(archivoIni), hash_(hashClave) {}
+  ~RootRemoto() { BorraSecreto(hash_); }
 
   void Ejecuta() {
     Intenta([&] { bdd_.emplace(LeeConfiguracionBdD(archivoIni_)); });
     Intenta([&] { Componente().AbrirBdD(L"mysql", cn_); });
-    Ejecuta([&] { return SentenciaInsertaRoot(clave_); });
-    Ejecuta([&] { return SentenciaConcedeRoot(clave_); });
+    Ejecuta([&] { return SentenciaInsertaRoot(hash_); });
+    Ejecuta([&] { return SentenciaConcedeRoot(hash_); });
     Ejecuta([] { return std::wstring(kSentenciaRecarga); });
     // Every error of the statements above may have passed in silence (a
     // refused grant among them): what counts is what the account holds now.
@@ -61,13 +63,13 @@ class RootRemoto {
   void Avisa(const ErrorEjecucion& e) const {
     if (e.Numero() == kErrorComando) return;
     platform::Sistema().ventana->MuestraMensaje(
-        L"Error " + std::to_wstring(e.Numero()) + L", " + OcultaClave(e.Descripcion(), clave_),
+        L"Error " + std::to_wstring(e.Numero()) + L", " + OcultaClave(e.Descripcion(), hash_),
         platform::kMB_ICONERROR, L"ERROR");
   }
 
   // A statement on the connection; its record set is let go at once. The
-  // statement is made inside the handler: a password that cannot be sent as
-  // typed is an error of its own.
+  // statement is made inside the handler: a hash that cannot be sent is an
+  // error of its own.
   template <typename F>
   void Ejecuta(F&& haz) {
     std::wstring sentencia;
@@ -100,7 +102,7 @@ class RootRemoto {
   }
 
   const std::wstring& archivoIni_;
-  std::wstring clave_;
+  std::wstring hash_;
   std::optional<BasesDD> bdd_;
   Conexion cn_;
 };
@@ -109,13 +111,14 @@ class RootRemoto {
 
 std::wstring LiteralSql(const std::wstring& texto) { return LiteralSqlAnsi(texto); }
 
-std::wstring SentenciaInsertaRoot(const std::wstring& clave) {
+std::wstring SentenciaInsertaRoot(const std::wstring& hashClave) {
   return L"INSERT INTO user (Host, User, Password, ssl_cipher, x509_issuer, x509_subject) "
-         L"VALUES ('%', 'root', PASSWORD(" + LiteralSql(clave) + L"), '', '', '')";
+         L"VALUES ('%', 'root', " + LiteralSql(hashClave) + L", '', '', '')";
 }
 
-std::wstring SentenciaConcedeRoot(const std::wstring& clave) {
-  return L"GRANT ALL PRIVILEGES ON *.* TO 'root'@'%' IDENTIFIED BY " + LiteralSql(clave) + L" WITH GRANT OPTION";
+std::wstring SentenciaConcedeRoot(const std::wstring& hashClave) {
+  return L"GRANT ALL PRIVILEGES ON *.* TO 'root'@'%' IDENTIFIED BY PASSWORD " + LiteralSql(hashClave) +
+         L" WITH GRANT OPTION";
 }
 
 bool ConcedeTodo(const std::wstring& permiso) {
@@ -138,8 +141,8 @@ std::wstring OcultaClave(std::wstring mensaje, const std::wstring& clave) {
   return mensaje;
 }
 
-void HabilitaRootRemoto(const std::wstring& archivoIni, const std::wstring& clave) {
-  RootRemoto(archivoIni, clave).Ejecuta();
+void HabilitaRootRemoto(const std::wstring& archivoIni, const std::wstring& hashClave) {
+  RootRemoto(archivoIni, hashClave).Ejecuta();
 }
 
 std::wstring MensajeRootCerrada(const std::wstring& archivoIni) {

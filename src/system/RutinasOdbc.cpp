@@ -5,6 +5,7 @@
 #include "platform/Error.h"
 #include "platform/Plataforma.h"
 #include "system/Cadenas.h"
+#include "system/Sha1.h"
 #include "system/Texto.h"
 
 namespace calverin {
@@ -30,6 +31,25 @@ bool CabeEnAnsi(const std::wstring& texto) {
   BorraSecreto(bytes);
   BorraSecreto(vuelta);
   return cabe;
+}
+
+std::wstring HashClaveServidor(const std::wstring& clave) {
+  if (!CabeEnAnsi(clave)) LanzaError(5);
+  std::string bytes = AAnsi(clave);
+  DigestoSha1 interno = Sha1(bytes);
+  BorraSecreto(bytes);
+  bytes.assign(interno.begin(), interno.end());
+  const DigestoSha1 externo = Sha1(bytes);
+  BorraSecreto(bytes);
+  volatile std::uint8_t* p = interno.data();
+  for (std::size_t i = 0; i < interno.size(); ++i) p[i] = 0;
+  constexpr const wchar_t* kHex = L"0123456789ABCDEF";
+  std::wstring hash = L"*";
+  for (std::uint8_t b : externo) {
+    hash += kHex[b >> 4];
+    hash += kHex[b & 0x0F];
+  }
+  return hash;
 }
 
 std::wstring LiteralSqlAnsi(const std::wstring& texto) {

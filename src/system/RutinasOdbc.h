@@ -34,6 +34,15 @@ std::wstring LiteralSqlAnsi(const std::wstring& texto);
 // that it reaches the server as it was typed.
 bool CabeEnAnsi(const std::wstring& texto);
 
+// The password as the server keeps it from 4.1 on (the result of its
+// PASSWORD(), the form of the Password column and of GRANT ... IDENTIFIED BY
+// PASSWORD): "*" and the 40 upper-case hexadecimal digits of
+// SHA1(SHA1(bytes)), the bytes being the password in the installed code
+// page, as a statement would carry it. Every copy of the password made on the
+// way, and the inner digest, is wiped. Raises 5 when the code page cannot
+// carry a character of it.
+std::wstring HashClaveServidor(const std::wstring& clave);
+
 // Column columna (from 1) of the current row as text, read with SQLGetData in
 // pieces as long as the driver says there is more; a NULL reads as the empty
 // text. Returns kSQL_SUCCESS with the whole value in valor, or the failing

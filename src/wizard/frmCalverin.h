@@ -48,8 +48,9 @@ class frmCalverin : public platform::EventosVentana, public Progreso {
 
   // --- Root's password for the other machines (step 8) ---------------------
   // Asks for it until the two fields hold the same non-empty text, or the user
-  // cancels (then says that root will not be opened). Kept only in memory, in
-  // ClaveRoot, until the root account has been opened, then wiped.
+  // cancels (then says that root will not be opened). The password itself is
+  // wiped at once: only the server's hash of it is kept, in memory, in
+  // HashClaveRoot, until the root account has been opened, then wiped too.
   bool PideClaveRoot();
   void OlvidaClaveRoot();
 
@@ -80,7 +81,7 @@ class frmCalverin : public platform::EventosVentana, public Progreso {
   bool PrimeraVez = false;
   bool EsServidor = false;
   EstadoVerificacion verificacion;  // ArchivoRespaldo, HayAlertas, Lineas
-  std::wstring ClaveRoot;  // never written anywhere; see PideClaveRoot
+  std::wstring HashClaveRoot;  // never written anywhere; see PideClaveRoot
   bool HayClaveRoot = false;
 
   ~frmCalverin() override {

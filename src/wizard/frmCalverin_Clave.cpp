@@ -1,5 +1,6 @@
-// Root's password for the other machines: asked for at step 8, kept only in
-// memory until the root account has been opened.
+// Root's password for the other machines: asked for at step 8 and turned at
+// once into the server's hash of it, which alone is kept, in memory, until the
+// root account has been opened.
 #include "migration/ModoManual.h"
 #include "platform/Formulario.h"
 #include "system/Bitacora.h"
@@ -46,18 +47,20 @@ bool frmCalverin::PideClaveRoot() {
       Avisa(L"La contraseña tiene caracteres que este equipo no puede enviar al servidor tal como se escriben "
             L"(fuera de su página de códigos). Escriba otra contraseña.");
     } else {
-      ClaveRoot = clave;
+      // The hash is what the server stores and what the statements carry:
+      // the password leaves no copy behind.
+      HashClaveRoot = HashClaveServidor(clave);
       BorraSecreto(clave);
       HayClaveRoot = true;
-      // No line of the log may hold it, whoever quotes it.
-      OcultaEnBitacora(ClaveRoot);
+      // No line of the log may hold the hash either, whoever quotes it.
+      OcultaEnBitacora(HashClaveRoot);
       return true;
     }
   }
 }
 
 void frmCalverin::OlvidaClaveRoot() {
-  BorraSecreto(ClaveRoot);
+  BorraSecreto(HashClaveRoot);
   HayClaveRoot = false;
   OlvidaSecretosBitacora();
 }

@@ -830,7 +830,7 @@ bool frmCalverin::TerminaRestauracion(const std::wstring& linea) {
       GrabaIni(L"Programa", kRestauracionComprobada, HuellaFilas(), ArchivoIni);
     }
   }
-  if (sigue && HayClaveRoot) acciones->HabilitaRootRemoto(ArchivoIni, ClaveRoot);
+  if (sigue && HayClaveRoot) acciones->HabilitaRootRemoto(ArchivoIni, HashClaveRoot);
   OlvidaClaveRoot();
   TerminaPaso();
   return sigue;

@@ -1,13 +1,15 @@
-// Opening root to the other machines: the statements sent, byte for byte,
-// for ordinary and hostile passwords; the one error handler; and that the
-// password never shows in a box.
+// Opening root to the other machines: the server's hash of ordinary and
+// hostile passwords, the statements sent with it, byte for byte, and never the
+// password; the one error handler; and that the hash never shows in a box.
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "fakes/FakePlataforma.h"
 #include "migration/RootRemoto.h"
+#include "platform/Error.h"
 #include "system/RutinasOdbc.h"
+#include "system/Texto.h"
 
 namespace calverin {
 namespace {
@@ -17,18 +19,26 @@ using Llamada = FakeBaseDatos::Llamada;
 
 const std::string kIni = "C:\\Calverin\\Calverin.ini";
 
-std::string Inserta(const std::string& literal) {
-  return "INSERT INTO user (Host, User, Password, ssl_cipher, x509_issuer, x509_subject) VALUES ('%', 'root', "
-         "PASSWORD(" + literal + "), '', '', '')";
+// The statements with the hash as it is sent (the hash has nothing to escape).
+std::string Inserta(const std::string& hash) {
+  return "INSERT INTO user (Host, User, Password, ssl_cipher, x509_issuer, x509_subject) VALUES ('%', 'root', '" +
+         hash + "', '', '', '')";
 }
-std::string Concede(const std::string& literal) {
-  return "GRANT ALL PRIVILEGES ON *.* TO 'root'@'%' IDENTIFIED BY " + literal + " WITH GRANT OPTION";
+std::string Concede(const std::string& hash) {
+  return "GRANT ALL PRIVILEGES ON *.* TO 'root'@'%' IDENTIFIED BY PASSWORD '" + hash + "' WITH GRANT OPTION";
+}
+
+std::string Bytes(const std::wstring& t) {
+  std::string r;
+  for (wchar_t c : t) r += static_cast<char>(c);
+  return r;
 }
 
 struct CasoClave {
   const char* nombre;
   std::wstring clave;
-  std::string literal;  // as the server receives it, in code page 1252
+  std::string enviada;  // the password's bytes in code page 1252
+  std::string hash;     // the server's PASSWORD() of those bytes
 };
 
 class Sentencias : public ::testing::TestWithParam<CasoClave> {
@@ -36,14 +46,20 @@ class Sentencias : public ::testing::TestWithParam<CasoClave> {
   fakes::FakePlataforma w;
 };
 
-TEST_P(Sentencias, AreSentInOrderWithThePasswordEscaped) {
+TEST_P(Sentencias, CarryTheServersHashAndNeverThePassword) {
   const CasoClave& c = GetParam();
-  w.baseDatos.otrasSentencias = {Inserta(c.literal), Concede(c.literal), "Flush privileges"};
-  HabilitaRootRemoto(L"C:\\Calverin\\Calverin.ini", c.clave);
+  const std::wstring hash = HashClaveServidor(c.clave);
+  EXPECT_EQ(Bytes(hash), c.hash);
+  w.baseDatos.otrasSentencias = {Inserta(c.hash), Concede(c.hash), "Flush privileges"};
+  HabilitaRootRemoto(L"C:\\Calverin\\Calverin.ini", hash);
 
   ASSERT_EQ(w.baseDatos.ejecutadas.size(), 4u);
-  EXPECT_EQ(w.baseDatos.ejecutadas[0].sentencia, Inserta(c.literal));
-  EXPECT_EQ(w.baseDatos.ejecutadas[1].sentencia, Concede(c.literal));
+  EXPECT_EQ(w.baseDatos.ejecutadas[0].sentencia, Inserta(c.hash));
+  EXPECT_EQ(w.baseDatos.ejecutadas[1].sentencia, Concede(c.hash));
+  for (const auto& e : w.baseDatos.ejecutadas) {
+    EXPECT_EQ(e.sentencia.find(c.enviada), std::string::npos) << e.sentencia;
+    EXPECT_EQ(e.sentencia.find("PASSWORD("), std::string::npos) << e.sentencia;
+  }
   EXPECT_EQ(w.baseDatos.ejecutadas[2].sentencia, "Flush privileges");
   EXPECT_EQ(w.baseDatos.ejecutadas[3].sentencia, "SHOW GRANTS FOR 'root'@'%'");
   for (const auto& e : w.baseDatos.ejecutadas) EXPECT_EQ(e.base, "mysql");
@@ -52,18 +68,26 @@ TEST_P(Sentencias, AreSentInOrderWithThePasswordEscaped) {
   EXPECT_EQ(w.baseDatos.ManejadoresVivos(), 0);
 }
 
+// The hashes are what MariaDB 10.11 (this machine's, the test servers') gave
+// for SELECT PASSWORD(_binary X'<the bytes>'): the same function as the 5.1
+// server's (MySQL 5.1 manual, "Password Hashing in MySQL": "*" and 40
+// hexadecimal digits).
 INSTANTIATE_TEST_SUITE_P(
     Claves, Sentencias,
-    ::testing::Values(CasoClave{"ordinary", L"Secreto2026", "'Secreto2026'"},
-                      CasoClave{"single_quote", L"o'brien", "'o\\'brien'"},
-                      CasoClave{"double_quote", L"di\"jo", "'di\\\"jo'"},
-                      CasoClave{"backslash_at_end", L"c:\\", "'c:\\\\'"},
-                      CasoClave{"injection", L"'; DROP DATABASE x; --", "'\\'; DROP DATABASE x; --'"},
-                      CasoClave{"nul", std::wstring(L"a\0b", 3), "'a\\0b'"},
-                      CasoClave{"cr_lf", L"uno\r\ndos", "'uno\\r\\ndos'"},
-                      CasoClave{"ctrl_z", L"z\x1Az", "'z\\Zz'"},
-                      CasoClave{"accented", L"Contraseña€Á", "'Contrase\xF1" "a\x80\xC1'"},
-                      CasoClave{"escaped_quote_kept_escaped", L"\\'", "'\\\\\\''"}),
+    ::testing::Values(
+        CasoClave{"ordinary", L"Secreto2026", "Secreto2026", "*594C5136E8A83D018E4BFBCAEB5D731941380A68"},
+        CasoClave{"single_quote", L"o'brien", "o'brien", "*F43F9C8F339E525928E32C9299C4D1B92A91938C"},
+        CasoClave{"double_quote", L"di\"jo", "di\"jo", "*F8D593E27438AA7996D74ED42855C05BC9070663"},
+        CasoClave{"backslash_at_end", L"c:\\", "c:\\", "*3698F677BC2BB668F7833C4D399A26F14187B33F"},
+        CasoClave{"injection", L"'; DROP DATABASE x; --", "'; DROP DATABASE x; --",
+                  "*84AFFE809B9AAAAB527D9C2B08DFECF8D4F04994"},
+        CasoClave{"nul", std::wstring(L"a\0b", 3), std::string("a\0b", 3), "*6BB015E22050110DE9A78834473B5AF14EB86C5A"},
+        CasoClave{"cr_lf", L"uno\r\ndos", "uno\r\ndos", "*DE89A68959309E4344C5B69D26DCBD9D5E58F39D"},
+        CasoClave{"ctrl_z", L"z\x1Az", "z\x1Az", "*D3579248BF2B6CC511D32F763D30F6A3D22D0A2A"},
+        CasoClave{"accented", L"Contraseña€Á", "Contrase\xF1" "a\x80\xC1", "*400417855B6E9FA6DA7F808B4FC3BA2EBC16CA0E"},
+        CasoClave{"quote_backslash_accent", L"s\u00e9'cr\\eto", "s\xE9'cr\\eto",
+                  "*34EE5C0756A920B41F444A82F50C93066DF88091"},
+        CasoClave{"escaped_quote", L"\\'", "\\'", "*40AFAC7550A49E85BDE937FEBA21BBB310170A94"}),
     [](const auto& i) { return std::string(i.param.nombre); });
 
 // --- The handler ---------------------------------------------------------------------------------
@@ -86,12 +110,14 @@ std::string Ascii(const std::wstring& t) {
 // Stands in the cases for the box on root left closed.
 const std::string kRootCerrada = "(root cerrada)";
 
+// MariaDB's PASSWORD('clave').
+const std::string kHashClave = "*5A4A4326ED9ADAAB56BA8A67ADABED5631F075AE";
+
 TEST_P(Manejador, ReportsEachFailingOperationAndGoesOn) {
   fakes::FakePlataforma w;
-  const std::string lit = "'clave'";
-  w.baseDatos.otrasSentencias = {Inserta(lit), Concede(lit), "Flush privileges"};
+  w.baseDatos.otrasSentencias = {Inserta(kHashClave), Concede(kHashClave), "Flush privileges"};
   GetParam().prepara(w);
-  HabilitaRootRemoto(L"C:\\Calverin\\Calverin.ini", L"clave");
+  HabilitaRootRemoto(L"C:\\Calverin\\Calverin.ini", HashClaveServidor(L"clave"));
 
   // The box on root left closed, whose text names the settings file.
   const std::wstring cerrada = MensajeRootCerrada(L"C:\\Calverin\\Calverin.ini");
@@ -175,19 +201,19 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& i) { return std::string(i.param.nombre); });
 
 // A server that quotes the statement in its message: the box shows asterisks
-// where the password (plain or escaped) stood.
-TEST(RootRemoto, ABoxNeverShowsThePassword) {
+// where the hash stood (with it, a client made for it could log in).
+TEST(RootRemoto, ABoxNeverShowsTheHash) {
   fakes::FakePlataforma w;
-  const std::wstring clave = L"sé'cr\\eto";
-  const std::string lit = "'s\xE9\\'cr\\\\eto'";
-  w.baseDatos.otrasSentencias = {Inserta(lit), "Flush privileges"};
+  const std::wstring hash = HashClaveServidor(L"s\u00e9'cr\\eto");
+  const std::string h = Bytes(hash);
+  w.baseDatos.otrasSentencias = {Inserta(h), "Flush privileges"};
   w.baseDatos.Falla(Llamada::ExecDirect,
-                    {"08S01", 2013, "Lost connection during 'GRANT ... IDENTIFIED BY 's\xE9\\'cr\\\\eto'' near s\xE9'cr\\eto"},
+                    {"08S01", 2013, "Lost connection during 'GRANT ... IDENTIFIED BY PASSWORD '" + h + "'' near " + h},
                     "mysql", "GRANT");
-  HabilitaRootRemoto(L"C:\\Calverin\\Calverin.ini", clave);
+  HabilitaRootRemoto(L"C:\\Calverin\\Calverin.ini", hash);
   ASSERT_EQ(w.ventana.mensajes.size(), 2u);
   const std::wstring& texto = w.ventana.mensajes[0].texto;
-  EXPECT_EQ(texto.find(L"cr"), std::wstring::npos) << Ascii(texto);
+  EXPECT_EQ(texto.find(hash.substr(1, 8)), std::wstring::npos) << Ascii(texto);
   EXPECT_NE(texto.find(L"********"), std::wstring::npos) << Ascii(texto);
 }
 
@@ -201,41 +227,53 @@ TEST(RootRemoto, OcultaClaveCoversBothForms) {
 // The literal is escaped on the bytes that are sent: in a double-byte code
 // page a character whose second byte is a backslash gets that byte escaped
 // (the server reads the bytes one by one), and the statement carries exactly
-// those bytes. A character the code page cannot carry is never sent as "?".
-TEST(RootRemoto, TheLiteralIsEscapedOnTheBytesSent) {
+// those bytes. The hash is made on the same bytes (MariaDB's PASSWORD() of
+// them), and the grant carries it. A character the code page cannot carry
+// gives neither: it is never sent, nor hashed, as "?".
+TEST(RootRemoto, TheLiteralAndTheHashAreMadeOnTheBytesSent) {
   struct Caso {
     const char* nombre;
     int pagina;
     std::wstring clave;
-    std::string enviado;  // the grant's literal as the server receives it; empty: nothing sent
+    std::string literal;  // as the server receives it; empty: none
+    std::string hash;
   };
   const Caso casos[] = {
-      {"932, second byte a backslash", 932, L"a\u8868b", "'a\x95\x5C\x5C" "b'"},
-      {"932, two of them and a quote", 932, L"\u30BD'\u8868", "'\x83\x5C\x5C\\'\x95\x5C\x5C'"},
-      {"932, an ordinary pair", 932, L"\u3042", "'\x82\xA0'"},
-      {"1252, outside the code page", 1252, L"clave\u03A9", ""},
-      {"932, outside the code page", 932, L"\u00e9", ""},
+      {"932, second byte a backslash", 932, L"a\u8868b", "'a\x95\x5C\x5C" "b'",
+       "*40297BEDF9E71F1DA9F92F0A2E1C97EDF4A2526E"},
+      {"932, two of them and a quote", 932, L"\u30BD'\u8868", "'\x83\x5C\x5C\\'\x95\x5C\x5C'",
+       "*2C70C0065CDB7F0025A497A04865B893A36CD615"},
+      {"932, an ordinary pair", 932, L"\u3042", "'\x82\xA0'", "*15EF7526EFC7F96FD23A9227A751AF10BCA7942E"},
+      {"1252, outside the code page", 1252, L"clave\u03A9", "", ""},
+      {"932, outside the code page", 932, L"\u00e9", "", ""},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nombre);
     fakes::FakePlataforma w;
     w.paginaCodigos.pagina = c.pagina;
-    w.baseDatos.otrasSentencias = {"Flush privileges"};
-    if (!c.enviado.empty()) w.baseDatos.otrasSentencias.insert(Concede(c.enviado));
-    EXPECT_EQ(CabeEnAnsi(c.clave), !c.enviado.empty());
-    HabilitaRootRemoto(L"C:\\Calverin\\Calverin.ini", c.clave);
+    EXPECT_EQ(CabeEnAnsi(c.clave), !c.literal.empty());
+    if (c.literal.empty()) {
+      for (auto* haz : {&LiteralSql, &HashClaveServidor}) {
+        try {
+          haz(c.clave);
+          ADD_FAILURE() << "made from a character turned into another";
+        } catch (const ErrorEjecucion& e) {
+          EXPECT_EQ(e.Numero(), 5);
+        }
+      }
+      continue;
+    }
+    EXPECT_EQ(AAnsi(LiteralSql(c.clave)), c.literal);
+    const std::wstring hash = HashClaveServidor(c.clave);
+    EXPECT_EQ(Bytes(hash), c.hash);
+    w.baseDatos.otrasSentencias = {Concede(c.hash), "Flush privileges"};
+    HabilitaRootRemoto(L"C:\\Calverin\\Calverin.ini", hash);
     std::vector<std::string> concesiones;
     for (const auto& e : w.baseDatos.ejecutadas) {
       if (e.sentencia.rfind("GRANT", 0) == 0) concesiones.push_back(e.sentencia);
     }
-    if (c.enviado.empty()) {
-      EXPECT_TRUE(concesiones.empty()) << "nothing sent with a character turned into another";
-      ASSERT_FALSE(w.ventana.mensajes.empty());
-      EXPECT_EQ(w.ventana.mensajes[0].texto.rfind(L"Error 5, ", 0), 0u);
-    } else {
-      EXPECT_EQ(concesiones, std::vector<std::string>{Concede(c.enviado)});
-      EXPECT_TRUE(w.ventana.mensajes.empty()) << Ascii(w.ventana.mensajes.empty() ? L"" : w.ventana.mensajes[0].texto);
-    }
+    EXPECT_EQ(concesiones, std::vector<std::string>{Concede(c.hash)});
+    EXPECT_TRUE(w.ventana.mensajes.empty()) << Ascii(w.ventana.mensajes.empty() ? L"" : w.ventana.mensajes[0].texto);
   }
 }
 

@@ -346,7 +346,8 @@ class Corrida {
 };
 
 const char* const kRespalda = "run \"C:\\Calverin\\respalda.bat\"";
-const char* const kHabilita = "HabilitaRootRemoto s3creta C:\\Calverin\\Calverin.ini";
+// Root is opened with the server's hash of "s3creta" (MariaDB's PASSWORD()).
+const char* const kHabilita = "HabilitaRootRemoto *924CC9481BCFF254E253BB12C426A598C9E53381 C:\\Calverin\\Calverin.ini";
 const char* const kRestaura = "run \"C:\\Calverin\\restaura.bat\"";
 const char* const kUninsOdbc = "run C:\\WINDOWS\\unins-odbc.exe";
 const char* const kUninsMysql = "run C:\\mysql\\unins-mysql.exe";
@@ -745,7 +746,7 @@ TEST(Proceder, UnScriptCambiadoNoSeEjecuta) {
     }
     EXPECT_EQ(r.procesos.ManejadoresAbiertos(), 0);
     EXPECT_EQ(r.w.archivos.ArchivosAbiertos(), 0) << "the script is let go";
-    EXPECT_TRUE(r.form.ClaveRoot.empty());
+    EXPECT_TRUE(r.form.HashClaveRoot.empty());
     if (c.automatico) {
       EXPECT_EQ(r.form.Paso, c.paso);
       EXPECT_EQ(r.Ini(L"Proceso actual"), std::to_wstring(c.paso));
@@ -1389,7 +1390,7 @@ TEST(Proceder, ElPaso8SegunLoQueYaTieneElServidorNuevo) {
     r.Pulsa();
     EXPECT_EQ(DiarioHasta(r.diario, "save 9"), c.diario);
     EXPECT_EQ(r.Ini(L"Restauraci\u00f3n en curso"), c.marcaDespues);
-    EXPECT_TRUE(r.form.ClaveRoot.empty());
+    EXPECT_TRUE(r.form.HashClaveRoot.empty());
   }
 }
 
@@ -1618,7 +1619,7 @@ TEST(Proceder, UnaRestauracionIncompletaDetieneLaCorrida) {
       if (automatico) EXPECT_EQ(r.Ini(L"Proceso actual"), sigue ? L"9" : L"8");
       if (automatico) EXPECT_EQ(r.w.ventana.Marca(chkUnistal(8)), sigue ? 1 : 0);
       EXPECT_EQ(std::count(r.diario.begin(), r.diario.end(), "RestauraCarpetas"), sigue ? 1 : 0);
-      EXPECT_TRUE(r.form.ClaveRoot.empty());
+      EXPECT_TRUE(r.form.HashClaveRoot.empty());
       EXPECT_FALSE(r.form.HayClaveRoot);
     }
   }
@@ -1626,7 +1627,8 @@ TEST(Proceder, UnaRestauracionIncompletaDetieneLaCorrida) {
 
 // Root's password, asked for as step 8 starts: the dialog again on an empty
 // or mismatched answer; a refusal lets the restore run and leaves root
-// closed; the password reaches the root access and nothing else.
+// closed; the form keeps only the server's hash of it, which alone reaches
+// the root access (it is passed the form's member).
 TEST(Proceder, LaClaveDeRootSePideAlEmpezarElPaso8) {
   using R = fakes::FakeVentana::RespuestaClave;
   struct Caso {
@@ -1635,7 +1637,8 @@ TEST(Proceder, LaClaveDeRootSePideAlEmpezarElPaso8) {
     std::vector<R> respuestas;
     Diario diario;  // the dialog, boxes, restore and root access, in order
   };
-  const std::string kH = "HabilitaRootRemoto Zq'9\\x\"\" C:\\Calverin\\Calverin.ini";
+  // The server's hash of Zq'9\x"" (MariaDB's PASSWORD()).
+  const std::string kH = "HabilitaRootRemoto *DEEAE640DE00B08CEB055398CBFA0137E896C81E C:\\Calverin\\Calverin.ini";
   const Caso casos[] = {
       {"accepted at once", true, {{true, L"Zq'9\\x\"\"", L"Zq'9\\x\"\""}},
        {"ask password", kRestaura, kH, "box Fin"}},
@@ -1676,7 +1679,7 @@ TEST(Proceder, LaClaveDeRootSePideAlEmpezarElPaso8) {
       EXPECT_FALSE(r.w.archivos.Guarda(secreto));
       for (const auto& b : r.w.ventana.mensajes) EXPECT_EQ(Ascii(b.texto).find("Zq"), std::string::npos);
     }
-    EXPECT_TRUE(r.form.ClaveRoot.empty()) << "wiped once used";
+    EXPECT_TRUE(r.form.HashClaveRoot.empty()) << "wiped once used";
     EXPECT_FALSE(r.form.HayClaveRoot);
     for (const auto& b : r.w.ventana.mensajes) {
       if (b.texto.find(L"p\u00e1gina de c\u00f3digos") != std::wstring::npos) {
@@ -1954,25 +1957,26 @@ TEST(BitacoraDeLaCorrida, DosCorridasAntesYDespuesDelReinicio) {
   EXPECT_EQ(fines, 10);
 }
 
-// Root's password, typed at step 8, never reaches the log: not when the
-// server quotes it in an error (the program's own root access over the
-// server), not even when a box shows it as it is; and it is no longer
-// looked for once forgotten.
+// Root's password, typed at step 8, never reaches the log, nor the server's
+// hash of it that the program keeps: not when the server quotes the hash in
+// an error (the program's own root access over the server), not even when a
+// box shows it as it is; and it is no longer looked for once forgotten.
 TEST(BitacoraDeLaCorrida, LaClaveDeRootNuncaLlegaALaBitacora) {
   struct RootReal : AccionesAnotadas {
     using AccionesAnotadas::AccionesAnotadas;
-    bool descuidado = false;  // a box that shows the password as it is
-    void HabilitaRootRemoto(const std::wstring& archivoIni, const std::wstring& clave) override {
-      AccionesAnotadas::HabilitaRootRemoto(archivoIni, clave);
+    bool descuidado = false;  // a box that shows the hash as it is
+    void HabilitaRootRemoto(const std::wstring& archivoIni, const std::wstring& hashClave) override {
+      AccionesAnotadas::HabilitaRootRemoto(archivoIni, hashClave);
       if (descuidado) {
-        platform::Sistema().ventana->MuestraMensaje(L"La clave es " + clave + L" y nada m\u00e1s",
+        platform::Sistema().ventana->MuestraMensaje(L"La clave es " + hashClave + L" y nada m\u00e1s",
                                                     platform::kMB_ICONERROR, L"ERROR");
       }
-      calverin::HabilitaRootRemoto(archivoIni, clave);
+      calverin::HabilitaRootRemoto(archivoIni, hashClave);
     }
   };
   const std::wstring clave = L"Zq'9\\x\u00e9";
-  const std::string lit = "'Zq\\'9\\\\x\xE9'";
+  // What the statements carry: the server's hash of it (MariaDB's PASSWORD()).
+  const std::string hash = "*4E87A09D1B1A0805AAB6D5665329D0BF54997F24";
   for (bool descuidado : {false, true}) {
     SCOPED_TRACE(descuidado ? "a box that shows it" : "a server error that quotes it");
     Corrida r(Servidor(L"8"));
@@ -1982,17 +1986,18 @@ TEST(BitacoraDeLaCorrida, LaClaveDeRootNuncaLlegaALaBitacora) {
     r.w.ventana.respuestasClave = {{true, clave, clave}};
     r.w.baseDatos.otrasSentencias = {"Flush privileges"};
     r.w.baseDatos.Falla(fakes::FakeBaseDatos::Llamada::ExecDirect,
-                        {"08S01", 2013, "Lost connection during 'GRANT ... IDENTIFIED BY " + lit + "' near Zq'9\\x\xE9"},
+                        {"08S01", 2013, "Lost connection during 'GRANT ... IDENTIFIED BY PASSWORD '" + hash + "'' near " + hash},
                         "mysql", "GRANT");
     r.Pulsa();
     const auto lineas = LineasBitacora(r.w.archivos);
     EXPECT_FALSE(r.w.archivos.Guarda("Zq'9")) << Lineas(lineas);
     EXPECT_FALSE(r.w.archivos.Guarda("Zq\\'9")) << Lineas(lineas);
+    EXPECT_FALSE(r.w.archivos.Guarda(hash.substr(1))) << Lineas(lineas);
     const auto error = std::find_if(lineas.begin(), lineas.end(), [](const std::wstring& l) {
       return l.rfind(L"Mensaje \"ERROR\" (error): Error ", 0) == 0 && l.find(L"Lost connection") != std::wstring::npos;
     });
     ASSERT_NE(error, lineas.end()) << Lineas(lineas);
-    EXPECT_NE(error->find(L"IDENTIFIED BY '********'' near ********"), std::wstring::npos) << Ascii(*error);
+    EXPECT_NE(error->find(L"IDENTIFIED BY PASSWORD '********'' near ********"), std::wstring::npos) << Ascii(*error);
     if (descuidado) {
       EXPECT_NE(std::find(lineas.begin(), lineas.end(), L"Mensaje \"ERROR\" (error): La clave es ******** y nada m\u00e1s"),
                 lineas.end())
@@ -2000,11 +2005,11 @@ TEST(BitacoraDeLaCorrida, LaClaveDeRootNuncaLlegaALaBitacora) {
     }
     EXPECT_EQ(lineas.back(), L"Fin del programa");
   }
-  // Once the run has forgotten the password, the log no longer hides it.
+  // Once the run has forgotten the hash, the log no longer hides it.
   fakes::FakePlataforma w;
   w.archivos.PonCarpeta("C:\\Calverin");
-  AnotaBitacora(L"Zq'9");
-  EXPECT_TRUE(w.archivos.Guarda("Zq'9"));
+  AnotaBitacora(std::wstring(hash.begin(), hash.end()));
+  EXPECT_TRUE(w.archivos.Guarda(hash));
 }
 
 // A log that cannot be written changes nothing of the run: the same steps,
@@ -2130,7 +2135,7 @@ TEST(Proceder, ElPaso8NoLlegaAlFinSinComprobar) {
                 c.pendiente.empty() ? std::wstring(L"Proceso terminado")
                                     : L"Proceso terminado, con lo que sigue sin hacer o sin comprobar:\r\n  - " + c.pendiente);
     }
-    EXPECT_TRUE(r.form.ClaveRoot.empty());
+    EXPECT_TRUE(r.form.HashClaveRoot.empty());
   }
 }
 
