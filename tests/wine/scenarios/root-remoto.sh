@@ -4,7 +4,9 @@
 # restore still runs), Enter on empty fields, two different texts, then a
 # hostile password typed twice. Afterwards root@'%' holds every privilege with
 # the grant option, a login over TCP with that password is matched by it, and
-# the password is found nowhere in the machine.
+# the password is found nowhere in the machine. The server's general log shows
+# what the program sent: the server's hash of the password, never the
+# password itself.
 #
 # A MariaDB server of the scenario's own plays the new server: started with
 # --skip-name-resolve and left with root@localhost only, so that a login from
@@ -22,6 +24,9 @@ sql "DELETE FROM mysql.global_priv WHERE NOT ((User = 'root' AND Host IN ('local
      CREATE USER IF NOT EXISTS 'root'@'127.0.0.1';
      GRANT ALL PRIVILEGES ON *.* TO 'root'@'127.0.0.1' WITH GRANT OPTION;
      CREATE DATABASE x"
+# Every statement the server receives from here on, in its general log.
+general="$srv/general.log"
+sql "SET GLOBAL general_log_file = '$general'; SET GLOBAL general_log = 1"
 # root at 127.0.0.1 over TCP, with a password (or none); prints current_user().
 login() { mariadb --no-defaults --protocol=TCP -h 127.0.0.1 -P "$port" -uroot ${1:+"-p$1"} -N -B \
   -e 'select current_user()' 2>&1; }
@@ -62,6 +67,8 @@ cv_expect_eq "after Esc: no root at %" 0 "$(root_at_any_host)"
 clave=$'Ab\'; DROP DATABASE x; --"\\z'
 # What the server got: the program's ANSI code page.
 clave_ansi=$(printf '%s' "$clave" | iconv -f UTF-8 -t CP1252)
+# A part of it that nothing else the program or the server writes holds.
+needle="DROP DATABASE x"
 cv_press_enter
 cv_wait_password_dialog empty
 cv_dialog_key Return
@@ -82,6 +89,7 @@ cv_expect_msgbox Fin end-accepted "Proceso terminado"
 cv_close
 cv_wait_exit
 
+sql "SET GLOBAL general_log = 0"
 sql "DROP USER 'root'@'127.0.0.1'"
 cv_expect_eq "root at % exists" 1 "$(root_at_any_host)"
 # What the first statement, the insertion into the account table, does on
@@ -96,9 +104,18 @@ cv_expect_true "refused without the password" grep -q 'Access denied' <<<"$(logi
 cv_expect_true "refused with another password" grep -q 'Access denied' <<<"$(login 'uno')"
 cv_expect_eq "the database x is still there (nothing injected)" x "$(sql "SHOW DATABASES LIKE 'x'")"
 
+# What the server received: the grant with the hash it keeps now, and the
+# password in no statement (as the program sends it, in the code page).
+hash=$(sql "SELECT Password FROM mysql.user WHERE User = 'root' AND Host = '%'")
+cv_log "root at %: $hash"
+cv_expect_true "the server keeps a hash" grep -qE '^\*[0-9A-F]{40}$' <<<"$hash"
+cv_expect_true "the grant the server received carries the hash" \
+  grep -qF "IDENTIFIED BY PASSWORD '$hash' WITH GRANT OPTION" "$general"
+cv_expect_eq "statements with the password in the server's log" "" \
+  "$(grep -aF -e "$needle" -e "$clave_ansi" "$general" || true)"
+
 # Nowhere in the machine: files and registry of the prefix, in the code page
 # and as UTF-16.
-needle="DROP DATABASE x"
 found=$(grep -rlaF -- "$needle" "$WINEPREFIX" 2>/dev/null || true)
 found16=$(grep -rlaP -- "$(printf '%s' "$needle" | sed 's/./&\\x00/g')" "$WINEPREFIX" 2>/dev/null || true)
 cv_expect_eq "password in the prefix's files" "" "$found$found16"
