@@ -77,5 +77,9 @@ void Ceros(std::basic_string<C>& t) {
 
 void BorraSecreto(std::wstring& texto) { Ceros(texto); }
 void BorraSecreto(std::string& texto) { Ceros(texto); }
+void BorraSecreto(void* memoria, std::size_t bytes) {
+  volatile unsigned char* p = static_cast<unsigned char*>(memoria);
+  for (std::size_t i = 0; i < bytes; ++i) p[i] = 0;
+}
 
 }  // namespace calverin

@@ -1,5 +1,6 @@
 // Small text helpers shared by the layers, with the run-time's rules.
 #pragma once
+#include <cstddef>
 #include <string>
 
 namespace calverin {
@@ -18,5 +19,7 @@ std::wstring EnCarpetaPrograma(const std::wstring& nombre);
 // so that the memory it leaves behind no longer holds it, then empties it.
 void BorraSecreto(std::wstring& texto);
 void BorraSecreto(std::string& texto);
+// The same for bytes of memory that held one (a digest of it, a buffer).
+void BorraSecreto(void* memoria, std::size_t bytes);
 
 }  // namespace calverin

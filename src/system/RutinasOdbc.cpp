@@ -41,8 +41,7 @@ std::wstring HashClaveServidor(const std::wstring& clave) {
   bytes.assign(interno.begin(), interno.end());
   const DigestoSha1 externo = Sha1(bytes);
   BorraSecreto(bytes);
-  volatile std::uint8_t* p = interno.data();
-  for (std::size_t i = 0; i < interno.size(); ++i) p[i] = 0;
+  BorraSecreto(interno.data(), interno.size());
   constexpr const wchar_t* kHex = L"0123456789ABCDEF";
   std::wstring hash = L"*";
   for (std::uint8_t b : externo) {

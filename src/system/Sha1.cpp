@@ -2,18 +2,13 @@
 
 #include <cstddef>
 
+#include "system/Cadenas.h"
+
 namespace calverin {
 
 namespace {
 
 std::uint32_t Rota(std::uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
-
-// Writes zeros through a volatile pointer, so that the stores are kept.
-template <typename T, std::size_t N>
-void Ceros(std::array<T, N>& a) {
-  volatile T* p = a.data();
-  for (std::size_t i = 0; i < N; ++i) p[i] = T(0);
-}
 
 // One 64-byte block into the state h.
 void Bloque(std::array<std::uint32_t, 5>& h, const std::uint8_t* bloque, std::array<std::uint32_t, 80>& w) {
@@ -73,9 +68,9 @@ DigestoSha1 Sha1(const std::string& bytes) {
   for (std::size_t j = 0; j < largo; j += 64) Bloque(h, cola.data() + j, w);
   DigestoSha1 r;
   for (int j = 0; j < 20; ++j) r[j] = static_cast<std::uint8_t>(h[j / 4] >> (24 - 8 * (j % 4)));
-  Ceros(cola);
-  Ceros(w);
-  Ceros(h);
+  BorraSecreto(cola.data(), sizeof cola);
+  BorraSecreto(w.data(), sizeof w);
+  BorraSecreto(h.data(), sizeof h);
   return r;
 }
 
