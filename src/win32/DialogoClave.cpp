@@ -77,14 +77,16 @@ struct Respuesta {
 // The text of an edit field as it was typed, through the wide call (the
 // ANSI one would turn a character the code page lacks into "?"), with the
 // buffer wiped.
-std::wstring LeeCampo(HWND dialogo, int id) {
+// Reads the field straight into texto: no temporary text is left behind
+// holding the password.
+void LeeCampo(HWND dialogo, int id, std::wstring& texto) {
   HWND campo = GetDlgItem(dialogo, id);
   const int largo = GetWindowTextLengthW(campo);
   std::vector<wchar_t> buffer(static_cast<std::size_t>(largo) + 1, L'\0');
   const int leidos = GetWindowTextW(campo, buffer.data(), largo + 1);
-  std::wstring texto(buffer.data(), leidos > 0 ? static_cast<std::size_t>(leidos) : 0);
+  BorraSecreto(texto);
+  texto.assign(buffer.data(), leidos > 0 ? static_cast<std::size_t>(leidos) : 0);
   SecureZeroMemory(buffer.data(), buffer.size() * sizeof(wchar_t));
-  return texto;
 }
 
 void VaciaCampos(HWND dialogo) {
@@ -101,8 +103,8 @@ INT_PTR CALLBACK ProcDialogo(HWND dialogo, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_COMMAND:
       if (LOWORD(wp) == IDOK) {
         auto* r = reinterpret_cast<Respuesta*>(GetWindowLongPtrA(dialogo, DWLP_USER));
-        r->clave = LeeCampo(dialogo, kIdClave);
-        r->confirmacion = LeeCampo(dialogo, kIdConfirmacion);
+        LeeCampo(dialogo, kIdClave, r->clave);
+        LeeCampo(dialogo, kIdConfirmacion, r->confirmacion);
         VaciaCampos(dialogo);
         EndDialog(dialogo, IDOK);
         return TRUE;
