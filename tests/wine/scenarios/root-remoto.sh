@@ -67,7 +67,7 @@ cv_expect_eq "after Esc: no root at %" 0 "$(root_at_any_host)"
 clave=$'Ab\'; DROP DATABASE x; --"\\z'
 # What the server got: the program's ANSI code page.
 clave_ansi=$(printf '%s' "$clave" | iconv -f UTF-8 -t CP1252)
-# A part of it that nothing else the program or the server writes holds.
+# A piece of it that nothing else the program or the server writes holds.
 needle="DROP DATABASE x"
 cv_press_enter
 cv_wait_password_dialog empty
