@@ -9,7 +9,7 @@ namespace calverin::pruebas {
 
 std::vector<PaginaEnPrueba> PaginasEnPrueba() {
   static const win32::PaginaCodigosWin32 pagina;
-  return {{"Windows", &pagina, 437}};
+  return {{"Windows", &pagina, 437, 1252}};
 }
 
 }  // namespace calverin::pruebas
