@@ -12,7 +12,9 @@
 //
 // A Spanish Windows has 850; the Wine prefixes of the tests have 437 (Wine
 // takes the OEM code page from the locale, and the tests run under C.UTF-8):
-// each run checks the column of the code page that GetOEMCP names.
+// each run checks the column of the code page that GetOEMCP names, and of the
+// one GetACP names. Wine's quirk: GetACP is 1252 under every locale tried,
+// so under Wine the 65001 columns are not run (they run on the fake).
 //
 // Each test program includes this header once and defines
 // PaginasEnPrueba(): the ports to run the cases over, each with the OEM code
