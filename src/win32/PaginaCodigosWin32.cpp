@@ -16,47 +16,53 @@ int Longitud(std::size_t n) {
   return static_cast<int>(n);
 }
 
-}  // namespace
+// Bytes of a code page to wide text (MultiByteToWideChar, no flags: every
+// code page takes none).
+std::wstring DeMultibyte(UINT pagina, const std::string& bytes) {
+  if (bytes.empty()) return std::wstring();
+  const int largo = Longitud(bytes.size());
+  const int n = MultiByteToWideChar(pagina, 0, bytes.data(), largo, nullptr, 0);
+  if (n <= 0) LanzaError(5);
+  std::wstring texto(static_cast<std::size_t>(n), L'\0');
+  if (MultiByteToWideChar(pagina, 0, bytes.data(), largo, texto.data(), n) != n) LanzaError(5);
+  return texto;
+}
 
-std::string PaginaCodigosWin32::AAnsi(const std::wstring& texto) const {
+// Wide text to bytes of a code page, with the flags the code page takes
+// (platform::BanderasAMultibyte) and no default character: UTF-8 refuses
+// WC_NO_BEST_FIT_CHARS, lpDefaultChar and lpUsedDefaultChar alike. completo
+// is whether the bytes read back as the same text: a character that became
+// '?', a best fit or U+FFFD for an unpaired surrogate is lost.
+std::string AMultibyte(UINT pagina, const std::wstring& texto, bool& completo) {
+  completo = true;
   if (texto.empty()) return std::string();
   const int largo = Longitud(texto.size());
-  const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, texto.data(), largo, nullptr, 0, nullptr, nullptr);
+  const DWORD banderas = platform::BanderasAMultibyte(pagina);
+  const int n = WideCharToMultiByte(pagina, banderas, texto.data(), largo, nullptr, 0, nullptr, nullptr);
   if (n <= 0) LanzaError(5);
   std::string bytes(static_cast<std::size_t>(n), '\0');
-  if (WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, texto.data(), largo, bytes.data(), n, nullptr, nullptr) != n) {
+  if (WideCharToMultiByte(pagina, banderas, texto.data(), largo, bytes.data(), n, nullptr, nullptr) != n) {
     LanzaError(5);
   }
+  completo = DeMultibyte(pagina, bytes) == texto;
   return bytes;
 }
 
-std::wstring PaginaCodigosWin32::DeAnsi(const std::string& bytes) const {
-  if (bytes.empty()) return std::wstring();
-  const int largo = Longitud(bytes.size());
-  const int n = MultiByteToWideChar(CP_ACP, 0, bytes.data(), largo, nullptr, 0);
-  if (n <= 0) LanzaError(5);
-  std::wstring texto(static_cast<std::size_t>(n), L'\0');
-  if (MultiByteToWideChar(CP_ACP, 0, bytes.data(), largo, texto.data(), n) != n) LanzaError(5);
-  return texto;
+}  // namespace
+
+std::string PaginaCodigosWin32::AAnsi(const std::wstring& texto) const {
+  bool completo = true;
+  return AMultibyte(::GetACP(), texto, completo);
 }
+
+std::wstring PaginaCodigosWin32::DeAnsi(const std::string& bytes) const { return DeMultibyte(::GetACP(), bytes); }
+
+std::uint32_t PaginaCodigosWin32::GetACP() const { return ::GetACP(); }
 
 std::uint32_t PaginaCodigosWin32::GetOEMCP() const { return ::GetOEMCP(); }
 
 std::string PaginaCodigosWin32::AOem(const std::wstring& texto, bool& completo) const {
-  completo = true;
-  if (texto.empty()) return std::string();
-  const int largo = Longitud(texto.size());
-  BOOL faltan = FALSE;
-  const int n = WideCharToMultiByte(CP_OEMCP, WC_NO_BEST_FIT_CHARS, texto.data(), largo, nullptr, 0, nullptr, &faltan);
-  if (n <= 0) LanzaError(5);
-  std::string bytes(static_cast<std::size_t>(n), '\0');
-  faltan = FALSE;
-  if (WideCharToMultiByte(CP_OEMCP, WC_NO_BEST_FIT_CHARS, texto.data(), largo, bytes.data(), n, nullptr, &faltan) !=
-      n) {
-    LanzaError(5);
-  }
-  completo = !faltan;
-  return bytes;
+  return AMultibyte(::GetOEMCP(), texto, completo);
 }
 
 }  // namespace calverin::win32

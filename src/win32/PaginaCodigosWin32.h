@@ -9,14 +9,16 @@ namespace calverin::win32 {
 
 class PaginaCodigosWin32 final : public platform::PaginaCodigos {
  public:
-  // WideCharToMultiByte(CP_ACP) without best-fit replacements: a character
-  // that the code page lacks becomes '?'. NULs inside the text are kept.
+  // WideCharToMultiByte(GetACP()) without best-fit replacements where the
+  // code page takes the flag: a character that the code page lacks becomes
+  // '?' (U+FFFD's bytes in UTF-8). NULs inside the text are kept.
   std::string AAnsi(const std::wstring& texto) const override;
-  // MultiByteToWideChar(CP_ACP). NULs inside the bytes are kept.
+  // MultiByteToWideChar(GetACP()). NULs inside the bytes are kept.
   std::wstring DeAnsi(const std::string& bytes) const override;
+  std::uint32_t GetACP() const override;
   std::uint32_t GetOEMCP() const override;
-  // WideCharToMultiByte(CP_OEMCP) without best-fit replacements; completo is
-  // false when it used the default character (lpUsedDefaultChar).
+  // WideCharToMultiByte(GetOEMCP()) as AAnsi; completo is false when the
+  // bytes do not read back as the same text.
   std::string AOem(const std::wstring& texto, bool& completo) const override;
 };
 

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "platform/Error.h"
+
 namespace calverin::fakes {
 
 namespace {
@@ -93,9 +95,107 @@ constexpr Doble k932[] = {{0x8868, 0x95, 0x5C}, {0x30BD, 0x83, 0x5C}, {0x3042, 0
 
 bool EsPrimero932(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
+// Whether WideCharToMultiByte takes these flags for the code page, as its
+// documentation says (learn.microsoft.com, WideCharToMultiByte, dwFlags and
+// Remarks): 50220-50229, 57002-57011, UTF-7 (65000) and symbol (42) take 0
+// only, UTF-8 (65001) and GB18030 (54936) 0 or WC_ERR_INVALID_CHARS (0x80);
+// any other flag fails with ERROR_INVALID_FLAGS. For UTF-7 and UTF-8
+// lpDefaultChar and lpUsedDefaultChar must also be NULL (ERROR_INVALID_PARAMETER).
+bool TomaBanderas(std::uint32_t pagina, std::uint32_t banderas) {
+  constexpr std::uint32_t kWC_ERR_INVALID_CHARS = 0x80;
+  if (pagina == 65001 || pagina == 54936) return (banderas & ~kWC_ERR_INVALID_CHARS) == 0;
+  const bool soloCero = pagina == 42 || pagina == 50220 || pagina == 50221 || pagina == 50222 || pagina == 50225 ||
+                        pagina == 50227 || pagina == 50229 || (pagina >= 57002 && pagina <= 57011) ||
+                        pagina == 65000;
+  return !soloCero || banderas == 0;
+}
+
+// The conversion fails, as the port's does, when Windows would refuse the
+// flags the port passes for this code page.
+void ExigeBanderas(int pagina) {
+  const auto p = static_cast<std::uint32_t>(pagina);
+  if (!TomaBanderas(p, platform::BanderasAMultibyte(p))) LanzaError(5);
+}
+
+// UTF-16 to UTF-8 as Windows makes it: a pair of surrogates is one
+// character of four bytes; an unpaired surrogate becomes U+FFFD (EF BF BD).
+std::string AUtf8(const std::wstring& texto, bool& completo) {
+  completo = true;
+  std::string r;
+  auto pon = [&r](char32_t c) {
+    if (c < 0x80) {
+      r += static_cast<char>(c);
+    } else if (c < 0x800) {
+      r += static_cast<char>(0xC0 | (c >> 6));
+      r += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      r += static_cast<char>(0xE0 | (c >> 12));
+      r += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      r += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      r += static_cast<char>(0xF0 | (c >> 18));
+      r += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      r += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      r += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  };
+  for (std::size_t i = 0; i < texto.size(); ++i) {
+    const auto c = static_cast<char32_t>(static_cast<std::make_unsigned_t<wchar_t>>(texto[i]));
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < texto.size()) {
+      const auto d = static_cast<char32_t>(static_cast<std::make_unsigned_t<wchar_t>>(texto[i + 1]));
+      if (d >= 0xDC00 && d <= 0xDFFF) {
+        pon(0x10000 + ((c - 0xD800) << 10) + (d - 0xDC00));
+        ++i;
+        continue;
+      }
+    }
+    if (c >= 0xD800 && c <= 0xDFFF) {
+      completo = false;
+      pon(0xFFFD);
+      continue;
+    }
+    pon(c);
+  }
+  return r;
+}
+
+// UTF-8 to UTF-16: a byte that starts no valid sequence reads as U+FFFD.
+std::wstring DeUtf8(const std::string& bytes) {
+  std::wstring r;
+  for (std::size_t i = 0; i < bytes.size();) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    const int largo = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
+    char32_t c = largo == 1 ? b : largo == 2 ? (b & 0x1F) : largo == 3 ? (b & 0x0F) : (b & 0x07);
+    bool bien = largo > 0 && i + static_cast<std::size_t>(largo) <= bytes.size();
+    for (int k = 1; bien && k < largo; ++k) {
+      const auto t = static_cast<unsigned char>(bytes[i + static_cast<std::size_t>(k)]);
+      bien = (t & 0xC0) == 0x80;
+      c = (c << 6) | (t & 0x3F);
+    }
+    if (!bien || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
+      r += static_cast<wchar_t>(0xFFFD);
+      ++i;
+      continue;
+    }
+    if (c >= 0x10000) {
+      r += static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10));
+      r += static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+      r += static_cast<wchar_t>(c);
+    }
+    i += static_cast<std::size_t>(largo);
+  }
+  return r;
+}
+
 }  // namespace
 
 std::string FakePaginaCodigos::AAnsi(const std::wstring& texto) const {
+  ExigeBanderas(pagina);
+  if (pagina == 65001) {
+    bool completo = true;
+    return AUtf8(texto, completo);
+  }
   if (pagina == 932) {
     std::string r;
     for (wchar_t w : texto) {
@@ -123,6 +223,7 @@ std::string FakePaginaCodigos::AAnsi(const std::wstring& texto) const {
 }
 
 std::wstring FakePaginaCodigos::DeAnsi(const std::string& bytes) const {
+  if (pagina == 65001) return DeUtf8(bytes);
   if (pagina == 932) {
     std::wstring r;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -149,9 +250,13 @@ std::wstring FakePaginaCodigos::DeAnsi(const std::string& bytes) const {
   return r;
 }
 
+std::uint32_t FakePaginaCodigos::GetACP() const { return static_cast<std::uint32_t>(pagina); }
+
 std::uint32_t FakePaginaCodigos::GetOEMCP() const { return static_cast<std::uint32_t>(paginaOem); }
 
 std::string FakePaginaCodigos::AOem(const std::wstring& texto, bool& completo) const {
+  ExigeBanderas(paginaOem);
+  if (paginaOem == 65001) return AUtf8(texto, completo);
   const auto& tabla = paginaOem == 437 ? k437 : k850;
   completo = true;
   std::string r;

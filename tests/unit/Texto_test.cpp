@@ -45,6 +45,7 @@ class Pagina850 : public platform::PaginaCodigos {
     }
     return r;
   }
+  std::uint32_t GetACP() const override { return 850; }
   std::uint32_t GetOEMCP() const override { return 850; }
   std::string AOem(const std::wstring& texto, bool& completo) const override {
     const std::string r = AAnsi(texto);

@@ -102,6 +102,35 @@ TEST_F(InicioTest, LaCarpetaDelProgramaEsLaCarpetaDeTrabajoYSeRegistraElArranque
   EXPECT_EQ(form.ArchivoIni, L"D:\\Archivos de programa\\Calverin Ñ\\Calverin.ini");
 }
 
+// A Windows whose ANSI and OEM code pages are UTF-8 ("Use Unicode UTF-8 for
+// worldwide language support") starts the program as a Spanish one does: the
+// window comes up on its first step, with the folder's accents kept in the
+// configuration file and the start-up entry.
+TEST(Inicio, CualquierPaginaDeCodigosLlegaALaVentana) {
+  struct Caso {
+    const char* que;
+    int ansi, oem;
+  };
+  const Caso casos[] = {{"Spanish Windows", 1252, 850}, {"UTF-8 for every language", 65001, 65001}};
+  for (const auto& c : casos) {
+    Maquina m;
+    m.w.paginaCodigos.pagina = c.ansi;
+    m.w.paginaCodigos.paginaOem = c.oem;
+    m.w.programa.carpeta = L"D:\\Programas\\Calver\u00edn \u00d1";
+    m.w.programa.nombre = L"Actualiza";
+    m.Arranca();
+
+    EXPECT_EQ(m.form.ArchivoIni, L"D:\\Programas\\Calver\u00edn \u00d1\\Calverin.ini") << c.que;
+    EXPECT_EQ(LeeRegistro(kRun, L"Calverin", kHKEY_LOCAL_MACHINE),
+              L"\"D:\\Programas\\Calver\u00edn \u00d1\\Actualiza.exe\"")
+        << c.que;
+    std::wstring archivo = m.form.ArchivoIni;
+    EXPECT_EQ(LeeIni(L"Programa", L"Proceso autom\u00e1tico", archivo), L"S") << c.que;
+    EXPECT_EQ(m.Marcas(), "0000000000") << c.que;
+    EXPECT_EQ(m.Resaltado(), 0) << c.que;
+  }
+}
+
 TEST(Inicio, CarpetasSinLetraDeUnidadOEnLaRaiz) {
   struct Caso {
     std::wstring carpeta;
